@@ -1,0 +1,79 @@
+// Semantic values of the grammars: texts kept as chains of byte spans.
+//
+// The grammars are right-recursive, so a naive string join copies the tail of
+// the file at every reduction.  Here a join links two chains in O(1), and two
+// spans that lie next to each other in the input buffer melt into one, so a
+// run of ordinary characters costs one node however long it is.  The output is
+// materialised once, by ForEach, when the whole file has been reduced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k4t {
+
+// A handle into a SpanArena; trivially copyable so it fits a parser stack.
+struct SpanText {
+  int32_t head = -1;
+  int32_t tail = -1;
+  bool empty() const { return head < 0; }
+};
+
+class SpanArena {
+ public:
+  // A span of input bytes: adjacent input spans are merged by Join.  The
+  // bytes must stay put until Clear().
+  SpanText Input(const char* bytes, size_t length) { return Make(bytes, length, true); }
+  // A span of bytes that outlive the arena (literals, marker forms).
+  SpanText Literal(std::string_view text) { return Make(text.data(), text.size(), false); }
+  // A copy of text kept by the arena until Clear().
+  SpanText Own(std::string text);
+
+  // a + b.  Both operands are consumed: do not use them afterwards.
+  SpanText Join(SpanText a, SpanText b);
+  SpanText Join(SpanText a, SpanText b, SpanText c) { return Join(Join(a, b), c); }
+
+  // Removes every trailing `c` (across spans).
+  void TrimTrailing(SpanText& text, char c);
+
+  // Calls sink(const char*, size_t) for every span in order; stops early and
+  // returns false as soon as the sink returns false.
+  template <class Sink>
+  bool ForEach(SpanText text, Sink&& sink) const {
+    for (int32_t i = text.head; i >= 0; i = nodes_[i].next) {
+      if (!sink(nodes_[i].bytes, static_cast<size_t>(nodes_[i].length))) return false;
+      if (i == text.tail) break;
+    }
+    return true;
+  }
+
+  std::string ToString(SpanText text) const;
+  size_t Size(SpanText text) const;
+
+  // Forgets every node and owned text, keeping the capacity.
+  void Clear();
+  // Clear() and give the memory back.
+  void Release();
+
+ private:
+  struct Node {
+    const char* bytes;
+    uint32_t length;
+    int32_t next;
+    int32_t prev;
+    bool from_input;
+  };
+
+  SpanText Make(const char* bytes, size_t length, bool from_input);
+  void Free(int32_t index);
+
+  std::vector<Node> nodes_;
+  int32_t free_list_ = -1;
+  std::deque<std::string> owned_;
+};
+
+}  // namespace k4t

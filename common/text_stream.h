@@ -1,0 +1,79 @@
+// Text streams done by the project itself over binary I/O, the same on every
+// OS: CR LF is read as LF, a Ctrl-Z (0x1A) ends the input, a lone CR is an
+// ordinary character, every LF written becomes CR LF.  NUL bytes pass through.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/status.h"
+
+namespace k4t {
+
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  Status Open(const std::string& path);  // binary open for reading
+  void AttachStdin();                    // standard input, not closed by Close()
+  bool is_open() const { return file_ != nullptr; }
+
+  // Reads up to `wanted` characters of text into `out`; returns how many.
+  // Fewer means end of text (end of file or Ctrl-Z) or a read error.
+  size_t Read(char* out, size_t wanted);
+  // Appends the rest of the text to `out`.
+  Status ReadAll(std::string& out);
+
+  bool failed() const { return failed_; }
+  void Close();
+
+ private:
+  bool Fill();  // refills raw_; false at end of file or on error
+
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool ended_ = false;   // Ctrl-Z seen or end of file reached
+  bool failed_ = false;  // a read error happened
+  std::vector<char> raw_;
+  size_t raw_pos_ = 0;
+  size_t raw_len_ = 0;
+};
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  Status Open(const std::string& path);  // creates or truncates
+  void AttachStdout();                   // standard output, flushed by Close()
+  bool is_open() const { return file_ != nullptr; }
+
+  void Write(std::string_view text);
+  void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
+
+  bool failed() const { return failed_; }
+  // Flushes and closes; reports a write error of the whole life of the stream.
+  Status Close();
+
+ private:
+  void Flush();
+
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool failed_ = false;
+  std::vector<char> out_;
+};
+
+// Whole-file helpers built on the classes above.
+Status ReadTextFile(const std::string& path, std::string& text);
+Status WriteTextFile(const std::string& path, std::string_view text);
+
+}  // namespace k4t

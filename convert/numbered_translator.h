@@ -1,0 +1,55 @@
+// The numbered-tag translator: scanner, grammar and the stream slots they
+// share.  One object is one independent translator; the process-wide one
+// (ProcessNumberedTranslator) is what the named operations below work on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/span_text.h"
+#include "common/status.h"
+#include "common/text_stream.h"
+
+namespace k4t {
+
+enum TagToken : int {
+  kTagEnd = 0,
+  TAG_COMMENT = 258,
+  TEXT_CHAR = 260,
+  TEXT_NEWLINE = 261,
+  TAG_BEGIN = 262,
+  TAG_END = 263,
+  TAG_BEGIN_COMMENTED = 264,
+};
+
+// Results of ParseNumberedTags.
+enum NumberedResult : int {
+  kNumberedAccepted = 0,
+  kNumberedSyntaxError = 1,
+  kNumberedStackOverflow = 2,
+  kNumberedInputError = 3,  // read error or exhausted memory; the run failed
+};
+
+class NumberedTranslator {
+ public:
+  // The tag input and output stream slots, set by the caller around a run.
+  TextReader* input = nullptr;
+  TextWriter* output = nullptr;
+  // Where the "Fehler: %s" print goes (standard output by default).
+  std::FILE* error_print = stdout;
+
+  int NextToken();                          // NextTagToken
+  void RestartScanner(TextReader* stream);  // RestartTagScanner
+  int Parse();                              // ParseNumberedTags: 0, 1, 2 (3 on input failure)
+
+  std::string TokenValue() const;  // the token value slot, as text
+  void ReleaseMemory();
+  // ... implementation details are the implementer's
+};
+
+NumberedTranslator& ProcessNumberedTranslator();
+int NextTagToken();
+void RestartTagScanner(TextReader* stream);
+int ParseNumberedTags();
+
+}  // namespace k4t

@@ -1,0 +1,54 @@
+// The pre-parser operations: file-type test, pre-parse run and last error
+// text, serialised by one operation lock.  Paths are 8-bit texts in the
+// system's ANSI code page; converting from and to UTF-16 is the caller's job.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/services.h"
+#include "prep/legacy_translator.h"
+
+namespace k4t {
+
+inline constexpr const char* kTempNameError =
+    "tr_err: Unable to create a temporary file name, please contact VARNOKIT support team";
+inline constexpr const char* kTempPrefix = "TZW";
+
+struct PreParseRun {
+  bool accepted = false;        // ParseLegacy returned 0
+  bool no_temp_name = false;    // no temporary name could be formed (S_FALSE)
+  bool error_reported = false;  // this run set the last error text
+  std::string output_path;      // the file written; empty with no_temp_name
+};
+
+class PreParser {
+ public:
+  // A pre-parser with a translator of its own (one per CLI worker).
+  explicit PreParser(PlatformServices& platform = SystemServices());
+  // A pre-parser over an existing translator (the process-wide one).
+  PreParser(LegacyTranslator& translator, PlatformServices& platform);
+
+  // True if the first 50 characters of the file hold "XSF_LANGUAGE".
+  bool IsFileType(const std::string& path);
+  // Translates `input` into `output`, or into a new "TZW" temporary file when
+  // `output` is empty.
+  PreParseRun Parse(const std::string& input, const std::string& output);
+  // A copy of the last error text (empty while no error was reported).
+  std::string GetErrorMessage();
+
+ private:
+  std::mutex lock_;
+  std::unique_ptr<LegacyTranslator> owned_;
+  LegacyTranslator& translator_;
+  PlatformServices& platform_;
+};
+
+// The process-wide pre-parser that the component's objects share.
+PreParser& ProcessPreParser();
+
+// The file-type test on its own (no lock, no state).
+bool IsK4TFile(const std::string& path);
+
+}  // namespace k4t
