@@ -43,10 +43,18 @@ void TextReader::AttachStdin() {
   owned_ = false;
 }
 
+void TextReader::OpenBytes(std::string bytes) {
+  Close();
+  raw_.assign(bytes.begin(), bytes.end());
+  raw_len_ = raw_.size();
+  in_memory_ = true;
+}
+
 void TextReader::Close() {
   if (file_ && owned_) std::fclose(file_);
   file_ = nullptr;
   owned_ = false;
+  in_memory_ = false;
   ended_ = failed_ = false;
   raw_pos_ = raw_len_ = 0;
 }
@@ -100,7 +108,7 @@ size_t TextReader::Read(char* out, size_t wanted) {
 }
 
 Status TextReader::ReadAll(std::string& out) {
-  if (!file_) return Status::Fail("stream not open");
+  if (!is_open()) return Status::Fail("stream not open");
   for (;;) {
     const size_t old = out.size();
     out.resize(old + kChunk);

@@ -22,7 +22,8 @@ class TextReader {
 
   Status Open(const std::string& path);  // binary open for reading
   void AttachStdin();                    // standard input, not closed by Close()
-  bool is_open() const { return file_ != nullptr; }
+  void OpenBytes(std::string bytes);     // raw file bytes held in memory
+  bool is_open() const { return file_ != nullptr || in_memory_; }
 
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
@@ -38,6 +39,7 @@ class TextReader {
 
   std::FILE* file_ = nullptr;
   bool owned_ = false;
+  bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
   std::vector<char> raw_;

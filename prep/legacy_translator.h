@@ -29,6 +29,9 @@ class LegacyTranslator {
   std::string source_file_name;
   // The text of the most recent reported error; never cleared.
   std::string last_error;
+  // How many errors have been reported so far (tells a caller whether a run
+  // set the last error text).
+  unsigned long long errors_reported = 0;
 
   int NextToken();                  // NextLegacyToken
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner

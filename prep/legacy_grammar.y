@@ -1,0 +1,143 @@
+/* The legacy grammar: an LALR(1) grammar whose actions build the marker-
+   format translation bottom-up; the start rule writes it in one go.  Bison's
+   yacc.c automaton gives the behaviour the translator relies on: default
+   reductions, one error rule with a recovery count of 3, and a fixed stack of
+   30,000 entries (a push that would fill the last entry is an overflow). */
+
+%code requires {
+#include "common/span_text.h"
+namespace k4t { class LegacyTranslator; }
+}
+
+%code {
+#include <cstring>
+
+#include "common/markers.h"
+#include "prep/legacy_translator.h"
+
+/* Fixed stacks: the limit is the same 30,000 entries from start to end. */
+#define YYINITDEPTH 30000
+#define YYMAXDEPTH 30000
+
+static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr);
+static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
+
+#define ARENA (tr.arena())
+#define LIT(form) ARENA.Literal(form)
+}
+
+%define api.prefix {legacy_yy}
+%define api.pure full
+%define api.value.type {k4t::SpanText}
+%define parse.error simple
+%parse-param {k4t::LegacyTranslator& tr}
+%lex-param {k4t::LegacyTranslator& tr}
+
+%token TAG_DASH_NUMBER 257
+%token TAG_DASH 258
+%token TAG_LANGUAGE 259
+%token TAG_T 260
+%token TAG_I 261
+%token TAG_O 262
+%token TAG_E 263
+%token TAG_A 264
+%token TAG_COMMENT_LINE 265
+%token TAG_F 266
+%token TAG_C 267
+%token TAG_K 268
+%token TAG_L 269
+%token TAG_U 270
+%token COMMENT_OPEN 271
+%token COMMENT_CLOSE 272
+%token SOURCE_CHAR 273
+
+%start legacy_file
+
+%%
+
+legacy_file
+  : sequence                                   { tr.WriteTranslation($1); }
+  ;
+
+sequence
+  : element                                    { $$ = $1; }
+  | element sequence                           { $$ = ARENA.Join($1, $2); }
+  ;
+
+element
+  : SOURCE_CHAR                                { $$ = $1; }
+  | f_block                                    { $$ = $1; }
+  | a_block                                    { $$ = $1; }
+  | i_block                                    { $$ = $1; }
+  | c_block                                    { $$ = $1; }
+  | l_block                                    { $$ = $1; }
+  | u_block                                    { $$ = $1; }
+  | k_comment                                  { $$ = $1; }
+  | comment                                    { $$ = $1; }
+  ;
+
+f_block
+  : TAG_F sequence TAG_E                       { $$ = $2; }
+  ;
+
+a_block
+  : TAG_A sequence TAG_E
+      { $$ = ARENA.Join(LIT(k4t::Markers().opener), $2, LIT(k4t::Markers().closer)); }
+  | TAG_A comment_lines sequence TAG_E
+      { $$ = ARENA.Join(ARENA.Join(LIT(k4t::Markers().caption_opener), $2, LIT(k4t::Markers().caption_end)),
+                    $3, LIT(k4t::Markers().closer)); }
+  ;
+
+i_block
+  : TAG_I sequence TAG_E                       { $$ = $2; }
+  ;
+
+c_block
+  : TAG_C sequence TAG_E                       { $$ = $2; }
+  ;
+
+comment_lines
+  : TAG_COMMENT_LINE                           { $$ = $1; }
+  | TAG_COMMENT_LINE comment_lines             { $$ = ARENA.Join($1, $2); }
+  ;
+
+comment
+  : COMMENT_OPEN sequence COMMENT_CLOSE        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */")); }
+  | COMMENT_OPEN sequence error                { $$ = k4t::MakeLineComment(ARENA, $2); }
+  | COMMENT_OPEN COMMENT_CLOSE                 { $$ = k4t::SpanText{}; }
+  | COMMENT_OPEN sequence TAG_T                { $$ = k4t::MakeLineComment(ARENA, $2); }
+  | COMMENT_OPEN sequence TAG_DASH             { $$ = k4t::MakeLineComment(ARENA, $2); }
+  | COMMENT_OPEN sequence TAG_DASH_NUMBER      { $$ = k4t::MakeLineComment(ARENA, $2); }
+  ;
+
+l_block
+  : TAG_L sequence TAG_E                       { $$ = $2; }
+  ;
+
+u_block
+  : TAG_U sequence TAG_E                       { $$ = $2; }
+  ;
+
+k_comment
+  : TAG_K comment_lines                        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */\n")); }
+  ;
+
+%%
+
+static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
+  const int token = tr.NextToken();
+  // Only comment lines and source characters carry a text the actions read.
+  *value = (token == TAG_COMMENT_LINE || token == SOURCE_CHAR) ? tr.scanner().value()
+                                                               : k4t::SpanText{};
+  return token;
+}
+
+static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message) {
+  // Bison's wording, in the translator's own.
+  tr.ReportError(std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
+                                                               : "parse error");
+}
+
+namespace k4t {
+int RunLegacyGrammar(LegacyTranslator& translator) { return legacy_yyparse(translator); }
+}  // namespace k4t

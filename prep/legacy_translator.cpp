@@ -1,0 +1,76 @@
+#include "prep/legacy_translator.h"
+
+#include <new>
+
+#include "common/markers.h"
+
+namespace k4t {
+
+int RunLegacyGrammar(LegacyTranslator& translator);  // the generated parser
+
+int LegacyTranslator::NextToken() {
+  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
+  return scanner_.Next(arena_);
+}
+
+void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(stream, arena_); }
+
+int LegacyTranslator::Parse() {
+  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
+  if (const Status& read = scanner_.input_status(); !read) {
+    ReportError(read.message);
+    return kLegacyInputError;
+  }
+  try {
+    return RunLegacyGrammar(*this);
+  } catch (const std::bad_alloc&) {
+    ReportError("out of memory");
+    return kLegacyInputError;
+  }
+}
+
+void LegacyTranslator::ReportError(std::string_view message) {
+  last_error.assign(message);
+  last_error += " in ";
+  last_error += source_file_name;
+  ++errors_reported;
+}
+
+void LegacyTranslator::WriteTranslation(SpanText text) {
+  if (!output) return;
+  const MarkerForms& forms = Markers();
+  output->Write(forms.header);
+  output->Write(forms.opener);
+  arena_.ForEach(text, [&](const char* bytes, size_t length) {
+    output->Write(bytes, length);
+    return true;
+  });
+  output->Write(forms.closer);
+}
+
+void LegacyTranslator::ReleaseMemory() {
+  scanner_.ReleaseBuffer();
+  arena_.Release();
+}
+
+SpanText MakeLineComment(SpanArena& arena, SpanText text) {
+  arena.TrimTrailing(text, '\n');
+  return arena.Join(arena.Literal("/*"), text, arena.Literal("*/\n"));
+}
+
+std::string MakeLineComment(std::string_view text) {
+  SpanArena arena;
+  return arena.ToString(MakeLineComment(arena, arena.Input(text.data(), text.size())));
+}
+
+LegacyTranslator& ProcessLegacyTranslator() {
+  static LegacyTranslator translator;
+  return translator;
+}
+
+int NextLegacyToken() { return ProcessLegacyTranslator().NextToken(); }
+void RestartLegacyScanner(TextReader* stream) { ProcessLegacyTranslator().RestartScanner(stream); }
+int ParseLegacy() { return ProcessLegacyTranslator().Parse(); }
+void ReportLegacyError(std::string_view message) { ProcessLegacyTranslator().ReportError(message); }
+
+}  // namespace k4t
