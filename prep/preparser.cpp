@@ -37,60 +37,76 @@ std::string PreParser::GetErrorMessage() {
   return translator_.last_error;
 }
 
-PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
-  std::lock_guard<std::mutex> hold(lock_);
+std::string PreParser::MakeTemporaryFile() {
+  const std::string directory = platform_.TempDirectory();
+  return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
+}
+
+void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file) {
+  translator_.last_error = std::string(message) + " in " + file;
+  ++translator_.errors_reported;
+  run.accepted = false;
+  run.error_reported = true;
+}
+
+void PreParser::Translate(TextReader& in, TextWriter& out, const std::string& output_name,
+                          PreParseRun& run) {
   LegacyTranslator& tr = translator_;
   const auto errors_before = tr.errors_reported;
-  PreParseRun run;
-
-  run.output_path = output;
-  if (run.output_path.empty()) {
-    const std::string directory = platform_.TempDirectory();
-    if (!directory.empty()) run.output_path = platform_.CreateUniqueFile(directory, kTempPrefix);
-  }
-  if (run.output_path.empty()) {
-    tr.last_error = kTempNameError;
-    ++tr.errors_reported;
-    run.no_temp_name = true;
-    run.error_reported = true;
-    return run;
-  }
-
-  tr.source_file_name = input;
-  // Reports a failure that names the file concerned and leaves the run failed.
-  const auto fail = [&](const char* message, const std::string& file) {
-    tr.last_error = std::string(message) + " in " + file;
-    ++tr.errors_reported;
-    run.error_reported = true;
-    return run;
-  };
-
-  // The output must not be the input: opening it for writing would truncate
-  // the text before it has been read.
-  if (run.output_path == input || platform_.SameFile(run.output_path, input))
-    return fail("output file is the input file", input);
-
-  TextReader in;
-  if (!in.Open(input)) return fail("cannot open input file", input);
-  TextWriter out;
-  if (!out.Open(run.output_path)) return fail("cannot create output file", run.output_path);
-
   tr.input = &in;
   tr.output = &out;
   tr.RestartScanner(&in);
   const int result = tr.Parse();
   tr.input = nullptr;
   tr.output = nullptr;
-  in.Close();
   const Status written = out.Close();
   tr.ReleaseMemory();
-
   run.accepted = (result == kLegacyAccepted);
-  if (!written) {
-    run.accepted = false;
-    fail("write error", run.output_path);
-  }
   run.error_reported = tr.errors_reported != errors_before;
+  if (!written) Fail(run, "write error", output_name);
+}
+
+PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
+                                    const std::string& output_name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  PreParseRun run;
+  run.output_path = output_name;
+  translator_.source_file_name = input_name;
+  Translate(in, out, output_name, run);
+  return run;
+}
+
+PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
+  std::lock_guard<std::mutex> hold(lock_);
+  PreParseRun run;
+  run.output_path = output;
+  if (run.output_path.empty()) run.output_path = MakeTemporaryFile();
+  if (run.output_path.empty()) {
+    translator_.last_error = kTempNameError;
+    ++translator_.errors_reported;
+    run.no_temp_name = true;
+    run.error_reported = true;
+    return run;
+  }
+
+  translator_.source_file_name = input;
+  // The output must not be the input: opening it for writing would truncate
+  // the text before it has been read.
+  if (run.output_path == input || platform_.SameFile(run.output_path, input)) {
+    Fail(run, "output file is the input file", input);
+    return run;
+  }
+  TextReader in;
+  if (!in.Open(input)) {
+    Fail(run, "cannot open input file", input);
+    return run;
+  }
+  TextWriter out;
+  if (!out.Open(run.output_path)) {
+    Fail(run, "cannot create output file", run.output_path);
+    return run;
+  }
+  Translate(in, out, run.output_path, run);
   return run;
 }
 

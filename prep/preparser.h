@@ -35,11 +35,21 @@ class PreParser {
   // Translates `input` into `output`, or into a new "TZW" temporary file when
   // `output` is empty.
   PreParseRun Parse(const std::string& input, const std::string& output);
+  // The same run on streams the caller opened (standard input and output in
+  // pipes); `input_name` and `output_name` name them in error texts.
+  PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
+                           const std::string& output_name);
+  // A new, empty "TZW" file in the temporary directory; empty on failure.
+  std::string MakeTemporaryFile();
   // A copy of the last error text (empty while no error was reported).
   std::string GetErrorMessage();
 
  private:
   std::mutex lock_;
+  // The translation proper, under the lock; closes `out`.
+  void Translate(TextReader& in, TextWriter& out, const std::string& output_name, PreParseRun& run);
+  void Fail(PreParseRun& run, const char* message, const std::string& file);
+
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
   PlatformServices& platform_;

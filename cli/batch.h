@@ -1,0 +1,39 @@
+// The batch run without a window: every file converted into the destination
+// folder under its own name, in list order, optionally on several threads
+// with results identical to a sequential run.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace k4t::cli {
+
+struct BatchOptions {
+  bool numbered_tags = false;
+  std::string destination;
+  unsigned jobs = 1;
+};
+
+// What became of one file.
+struct FileOutcome {
+  bool converted = false;
+  std::string message;       // shown to the user (stderr), or empty
+  std::string failed_entry;  // the line for the not-converted list, or empty
+};
+
+struct BatchReport {
+  std::vector<std::string> not_converted;  // in list-box order
+  size_t files = 0;
+  size_t converted = 0;
+};
+
+// The output path of one input: destination, separator, the input's name.
+std::string OutputPathFor(const std::string& destination, const std::string& source);
+
+// Converts `files` (taken in list-box order).  `on_done(i, n, outcome)` is
+// called on the calling thread for every file, in list order.
+BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options,
+                     const std::function<void(size_t, size_t, const FileOutcome&)>& on_done);
+
+}  // namespace k4t::cli

@@ -1,0 +1,23 @@
+// The k4t command-line tool: one function per sub-command.  Each returns
+// the process exit code; usage errors return kUsageError.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace k4t::cli {
+
+inline constexpr int kUsageError = 2;
+
+using Args = std::vector<std::string>;
+
+int RunPrep(const Args& args);
+int RunNumbered(const Args& args);
+int RunFileType(const Args& args);
+int RunConvert(const Args& args);
+
+// Prints "k4t: <message>" and a hint to stderr; returns kUsageError.
+int UsageError(const std::string& message);
+const char* UsageText();
+
+}  // namespace k4t::cli

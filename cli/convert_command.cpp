@@ -1,0 +1,75 @@
+// k4t convert [--numbered-tags] --dest DIR [--jobs N] FILE...
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "cli/batch.h"
+#include "cli/cli.h"
+#include "cli/progress.h"
+
+namespace k4t::cli {
+namespace {
+
+bool ParseJobs(const std::string& text, unsigned& jobs) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  jobs = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
+  return jobs > 0;
+}
+
+}  // namespace
+
+int RunConvert(const Args& args) {
+  BatchOptions options;
+  options.jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool have_dest = false;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&]() -> const std::string* {
+      return i + 1 < args.size() ? &args[++i] : nullptr;
+    };
+    if (a == "--numbered-tags") {
+      options.numbered_tags = true;
+    } else if (a == "--dest") {
+      const std::string* dir = value();
+      if (!dir) return UsageError("--dest needs a folder");
+      options.destination = *dir;
+      have_dest = true;
+    } else if (a == "--jobs" || a == "-j") {
+      const std::string* n = value();
+      if (!n || !ParseJobs(*n, options.jobs)) return UsageError("--jobs needs a positive number");
+    } else if (a == "--") {
+      files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return UsageError("unknown option '" + a + "'");
+    } else {
+      files.push_back(a);
+    }
+  }
+  // The dialog's own checks, as usage errors here.
+  if (!have_dest || options.destination.empty())
+    return UsageError("convert needs --dest DIR (Bitte ein Ausgabeverzeichnis angeben)");
+  if (files.empty())
+    return UsageError("convert needs at least one FILE (Bitte Dateien zum konvertieren angeben)");
+
+  ProgressBar progress;
+  const BatchReport report =
+      RunBatch(files, options, [&](size_t i, size_t n, const FileOutcome& outcome) {
+        if (!outcome.message.empty()) progress.Message(outcome.message);
+        progress.Show(i + 1, n);
+      });
+  progress.Finish();
+
+  // The not-converted list, as the dialog shows it.
+  for (const std::string& entry : report.not_converted) std::printf("%s\n", entry.c_str());
+  if (!report.not_converted.empty())
+    std::fprintf(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
+                 report.files);
+  return report.not_converted.empty() ? 0 : 1;
+}
+
+}  // namespace k4t::cli

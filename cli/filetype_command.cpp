@@ -1,0 +1,20 @@
+// k4t filetype FILE...: the file-type test, one line per file.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "prep/preparser.h"
+
+namespace k4t::cli {
+
+int RunFileType(const Args& args) {
+  if (args.empty()) return UsageError("filetype needs at least one FILE");
+  bool all = true;
+  for (const std::string& file : args) {
+    const bool k4t = IsK4TFile(file);
+    all = all && k4t;
+    std::printf("%s: %s\n", file.c_str(), k4t ? "K4T file" : "not a K4T file");
+  }
+  return all ? 0 : 1;
+}
+
+}  // namespace k4t::cli

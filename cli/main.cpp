@@ -1,0 +1,65 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/cli.h"
+
+namespace k4t::cli {
+
+const char* UsageText() {
+  return "usage: k4t <command> [arguments]\n"
+         "\n"
+         "Converts K4T files into the marker format V7.5.\n"
+         "\n"
+         "commands:\n"
+         "  prep INPUT [OUTPUT]     translate a K4T file without numbered tags; without\n"
+         "                          OUTPUT into a new TZW... temporary file. Prints the\n"
+         "                          output path. '-' is standard input / output.\n"
+         "  numbered INPUT OUTPUT   translate a K4T file with numbered tags ('-' as above)\n"
+         "  filetype FILE...        tell for each file whether it is a K4T file\n"
+         "  convert [--numbered-tags] --dest DIR [--jobs N] FILE...\n"
+         "                          convert files into DIR under their own names, N at a\n"
+         "                          time (default: the number of cores); prints the files\n"
+         "                          not converted at the end\n"
+         "\n"
+         "  --help, -h              this text\n"
+         "  --version               the program version\n"
+         "\n"
+         "exit status: 0 success, 1 a file was not converted, 2 usage error\n";
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "k4t: %s\nTry 'k4t --help'.\n", message.c_str());
+  return kUsageError;
+}
+
+}  // namespace k4t::cli
+
+int main(int argc, char** argv) {
+  using namespace k4t::cli;
+  if (argc < 2) {
+    std::fputs(UsageText(), stderr);
+    return kUsageError;
+  }
+  const std::string command = argv[1];
+  const Args args(argv + 2, argv + argc);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::puts("k4t 7.5.0 (marker format V7.5)");
+    return 0;
+  }
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(UsageText(), stdout);
+      return 0;
+    }
+  }
+  if (command == "prep") return RunPrep(args);
+  if (command == "numbered") return RunNumbered(args);
+  if (command == "filetype") return RunFileType(args);
+  if (command == "convert") return RunConvert(args);
+  return UsageError("unknown command '" + command + "'");
+}

@@ -1,0 +1,43 @@
+// k4t numbered INPUT OUTPUT: one numbered-tag translation.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "common/text_stream.h"
+#include "convert/numbered_run.h"
+#include "convert/numbered_translator.h"
+
+namespace k4t::cli {
+
+int RunNumbered(const Args& args) {
+  if (args.size() != 2) return UsageError("numbered takes INPUT and OUTPUT");
+  const std::string& input = args[0];
+  const std::string& output = args[1];
+  NumberedTranslator& tr = ProcessNumberedTranslator();
+
+  if (input != "-" && output != "-") {
+    const NumberedFileRun run = RunNumberedFile(tr, input, output);
+    if (!run.status.ok) std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
+    return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
+  }
+
+  // Pipes: the same translation on streams opened here.
+  TextReader in;
+  TextWriter out;
+  if (input == "-") {
+    in.AttachStdin();
+  } else if (Status s = in.Open(input); !s) {
+    std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+    return 1;
+  }
+  if (output == "-") {
+    out.AttachStdout();
+  } else if (Status s = out.Open(output); !s) {
+    std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+    return 1;
+  }
+  const NumberedFileRun run = RunNumberedStreams(tr, in, out);
+  if (!run.status.ok) std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
+  return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
+}
+
+}  // namespace k4t::cli

@@ -1,0 +1,49 @@
+// k4t prep INPUT [OUTPUT]: one pre-parse run, no file-type test.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "common/text_stream.h"
+#include "prep/preparser.h"
+
+namespace k4t::cli {
+
+int RunPrep(const Args& args) {
+  if (args.empty() || args.size() > 2) return UsageError("prep takes INPUT and an optional OUTPUT");
+  const std::string& input = args[0];
+  std::string output = args.size() > 1 ? args[1] : std::string();
+  PreParser& pre = ProcessPreParser();
+
+  PreParseRun run;
+  if (input != "-" && output != "-") {
+    run = pre.Parse(input, output);
+  } else {
+    // Pipes: the same run on streams opened here.
+    TextReader in;
+    TextWriter out;
+    if (input == "-") {
+      in.AttachStdin();
+    } else if (Status s = in.Open(input); !s) {
+      std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+      return 1;
+    }
+    if (output == "-") {
+      out.AttachStdout();
+    } else {
+      if (output.empty()) output = pre.MakeTemporaryFile();
+      if (output.empty()) {
+        std::fprintf(stderr, "%s\n", kTempNameError);
+        return 1;
+      }
+      if (Status s = out.Open(output); !s) {
+        std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+        return 1;
+      }
+    }
+    run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
+  }
+  if (output != "-" && !run.output_path.empty()) std::printf("%s\n", run.output_path.c_str());
+  if (run.error_reported) std::fprintf(stderr, "%s\n", pre.GetErrorMessage().c_str());
+  return run.accepted ? 0 : 1;
+}
+
+}  // namespace k4t::cli

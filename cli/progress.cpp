@@ -1,0 +1,41 @@
+#include "cli/progress.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#define K4T_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define K4T_ISATTY(fd) isatty(fd)
+#endif
+
+namespace k4t::cli {
+namespace {
+constexpr int kWidth = 30;
+}
+
+ProgressBar::ProgressBar() : enabled_(K4T_ISATTY(2) != 0) {}
+
+void ProgressBar::Erase() {
+  if (drawn_) std::fprintf(stderr, "\r%*s\r", kWidth + 30, "");
+  drawn_ = false;
+}
+
+void ProgressBar::Show(size_t done, size_t total) {
+  if (!enabled_ || total == 0) return;
+  const int filled = static_cast<int>(done * kWidth / total);
+  std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================",
+               kWidth - filled, "", done, total);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+void ProgressBar::Message(const std::string& line) {
+  Erase();
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void ProgressBar::Finish() { Erase(); }
+
+}  // namespace k4t::cli

@@ -1,0 +1,24 @@
+// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace k4t::cli {
+
+class ProgressBar {
+ public:
+  ProgressBar();
+  // Shows `done` of `total`.
+  void Show(size_t done, size_t total);
+  // Prints a message line without tearing the bar.
+  void Message(const std::string& line);
+  void Finish();
+
+ private:
+  void Erase();
+  bool enabled_;
+  bool drawn_ = false;
+};
+
+}  // namespace k4t::cli
