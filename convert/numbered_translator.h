@@ -9,6 +9,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
+#include "convert/tag_scanner.h"
 
 namespace k4t {
 
@@ -44,7 +45,24 @@ class NumberedTranslator {
 
   std::string TokenValue() const;  // the token value slot, as text
   void ReleaseMemory();
-  // ... implementation details are the implementer's
+
+  // Why the scanner could not take in its input (read error, memory); ok
+  // otherwise.  A Parse that returned kNumberedInputError says why here.
+  const Status& input_status() const { return input_status_; }
+
+  // Used by the grammar: its token source (std::bad_alloc passes through to
+  // Parse), its texts, the start rule's writes and the error print.
+  int NextParserToken(SpanText* value);
+  SpanArena& arena() { return arena_; }
+  void WriteTranslation(SpanText text);
+  void PrintError(const char* message);
+
+ private:
+  void SetUpScannerIfNeeded();
+
+  TagScanner scanner_;
+  SpanArena arena_;
+  Status input_status_;
 };
 
 NumberedTranslator& ProcessNumberedTranslator();

@@ -1,0 +1,36 @@
+// One file through the numbered-tag translator: the shared steps of the
+// command line and the batch run (open, translate, close, report).
+#pragma once
+
+#include <string>
+
+#include "common/status.h"
+#include "convert/numbered_translator.h"
+#include "platform/services.h"
+
+namespace k4t {
+
+struct NumberedFileRun {
+  // What the translator returned (NumberedResult); kNotRun when the file was
+  // refused or a stream could not be opened, so the translator never ran.
+  static constexpr int kNotRun = -1;
+  int result = kNotRun;
+  // Ok only when the file was translated and its output completely written.
+  // Otherwise a clear message: "parse error in <input>." after results 1
+  // and 2, else what went wrong with which file.
+  Status status;
+
+  bool parse_failed() const {
+    return result == kNumberedSyntaxError || result == kNumberedStackOverflow;
+  }
+};
+
+// Translates `input_path` into `output_path` with `translator`.  An output
+// that names the input file is refused before anything is opened for
+// writing; an input that cannot be opened leaves no output behind.  What the
+// translator wrote stays in the output, also after a failed parse.
+NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
+                            const std::string& output_path,
+                            PlatformServices& platform = SystemServices());
+
+}  // namespace k4t

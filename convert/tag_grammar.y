@@ -1,0 +1,123 @@
+/* The numbered-tag grammar: tokens of the tag scanner in, the marker format
+   out.  Both lists are right-recursive and every text character is a token,
+   so the fixed stacks bound the input size. */
+
+%{
+/* Fixed stacks: a push that would make a stack hold its 30,000th entry
+   reports "memory exhausted". */
+#define YYINITDEPTH 30000
+#define YYMAXDEPTH 30000
+%}
+
+%require "3.8"
+%define api.pure full
+%define api.prefix {tag_yy}
+%define api.value.type {k4t::SpanText}
+%define api.token.prefix {TOK_}
+%define parse.error simple
+%param {k4t::NumberedTranslator& translator}
+
+%code requires {
+#include "common/span_text.h"
+namespace k4t {
+class NumberedTranslator;
+}
+}
+
+%code {
+#include <cstring>
+
+#include "common/markers.h"
+#include "convert/numbered_translator.h"
+#include "convert/tag_grammar.h"
+
+namespace {
+
+int tag_yylex(TAG_YYSTYPE* value, k4t::NumberedTranslator& translator) {
+  return translator.NextParserToken(value);
+}
+
+void tag_yyerror(k4t::NumberedTranslator& translator, const char* message) {
+  if (std::strcmp(message, "syntax error") == 0) message = "parse error";
+  else if (std::strcmp(message, "memory exhausted") == 0) message = "parser stack overflow";
+  translator.PrintError(message);
+}
+
+k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& form) {
+  return translator.arena().Literal(form);
+}
+
+}  // namespace
+}
+
+%token TAG_COMMENT 258
+%token TEXT_CHAR 260
+%token TEXT_NEWLINE 261
+%token TAG_BEGIN 262
+%token TAG_END 263
+%token TAG_BEGIN_COMMENTED 264
+
+/* "ab" could be one text_run or two items: a run of text characters lasts
+   as long as the characters do, so the next TEXT_CHAR is shifted rather than
+   the run ended (the rule and the token have this one precedence). */
+%right TEXT_CHAR
+
+%start tag_file
+
+%%
+
+tag_file
+  : item_list
+      { translator.WriteTranslation($1); }
+  ;
+
+item_list
+  : item
+  | item item_list
+      { $$ = translator.arena().Join($1, $2); }
+  ;
+
+item
+  : TEXT_NEWLINE
+  | TAG_COMMENT
+  | text_run
+  | block
+  ;
+
+text_run
+  : TEXT_CHAR
+  | TEXT_CHAR text_run
+      { $$ = translator.arena().Join($1, $2); }
+  ;
+
+block
+  : TAG_BEGIN item_list TAG_END
+      {
+        k4t::SpanArena& arena = translator.arena();
+        $$ = arena.Join(Marker(translator, k4t::Markers().opener_short), $2,
+                        Marker(translator, k4t::Markers().closer_bare));
+      }
+  | TAG_BEGIN_COMMENTED item_list TAG_END
+      {
+        k4t::SpanArena& arena = translator.arena();
+        k4t::SpanText opener = arena.Join(Marker(translator, k4t::Markers().caption_opener_blank), $1,
+                                          Marker(translator, k4t::Markers().caption_end));
+        $$ = arena.Join(opener, $2, Marker(translator, k4t::Markers().closer_bare));
+      }
+  ;
+
+%%
+
+static_assert(static_cast<int>(TOK_TAG_COMMENT) == k4t::TAG_COMMENT, "token codes are shared with the scanner");
+static_assert(static_cast<int>(TOK_TEXT_CHAR) == k4t::TEXT_CHAR, "token codes are shared with the scanner");
+static_assert(static_cast<int>(TOK_TEXT_NEWLINE) == k4t::TEXT_NEWLINE, "token codes are shared with the scanner");
+static_assert(static_cast<int>(TOK_TAG_BEGIN) == k4t::TAG_BEGIN, "token codes are shared with the scanner");
+static_assert(static_cast<int>(TOK_TAG_END) == k4t::TAG_END, "token codes are shared with the scanner");
+static_assert(static_cast<int>(TOK_TAG_BEGIN_COMMENTED) == k4t::TAG_BEGIN_COMMENTED,
+              "token codes are shared with the scanner");
+
+namespace k4t {
+
+int RunTagGrammar(NumberedTranslator& translator) { return tag_yyparse(translator); }
+
+}  // namespace k4t

@@ -1,0 +1,275 @@
+#include "convert/tag_scanner.h"
+
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "convert/numbered_translator.h"
+
+namespace k4t {
+namespace {
+
+constexpr size_t kNone = std::string::npos;
+constexpr std::string_view kCommentIntroducer = "/*~+:";
+constexpr std::string_view kCommentOpen = "/* ";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Tag letters after "E:", "O:" and ",:": upper case, A excluded.
+bool IsTagLetter(char c) { return c >= 'B' && c <= 'Z'; }
+
+// Replaces every `from` by `to`, left to right, non-overlapping.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit; (hit = text.find(from, at)) != std::string_view::npos; at = hit + from.size()) {
+    out.append(text.substr(at, hit - at));
+    out.append(to);
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+}  // namespace
+
+void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
+  arena.Clear();
+  text_.clear();
+  pos_ = 0;
+  set_up_ = true;
+  value_ = {};
+  input_status_ = Status::Ok();
+  tag_fail_valid_ = false;
+  line_from_ = 1;
+  line_end_ = 0;
+  if (!stream) return;
+  try {
+    input_status_ = stream->ReadAll(text_);
+  } catch (const std::bad_alloc&) {
+    input_status_ = Status::Fail("out of memory");
+  }
+  if (!input_status_) std::string().swap(text_);
+}
+
+void TagScanner::ReleaseBuffer() {
+  std::string().swap(text_);
+  pos_ = 0;
+  set_up_ = false;
+  value_ = {};
+  tag_fail_valid_ = false;
+  line_from_ = 1;
+  line_end_ = 0;
+}
+
+SpanText TagScanner::TakeValue() {
+  const SpanText taken = value_;
+  value_ = {};
+  return taken;
+}
+
+bool TagScanner::At(size_t at, const char* literal, size_t length) const {
+  return at <= text_.size() && text_.size() - at >= length &&
+         std::memcmp(text_.data() + at, literal, length) == 0;
+}
+
+size_t TagScanner::Digits(size_t from) const {
+  while (from < text_.size() && IsDigit(text_[from])) ++from;
+  return from;
+}
+
+size_t TagScanner::Letters(size_t from) const {
+  while (from < text_.size() && IsTagLetter(text_[from])) ++from;
+  return from;
+}
+
+void TagScanner::ScanLine(size_t from, size_t* end, size_t* last_close) {
+  if (!(from >= line_from_ && from <= line_end_)) {
+    const char* s = text_.data();
+    const size_t n = text_.size();
+    const void* lf = std::memchr(s + from, '\n', n - from);
+    line_from_ = from;
+    line_end_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
+    line_last_close_ = kNone;
+    for (size_t i = line_end_; i >= from + 2; --i) {
+      if (s[i - 2] == '*' && s[i - 1] == '/') {
+        line_last_close_ = i - 2;
+        break;
+      }
+    }
+  }
+  *end = line_end_;
+  *last_close = line_last_close_;
+}
+
+// "/*~+:" text "*/": the length of the text plus closer, up to the last "*/"
+// of the line, or 0.  *empty_comment tells "/*~+:*/" when there is no text.
+size_t TagScanner::MatchComment(size_t body, bool* empty_comment) {
+  const size_t text_start = body;
+  size_t end = 0, last_close = kNone;
+  ScanLine(text_start, &end, &last_close);
+  *empty_comment = false;
+  if (last_close != kNone && last_close >= text_start + 1) return last_close + 2 - text_start;
+  *empty_comment = At(text_start, "*/", 2);
+  return 0;
+}
+
+// Consecutive complete comment lines ("/*~+:" text "*/" and a line feed,
+// blanks in front allowed) from `from`; returns where the run ends.
+size_t TagScanner::MatchCommentLines(size_t from) {
+  const size_t n = text_.size();
+  size_t line = from;
+  for (;;) {
+    size_t q = line;
+    while (q < n && IsBlank(text_[q])) ++q;
+    if (!At(q, kCommentIntroducer.data(), kCommentIntroducer.size())) return line;
+    const size_t text_start = q + kCommentIntroducer.size();
+    size_t end = 0, last_close = kNone;
+    ScanLine(text_start, &end, &last_close);
+    if (end == n || end < text_start + 3 || last_close != end - 2) return line;
+    line = end + 1;
+  }
+}
+
+TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
+  const size_t n = text_.size();
+  if (b >= n) return {};
+  // A dropped tag: "*/" and its line feed right at `close`.
+  const auto dropped = [&](size_t close) -> Match {
+    if (!At(close, "*/\n", 3)) return {};
+    return {close + 3 - tag_start, 0};
+  };
+  const auto colon = [&]() { return b + 1 < n && text_[b + 1] == ':'; };
+  const auto number_then_dropped = [&](size_t from) -> Match {
+    const size_t d = Digits(from);
+    return d > from ? dropped(d) : Match{};
+  };
+  const auto letters_number_then_dropped = [&](size_t from) -> Match {
+    const size_t l = Letters(from);
+    return l > from ? number_then_dropped(l) : Match{};
+  };
+
+  switch (text_[b]) {
+    case '-':
+      return number_then_dropped(b + 1);
+    case 'X': {
+      constexpr std::string_view kLanguage = "XSF_LANGUAGE: C/C++*/\n";
+      if (!At(b, kLanguage.data(), kLanguage.size())) return {};
+      return {b + kLanguage.size() - tag_start, 0};
+    }
+    case 'K':
+    case 'T':
+      return dropped(b + 1);
+    case ',': {
+      if (Match m = dropped(b + 1); m.length) return m;
+      if (!colon()) return {};
+      if (Match m = letters_number_then_dropped(b + 2); m.length) return m;
+      return number_then_dropped(b + 2);
+    }
+    case 'E': {
+      if (!colon()) return {};
+      if (b + 2 < n && text_[b + 2] == 'A') {
+        const size_t d = Digits(b + 3);
+        if (d > b + 3 && At(d, "*/", 2)) return {d + 2 - tag_start, TAG_END};
+        return {};
+      }
+      return letters_number_then_dropped(b + 2);
+    }
+    case 'O':
+      return colon() ? letters_number_then_dropped(b + 2) : Match{};
+    case 'C':
+    case 'I':
+    case 'L':
+    case 'U':
+    case 'F':
+      return colon() ? number_then_dropped(b + 2) : Match{};
+    case '+': {
+      if (!colon()) return {};
+      bool empty_comment = false;
+      if (const size_t length = MatchComment(b + 2, &empty_comment))
+        return {b + 2 + length - tag_start, TAG_COMMENT};
+      if (empty_comment) return {b + 4 - tag_start, 0};  // its line feed stays
+      return {};
+    }
+    case 'A': {
+      if (!colon()) return {};
+      const size_t d = Digits(b + 2);
+      if (d == b + 2 || !At(d, "*/", 2)) return {};
+      const size_t tag_end = d + 2;
+      if (tag_end < n && text_[tag_end] == '\n') {
+        const size_t run_end = MatchCommentLines(tag_end + 1);
+        if (run_end > tag_end + 1) return {run_end - tag_start, TAG_BEGIN_COMMENTED};
+      }
+      return {tag_end - tag_start, TAG_BEGIN};
+    }
+    default:
+      return {};
+  }
+}
+
+TagScanner::Match TagScanner::MatchTag() {
+  if (tag_fail_valid_ && pos_ <= tag_fail_at_) return {};
+  const size_t n = text_.size();
+  size_t q = pos_;
+  while (q < n && IsBlank(text_[q])) ++q;
+  Match m;
+  if (At(q, "/*~", 3)) m = MatchAfterIntroducer(pos_, q + 3);
+  if (!m.length) {
+    // Every position from pos_ to q starts this same attempt.
+    tag_fail_at_ = q;
+    tag_fail_valid_ = true;
+  }
+  return m;
+}
+
+// The comment of a begin tag: the comment lines after the begin tag's line,
+// each introducer a tab, each "*/" a blank, without the last line feed.
+SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const {
+  std::string_view match(text_.data() + start, end - start);
+  match.remove_prefix(match.find('\n') + 1);
+  std::string value = ReplaceAll(ReplaceAll(match, kCommentIntroducer, "\t"), "*/", " ");
+  value.pop_back();  // the line feed of the last comment line
+  return arena.Own(std::move(value));
+}
+
+int TagScanner::Next(SpanArena& arena) {
+  const char* s = text_.data();
+  const size_t n = text_.size();
+  while (pos_ < n) {
+    const char c = s[pos_];
+    if (IsBlank(c) || c == '/') {
+      if (const Match m = MatchTag(); m.length) {
+        const size_t start = pos_;
+        pos_ += m.length;
+        switch (m.token) {
+          case 0:
+            continue;  // dropped
+          case TAG_COMMENT: {
+            // Blanks in front stay in front of the comment.
+            size_t q = start;
+            while (IsBlank(s[q])) ++q;
+            const size_t text = q + kCommentIntroducer.size();
+            value_ = arena.Join(arena.Input(s + start, q - start), arena.Literal(kCommentOpen),
+                                arena.Input(s + text, pos_ - text));
+            return TAG_COMMENT;
+          }
+          case TAG_BEGIN_COMMENTED:
+            value_ = CommentedBeginValue(start, pos_, arena);
+            return TAG_BEGIN_COMMENTED;
+          default:
+            value_ = {};
+            return m.token;
+        }
+      }
+    }
+    value_ = arena.Input(s + pos_, 1);
+    ++pos_;
+    return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
+  }
+  // End of input: the next call binds afresh to the tag input stream.  The
+  // buffer stays until then, since the parser's values still point into it.
+  set_up_ = false;
+  return kTagEnd;
+}
+
+}  // namespace k4t

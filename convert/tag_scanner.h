@@ -1,0 +1,66 @@
+// The numbered-tag scanner: longest-match tokens of K4T files whose tags
+// carry numbers.  Every character outside tags is a token of its own; tags
+// without a counterpart in the marker format are dropped here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/span_text.h"
+#include "common/status.h"
+#include "common/text_stream.h"
+
+namespace k4t {
+
+class TagScanner {
+ public:
+  // Discards all buffered text and binds to `stream`, which is read to its
+  // end at once.  A null stream binds to nothing (the next token is 0).
+  // Clears `arena`: values of earlier tokens are gone afterwards.
+  void Restart(TextReader* stream, SpanArena& arena);
+  // The next token code (see TagToken), 0 at end of input.  Stores the
+  // token's value first.  At end of input the scanner drops its set-up, so
+  // the next call after a 0 needs a Restart again.
+  int Next(SpanArena& arena);
+
+  bool set_up() const { return set_up_; }
+  SpanText value() const { return value_; }
+  // Hands the value over to the caller; the slot is empty afterwards.
+  SpanText TakeValue();
+  // A read error or exhausted memory while binding; the run must fail.
+  const Status& input_status() const { return input_status_; }
+  // Gives the buffered text back (after a run).
+  void ReleaseBuffer();
+
+ private:
+  struct Match {
+    size_t length = 0;  // 0: no tag here
+    int token = 0;      // 0 for a dropped tag
+  };
+
+  Match MatchTag();
+  Match MatchAfterIntroducer(size_t tag_start, size_t body);
+  size_t MatchComment(size_t body, bool* empty_comment);
+  size_t MatchCommentLines(size_t from);
+  size_t Digits(size_t from) const;
+  size_t Letters(size_t from) const;
+  bool At(size_t at, const char* literal, size_t length) const;
+  // End of the line holding `from` ('\n' position or size) and the start of
+  // the last "*/" in [from, end), or npos.
+  void ScanLine(size_t from, size_t* end, size_t* last_close);
+  SpanText CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const;
+
+  std::string text_;
+  size_t pos_ = 0;
+  bool set_up_ = false;
+  SpanText value_;
+  Status input_status_;
+  // No tag starts at any position up to this one (a failed attempt after a
+  // run of blanks is the same attempt from every blank of the run).
+  size_t tag_fail_at_ = 0;
+  bool tag_fail_valid_ = false;
+  // The line scanned last: [line_from_, line_end_) and its last "*/".
+  size_t line_from_ = 1, line_end_ = 0, line_last_close_ = 0;
+};
+
+}  // namespace k4t
