@@ -49,6 +49,7 @@ FileOutcome ConvertNumbered(Translators& t, const std::string& source, const std
   outcome.converted = run.status.ok && run.result == kNumberedAccepted;
   if (outcome.converted) return outcome;
   outcome.message = run.status.ok ? "parse error in " + source + "." : run.status.message;
+  if (outcome.message.empty()) outcome.message = "parse error in " + source + ".";
   outcome.failed_entry = source;
   return outcome;
 }

@@ -16,7 +16,9 @@ int RunNumbered(const Args& args) {
 
   if (input != "-" && output != "-") {
     const NumberedFileRun run = RunNumberedFile(tr, input, output);
-    if (!run.status.ok) std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
+    // A parse error has been printed as "Fehler: ..." already.
+    if (!run.status.ok && !run.parse_failed())
+      std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -35,9 +37,14 @@ int RunNumbered(const Args& args) {
     std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
     return 1;
   }
-  const NumberedFileRun run = RunNumberedStreams(tr, in, out);
-  if (!run.status.ok) std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
-  return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
+  tr.input = &in;
+  tr.output = &out;
+  const int result = tr.Parse();
+  tr.input = nullptr;
+  tr.output = nullptr;
+  const Status written = out.Close();
+  if (!written) std::fprintf(stderr, "k4t: %s\n", written.message.c_str());
+  return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 
 }  // namespace k4t::cli

@@ -1,0 +1,2 @@
+This file has no language header, so the file-type test rejects it.
+int x;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12, as root; does
+# nothing when everything is there already.
+#   scripts/install-deps.sh          native tools and the Windows cross toolchain with Wine
+#   scripts/install-deps.sh native   only what the native build needs
+set -euo pipefail
+
+native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang)
+windows=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64-tools libwine-dev
+         xvfb xauth imagemagick zip)
+
+wanted=("${native[@]}")
+[ "${1:-all}" = native ] || wanted+=("${windows[@]}")
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
