@@ -1,0 +1,29 @@
+# Creates (or brings up to date) the private Wine prefix of a build tree.
+# Run by cmake/WineTests.cmake as:
+#   cmake -DPREFIX=<dir> -DSTAMP=<file> -P WinePrefixSetup.cmake
+# Never touches ~/.wine: WINEPREFIX is always set explicitly.
+if(NOT PREFIX OR NOT STAMP)
+  message(FATAL_ERROR "WinePrefixSetup.cmake needs -DPREFIX=... -DSTAMP=...")
+endif()
+
+set(ENV{WINEPREFIX} "${PREFIX}")
+set(ENV{WINEARCH} win32)
+set(ENV{WINEDEBUG} -all)
+# No Mono/Gecko installer prompts while the prefix is made.
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+
+function(run_step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Wine prefix set-up failed (${rc}): ${ARGN}")
+  endif()
+endfunction()
+
+message(STATUS "Creating Wine prefix ${PREFIX}")
+run_step(wineboot -i)
+run_step(wineserver -w)
+# The null graphics driver: windows can be created and driven by messages
+# with no display at all.
+run_step(wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
+run_step(wineserver -w)
+file(TOUCH "${STAMP}")

@@ -1,0 +1,100 @@
+# Running cross-built Windows tests under Wine, in a private prefix of the
+# build tree (<build>/wineprefix, the prefix that CMAKE_CROSSCOMPILING_EMULATOR
+# of cmake/toolchain-mingw32.cmake names).  ~/.wine is never used.
+#
+# Use from any CMakeLists.txt of a cross build:
+#
+#   include(${CMAKE_SOURCE_DIR}/cmake/WineTests.cmake)
+#
+#   add_executable(my_tests ...)
+#   k4t_wine_test_target(my_tests)        # prefix exists before the
+#                                          # POST_BUILD test discovery runs
+#   gtest_discover_tests(my_tests DISCOVERY_TIMEOUT 60
+#       PROPERTIES ${K4T_WINE_TEST_PROPERTIES})
+#
+#   add_test(NAME my_script COMMAND ${K4T_WINE} cscript //nologo x.vbs)
+#   k4t_wine_tests(my_script)              # same properties for plain tests
+#
+#   # Tests that need a COM server registered in the prefix (regsvr32 before,
+#   # regsvr32 /u after; the fixture is named after the target):
+#   k4t_wine_registered_dll(K4Tprep)       # defines fixture "registered_K4Tprep"
+#   set_tests_properties(my_script PROPERTIES FIXTURES_REQUIRED registered_K4Tprep)
+#
+# What it provides:
+#   target k4t_wineprefix       makes the prefix once (wineboot -i, null
+#                               graphics driver); a stamp file marks it done.
+#   K4T_WINE                    the command prefix that runs a Windows program
+#                               in the prefix (env WINEPREFIX=... wine).
+#   K4T_WINESERVER              the same for wineserver.
+#   fixture k4t_wineserver      tests "wineserver_start" (wineserver -p) and
+#                               "wineserver_stop" (wineserver -k): one warm
+#                               server for the whole run (a cold Wine process
+#                               takes seconds, a warm one a fraction).
+#   K4T_WINE_TEST_PROPERTIES    FIXTURES_REQUIRED k4t_wineserver,
+#                               RESOURCE_LOCK wineprefix (Wine tests run one
+#                               at a time: they share one registry), LABELS wine.
+#
+# Running: ctest --test-dir <build> -L wine   (or plain ctest).
+include_guard(GLOBAL)
+
+if(NOT CMAKE_CROSSCOMPILING OR NOT WIN32)
+  return()
+endif()
+
+find_program(K4T_WINE_PROGRAM wine REQUIRED)
+find_program(K4T_WINESERVER_PROGRAM NAMES wineserver
+             PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine REQUIRED)
+find_program(K4T_WINEBOOT_PROGRAM wineboot REQUIRED)
+
+if(NOT K4T_WINEPREFIX)
+  set(K4T_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+endif()
+set(K4T_WINE_ENV env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=win32 WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml=)
+set(K4T_WINE ${K4T_WINE_ENV} ${K4T_WINE_PROGRAM})
+set(K4T_WINESERVER ${K4T_WINE_ENV} ${K4T_WINESERVER_PROGRAM})
+
+set(_k4t_wine_stamp ${K4T_WINEPREFIX}/.k4t-prefix-ready)
+add_custom_command(
+  OUTPUT ${_k4t_wine_stamp}
+  COMMAND ${CMAKE_COMMAND} -DPREFIX=${K4T_WINEPREFIX} -DSTAMP=${_k4t_wine_stamp}
+          -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
+  COMMENT "Creating the private Wine prefix"
+  VERBATIM)
+add_custom_target(k4t_wineprefix ALL DEPENDS ${_k4t_wine_stamp})
+
+add_test(NAME wineserver_start COMMAND ${K4T_WINESERVER} -p)
+add_test(NAME wineserver_stop COMMAND ${K4T_WINESERVER} -k)
+set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP k4t_wineserver
+                     RESOURCE_LOCK wineprefix LABELS wine)
+# -k fails when the server is already gone; that is not a test failure.
+set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP k4t_wineserver
+                     RESOURCE_LOCK wineprefix LABELS wine
+                     PASS_REGULAR_EXPRESSION ".*|^$")
+
+set(K4T_WINE_TEST_PROPERTIES
+    FIXTURES_REQUIRED k4t_wineserver RESOURCE_LOCK wineprefix LABELS wine)
+
+# Makes the prefix a prerequisite of a test binary, so that the POST_BUILD
+# discovery of gtest_discover_tests finds it ready.
+function(k4t_wine_test_target target)
+  add_dependencies(${target} k4t_wineprefix)
+endfunction()
+
+# Gives plain add_test() tests the Wine test properties.
+function(k4t_wine_tests)
+  set_tests_properties(${ARGN} PROPERTIES ${K4T_WINE_TEST_PROPERTIES})
+endfunction()
+
+# Fixture "registered_<target>": the DLL of <target> registered in the prefix
+# with Wine's regsvr32 before the tests that require it, removed after them.
+function(k4t_wine_registered_dll target)
+  set(fixture registered_${target})
+  add_test(NAME ${fixture}_setup COMMAND ${K4T_WINE} regsvr32 /s $<TARGET_FILE:${target}>)
+  add_test(NAME ${fixture}_cleanup COMMAND ${K4T_WINE} regsvr32 /s /u $<TARGET_FILE:${target}>)
+  set_tests_properties(${fixture}_setup PROPERTIES FIXTURES_SETUP ${fixture}
+                       ${K4T_WINE_TEST_PROPERTIES})
+  set_tests_properties(${fixture}_cleanup PROPERTIES FIXTURES_CLEANUP ${fixture}
+                       ${K4T_WINE_TEST_PROPERTIES})
+endfunction()

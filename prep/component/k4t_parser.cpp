@@ -1,0 +1,107 @@
+#include "prep/component/k4t_parser.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/com/bstr_text.h"
+#include "platform/com/com_module.h"
+#include "platform/com/registrar.h"
+#include "platform/framework/module_state.h"
+#include "prep/component/resource.h"
+#include "prep/preparser.h"
+
+namespace k4t {
+namespace {
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40] = {};
+  ::StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+// Sets *out to a new string; false when no memory could be had.
+bool PutString(BSTR* out, const std::string& text) {
+  *out = com::AnsiToBstr(text);
+  return *out != nullptr;
+}
+
+}  // namespace
+
+com::TypeInfoHolder& PreParserTypeInfo() {
+  static com::TypeInfoHolder holder(&IID_IPreParser, &LIBID_K4TPREPLib, 1, 0);
+  return holder;
+}
+
+const com::InterfaceTable<K4TParser>& K4TParser::Interfaces() {
+  static const com::InterfaceEntry<K4TParser> entries[] = {
+      {&IID_IPreParser, &com::FaceOf<K4TParser, IPreParser>},
+      {&IID_IDispatch, &com::FaceOf<K4TParser, IPreParser>},
+      {&IID_ISupportErrorInfo, &com::FaceOf<K4TParser, ISupportErrorInfo>},
+  };
+  static const com::InterfaceTable<K4TParser> table = {entries, 3};
+  return table;
+}
+
+HRESULT K4TParser::Make(IUnknown* outer, REFIID riid, void** result) {
+  return com::MakeObject<K4TParser>(outer, riid, result);
+}
+
+HRESULT K4TParser::UpdateRegistry(bool install) {
+  try {
+    // The ids come from the IDL, so the script repeats none of them.
+    const com::Replacements ids = {{L"CLSID", GuidText(CLSID_K4TParser)},
+                                   {L"LIBID", GuidText(LIBID_K4TPREPLib)}};
+    return com::RunRegistryScript(com::CurrentModule().instance(), IDR_K4TPARSER, install, ids);
+  } catch (const std::exception&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+STDMETHODIMP K4TParser::Parse(BSTR File, BSTR* TempFile, VARIANT_BOOL* pVal) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (TempFile == nullptr || pVal == nullptr) return E_POINTER;
+  *pVal = VARIANT_FALSE;
+  try {
+    const PreParseRun run = ProcessPreParser().Parse(com::BstrToAnsi(File), com::BstrToAnsi(*TempFile));
+    // The string passed in is released in every case; a new one (or none)
+    // takes its place and belongs to the caller.
+    ::SysFreeString(*TempFile);
+    *TempFile = nullptr;
+    if (run.no_temp_name) return S_FALSE;
+    *pVal = run.accepted ? VARIANT_TRUE : VARIANT_FALSE;
+    if (!PutString(TempFile, run.output_path)) return E_OUTOFMEMORY;
+    return S_OK;
+  } catch (const std::exception&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+STDMETHODIMP K4TParser::IsFileType(BSTR Filename, VARIANT_BOOL* pVal) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (pVal == nullptr) return E_POINTER;
+  *pVal = VARIANT_FALSE;
+  try {
+    *pVal = ProcessPreParser().IsFileType(com::BstrToAnsi(Filename)) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  } catch (const std::exception&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+STDMETHODIMP K4TParser::GetErrorMessage(BSTR* message) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (message == nullptr) return E_POINTER;
+  *message = nullptr;
+  try {
+    if (!PutString(message, ProcessPreParser().GetErrorMessage())) return E_OUTOFMEMORY;
+    return S_OK;
+  } catch (const std::exception&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+STDMETHODIMP K4TParser::InterfaceSupportsErrorInfo(REFIID riid) {
+  return ::IsEqualIID(riid, IID_IPreParser) ? S_OK : S_FALSE;
+}
+
+}  // namespace k4t
