@@ -25,7 +25,7 @@ int CWinApp::ExitInstance() { return m_nExitCode; }
 
 BOOL CWinApp::PreTranslateMessage(MSG* /*pMsg*/) { return FALSE; }
 
-BOOL CWinApp::OnCmdMsg(UINT /*nID*/) { return FALSE; }
+BOOL CWinApp::OnCmdMsg(UINT nID) { return RouteCommand(nID); }
 
 void CWinApp::OnHelp() {}
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/framework/cmd_target.h"
 #include "platform/framework/command_line_info.h"
 #include "platform/framework/module_state.h"
 
@@ -17,11 +18,11 @@
 
 class CWnd;
 
-class CWinApp {
+class CWinApp : public CCmdTarget {
  public:
   // Without a name the application is named after its module file.
   explicit CWinApp(const char* pszAppName = nullptr);
-  virtual ~CWinApp();
+  ~CWinApp() override;
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
@@ -33,7 +34,7 @@ class CWinApp {
   virtual int Run();
   // Gives the application a look at a message before it is dispatched.
   virtual BOOL PreTranslateMessage(MSG* pMsg);
-  // Command routing for WM_COMMAND ids no window handled; TRUE if handled.
+  // Commands that no window handled, routed through the message map.
   virtual BOOL OnCmdMsg(UINT nID);
 
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);

@@ -1,0 +1,16 @@
+// Files dropped from the shell onto a control: the control (it carries
+// WS_EX_ACCEPTFILES) receives WM_DROPFILES; these helpers pass the message
+// on to the control's parent, where a message-map handler takes it.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "platform/framework/cstring.h"
+
+// Makes `hControl` forward WM_DROPFILES to its parent window.
+BOOL AfxForwardDroppedFilesToParent(HWND hControl);
+// The paths of a drop, in drop order; releases the drop handle.
+std::vector<CString> AfxTakeDroppedFiles(HDROP hDrop);
