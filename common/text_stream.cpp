@@ -144,8 +144,14 @@ void TextWriter::AttachStdout() {
   failed_ = false;
 }
 
+void TextWriter::AttachMemory(std::string* sink) {
+  Close();
+  sink_ = sink;
+  failed_ = false;
+}
+
 void TextWriter::Write(std::string_view text) {
-  if (!file_ || failed_) return;
+  if ((!file_ && !sink_) || failed_) return;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
@@ -164,12 +170,23 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::Flush() {
-  if (!file_ || out_.empty()) return;
+  if (out_.empty()) return;
+  if (sink_) {
+    sink_->append(out_.data(), out_.size());
+    out_.clear();
+    return;
+  }
+  if (!file_) return;
   if (!failed_ && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) failed_ = true;
   out_.clear();
 }
 
 Status TextWriter::Close() {
+  if (sink_) {
+    Flush();
+    sink_ = nullptr;
+    return Status::Ok();
+  }
   if (!file_) return Status::Ok();
   Flush();
   std::string why;

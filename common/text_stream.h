@@ -56,7 +56,10 @@ class TextWriter {
 
   Status Open(const std::string& path);  // creates or truncates
   void AttachStdout();                   // standard output, flushed by Close()
-  bool is_open() const { return file_ != nullptr; }
+  // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
+  // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
+  void AttachMemory(std::string* sink);
+  bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
 
   void Write(std::string_view text);
   void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
@@ -69,6 +72,7 @@ class TextWriter {
   void Flush();
 
   std::FILE* file_ = nullptr;
+  std::string* sink_ = nullptr;
   bool owned_ = false;
   bool failed_ = false;
   std::vector<char> out_;

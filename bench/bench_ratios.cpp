@@ -1,0 +1,84 @@
+#include "bench/bench_ratios.h"
+
+#include <cstdio>
+
+namespace k4t::bench {
+
+void RatioReport::TimePerByte(std::string label, std::string run, std::string base, double goal) {
+  entries_.push_back({Entry::kPerByte, std::move(label), std::move(run), std::move(base), {}, goal});
+}
+
+void RatioReport::TimeRatio(std::string label, std::string run, std::string base, double goal) {
+  entries_.push_back({Entry::kTime, std::move(label), std::move(run), std::move(base), {}, goal});
+}
+
+void RatioReport::Counter(std::string label, std::string run, std::string counter) {
+  entries_.push_back({Entry::kCounter, std::move(label), std::move(run), {}, std::move(counter), 0});
+}
+
+void RatioReport::Record(const benchmark::BenchmarkReporter::Run& run) {
+  if (run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration || run.error_occurred ||
+      run.iterations == 0)
+    return;
+  const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+  std::string name = run.run_name.str();
+  const std::string suffix = "/real_time";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.resize(name.size() - suffix.size());
+  auto found = best_.find(name);
+  if (found != best_.end() && found->second.seconds <= seconds) return;
+  Best best;
+  best.seconds = seconds;
+  for (const auto& [key, counter] : run.counters) best.counters[key] = counter.value;
+  const auto bytes = best.counters.find("input_bytes");
+  best.ns_per_byte = bytes != best.counters.end() && bytes->second > 0 ? seconds * 1e9 / bytes->second : 0;
+  best_[name] = best;
+}
+
+int RatioReport::Print(std::ostream& out) const {
+  int missed = 0;
+  char line[512];
+  out << "\n==== K4T benchmark ratios (fastest repetition of each run, one process) ====\n";
+  for (const Entry& e : entries_) {
+    const auto run = best_.find(e.run);
+    const auto base = best_.find(e.base);
+    if (run == best_.end() || (e.kind != Entry::kCounter && base == best_.end())) {
+      std::snprintf(line, sizeof line, "%-78s  n/a (not run)\n", e.label.c_str());
+      out << line;
+      continue;
+    }
+    if (e.kind == Entry::kCounter) {
+      const auto c = run->second.counters.find(e.counter);
+      std::snprintf(line, sizeof line, "%-78s %7.2f\n", e.label.c_str(),
+                    c == run->second.counters.end() ? 0.0 : c->second);
+      out << line;
+      continue;
+    }
+    double ratio, a, b;
+    const char* unit;
+    if (e.kind == Entry::kPerByte) {
+      a = run->second.ns_per_byte;
+      b = base->second.ns_per_byte;
+      unit = "ns/byte";
+    } else {
+      a = run->second.seconds * 1e6;
+      b = base->second.seconds * 1e6;
+      unit = "us";
+    }
+    ratio = b > 0 ? a / b : 0;
+    const bool ok = ratio <= e.goal;
+    if (!ok) ++missed;
+    std::snprintf(line, sizeof line, "%-78s %7.2fx  (%.3g vs %.3g %s; goal <= %gx)%s\n",
+                  e.label.c_str(), ratio, a, b, unit, e.goal, ok ? "" : "  GOAL MISSED");
+    out << line;
+  }
+  out << "===========================================================================\n";
+  return missed;
+}
+
+void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) report_.Record(run);
+  ConsoleReporter::ReportRuns(runs);
+}
+
+}  // namespace k4t::bench

@@ -1,0 +1,58 @@
+// The ratios the benchmarks exist for, computed from the runs of one
+// process and printed in one block after them.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace k4t::bench {
+
+class RatioReport {
+ public:
+  // ns/byte of `run` over ns/byte of `base`; `goal` is the largest good value.
+  void TimePerByte(std::string label, std::string run, std::string base, double goal);
+  // Time per iteration of `run` over that of `base`.
+  void TimeRatio(std::string label, std::string run, std::string base, double goal);
+  // One counter of one run, as it is.
+  void Counter(std::string label, std::string run, std::string counter);
+
+  // Keeps the fastest repetition of every benchmark.
+  void Record(const benchmark::BenchmarkReporter::Run& run);
+  // Prints every ratio; returns how many goals were missed.
+  int Print(std::ostream& out) const;
+
+ private:
+  struct Entry {
+    enum Kind { kPerByte, kTime, kCounter } kind;
+    std::string label, run, base, counter;
+    double goal = 0;
+  };
+  struct Best {
+    double seconds = 0;  // real time per iteration
+    double ns_per_byte = 0;
+    std::map<std::string, double> counters;
+  };
+
+  std::vector<Entry> entries_;
+  std::map<std::string, Best> best_;
+};
+
+// The console reporter, passing every run to a RatioReport as well.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  RecordingReporter(RatioReport& report, OutputOptions options)
+      : ConsoleReporter(options), report_(report) {}
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+ private:
+  RatioReport& report_;
+};
+
+void RegisterTranslatorBenchmarks(RatioReport& report);
+void RemoveScratch();
+
+}  // namespace k4t::bench

@@ -1,0 +1,244 @@
+// Benchmarks of both translators: cost per input byte at small and maximum
+// size (linearity), peak heap per input byte, and the file-based runs set
+// against reading and writing the same bytes through the text streams.  The
+// ratios are printed in one block at the end of the run (bench_ratios.cpp).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "bench/bench_ratios.h"
+#include "bench/heap_counter.h"
+#include "bench/k4t_content.h"
+#include "common/text_stream.h"
+#include "convert/numbered_run.h"
+#include "convert/numbered_translator.h"
+#include "prep/legacy_translator.h"
+#include "prep/preparser.h"
+
+namespace k4t::bench {
+namespace {
+
+// One generated input: its text (line feeds only) and the same text stored
+// as a file through the text stream (CR LF line ends), as K4T files are.
+struct Input {
+  std::string label;
+  std::string text;
+  std::string path;
+};
+
+std::filesystem::path g_scratch;
+
+Input MakeInput(const std::string& label, std::string text) {
+  Input input{label, std::move(text), (g_scratch / (label + ".k4t")).string()};
+  if (Status s = WriteTextFile(input.path, input.text); !s) {
+    std::fprintf(stderr, "cannot write %s: %s\n", input.path.c_str(), s.message.c_str());
+    std::exit(2);
+  }
+  return input;
+}
+
+std::string OutputPath(const std::string& label) { return (g_scratch / (label + ".out")).string(); }
+
+void SetByteCounters(benchmark::State& state, size_t bytes) {
+  const double total = static_cast<double>(bytes) * static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+  // Input characters per iteration; the ratio report derives ns/byte.
+  state.counters["input_bytes"] = static_cast<double>(bytes);
+}
+
+void SetHeapCounters(benchmark::State& state, size_t peak, size_t bytes) {
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_heap_per_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+
+// ---- in memory: the translation alone ------------------------------------
+
+int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& sink) {
+  TextReader in;
+  in.OpenBytes(text);
+  TextWriter out;
+  sink.clear();
+  out.AttachMemory(&sink);
+  tr.input = &in;
+  tr.output = &out;
+  tr.RestartScanner(&in);
+  const int result = tr.Parse();
+  tr.input = nullptr;
+  tr.output = nullptr;
+  out.Close();
+  return result;
+}
+
+int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::string& sink) {
+  TextReader in;
+  in.OpenBytes(text);
+  TextWriter out;
+  sink.clear();
+  out.AttachMemory(&sink);
+  tr.input = &in;
+  tr.output = &out;
+  const int result = tr.Parse();
+  tr.input = nullptr;
+  tr.output = nullptr;
+  out.Close();
+  return result;
+}
+
+// Peak heap of one file-based run, from a translator that starts empty (the
+// in-memory input copy of the timed runs would distort it).
+size_t LegacyFilePeak(const Input& input) {
+  PeakHeapScope scope;
+  {
+    PreParser pre;
+    pre.Parse(input.path, OutputPath(input.label));
+  }
+  return scope.peak_above_base();
+}
+
+size_t NumberedFilePeak(const Input& input) {
+  PeakHeapScope scope;
+  {
+    NumberedTranslator tr;
+    tr.error_print = nullptr;
+    RunNumberedFile(tr, input.path, OutputPath(input.label));
+  }
+  return scope.peak_above_base();
+}
+
+void LegacyTranslate(benchmark::State& state, const Input* input) {
+  LegacyTranslator tr;
+  tr.source_file_name = input->path;
+  std::string sink;
+  if (TranslateLegacy(tr, input->text, sink) != kLegacyAccepted) {
+    state.SkipWithError(("generated legacy input not accepted: " + tr.last_error).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink));
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
+  SetHeapCounters(state, LegacyFilePeak(*input), input->text.size());
+}
+
+void NumberedTranslate(benchmark::State& state, const Input* input) {
+  NumberedTranslator tr;
+  tr.error_print = nullptr;
+  std::string sink;
+  if (TranslateNumbered(tr, input->text, sink) != kNumberedAccepted) {
+    state.SkipWithError("generated numbered input not accepted");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
+  SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+}
+
+// ---- files: read, translate, write --------------------------------------
+
+void LegacyFile(benchmark::State& state, const Input* input) {
+  PreParser pre;
+  const std::string output = OutputPath(input->label);
+  for (auto _ : state) {
+    const PreParseRun run = pre.Parse(input->path, output);
+    if (!run.accepted) {
+      state.SkipWithError(("legacy file run failed: " + pre.GetErrorMessage()).c_str());
+      return;
+    }
+  }
+  SetByteCounters(state, input->text.size());
+}
+
+void NumberedFile(benchmark::State& state, const Input* input) {
+  NumberedTranslator tr;
+  tr.error_print = nullptr;
+  const std::string output = OutputPath(input->label);
+  for (auto _ : state) {
+    const NumberedFileRun run = RunNumberedFile(tr, input->path, output);
+    if (!run.status) {
+      state.SkipWithError(("numbered file run failed: " + run.status.message).c_str());
+      return;
+    }
+  }
+  SetByteCounters(state, input->text.size());
+}
+
+// The same bytes read and written through the text streams, nothing else.
+void TextStreamCopy(benchmark::State& state, const Input* input) {
+  const std::string output = OutputPath(input->label + ".copy");
+  for (auto _ : state) {
+    std::string text;
+    Status s = ReadTextFile(input->path, text);
+    if (s) s = WriteTextFile(output, text);
+    if (!s) {
+      state.SkipWithError(s.message.c_str());
+      return;
+    }
+  }
+  SetByteCounters(state, input->text.size());
+}
+
+}  // namespace
+
+// Generates the inputs, registers the benchmarks and names the ratios.
+void RegisterTranslatorBenchmarks(RatioReport& report) {
+  g_scratch = std::filesystem::temp_directory_path() / ("k4t-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(g_scratch);
+
+  static const Input legacy_small = MakeInput("legacy_1000", LegacyContent(1000));
+  static const Input legacy_max = MakeInput("legacy_29998", LegacyContent(29998));
+  static const Input numbered_small = MakeInput("numbered_1000", NumberedContent(1000));
+  static const Input numbered_max = MakeInput("numbered_29998", NumberedContent(29998));
+  static const Input numbered_lines =
+      MakeInput("numbered_14999x200", NumberedContentLines(14999, 200));
+
+  const auto time = [](const char* name, auto fn, const Input& input) {
+    benchmark::RegisterBenchmark(name, fn, &input)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  };
+  time("legacy_translate/1000", LegacyTranslate, legacy_small);
+  time("legacy_translate/29998", LegacyTranslate, legacy_max);
+  time("numbered_translate/1000", NumberedTranslate, numbered_small);
+  time("numbered_translate/29998", NumberedTranslate, numbered_max);
+  time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
+  time("legacy_file/29998", LegacyFile, legacy_max);
+  time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
+  time("numbered_file/14999x200", NumberedFile, numbered_lines);
+  time("text_stream_copy/numbered_14999x200", TextStreamCopy, numbered_lines);
+
+  const std::string lines_label = "14,999 lines x 200 (" +
+                                  std::to_string(numbered_lines.text.size()) + " chars)";
+  report.TimePerByte("legacy: time/byte 29,998 vs 1,000 chars", "legacy_translate/29998",
+                     "legacy_translate/1000", 1.5);
+  report.TimePerByte("numbered: time/byte 29,998 vs 1,000 chars", "numbered_translate/29998",
+                     "numbered_translate/1000", 1.5);
+  report.TimePerByte("numbered: time/byte " + lines_label + " vs 1,000 chars",
+                     "numbered_translate/14999x200", "numbered_translate/1000", 1.5);
+  report.Counter("legacy: peak heap per input byte, 1,000 chars", "legacy_translate/1000",
+                 "peak_heap_per_byte");
+  report.Counter("legacy: peak heap per input byte, 29,998 chars", "legacy_translate/29998",
+                 "peak_heap_per_byte");
+  report.Counter("numbered: peak heap per input byte, 1,000 chars", "numbered_translate/1000",
+                 "peak_heap_per_byte");
+  report.Counter("numbered: peak heap per input byte, 29,998 chars", "numbered_translate/29998",
+                 "peak_heap_per_byte");
+  report.Counter("numbered: peak heap per input byte, " + lines_label,
+                 "numbered_translate/14999x200", "peak_heap_per_byte");
+  report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
+                   "text_stream_copy/legacy_29998", 20.0);
+  report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,
+                   "numbered_file/14999x200", "text_stream_copy/numbered_14999x200", 20.0);
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  if (!g_scratch.empty()) std::filesystem::remove_all(g_scratch, ignored);
+}
+
+}  // namespace k4t::bench
