@@ -1,0 +1,135 @@
+// Helpers of the K4Tprep tests: the DLL loaded by path with its four
+// exports, a small interface pointer, BSTR and file helpers, registry reads.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "K4Tprep.h"
+
+namespace k4t::test {
+
+// Owns one reference of an interface pointer.
+template <class T>
+class Ptr {
+ public:
+  Ptr() = default;
+  ~Ptr() { Reset(); }
+  Ptr(const Ptr& other) : p_(other.p_) {
+    if (p_) p_->AddRef();
+  }
+  Ptr& operator=(const Ptr&) = delete;
+
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // For out-parameters: releases what is held first.
+  T** Out() {
+    Reset();
+    return &p_;
+  }
+  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
+  void Reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// A BSTR that is freed at the end of its scope.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(const std::wstring& text) : b_(::SysAllocStringLen(text.data(), UINT(text.size()))) {}
+  ~Bstr() { ::SysFreeString(b_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+
+  BSTR get() const { return b_; }
+  BSTR* Out() {
+    ::SysFreeString(b_);
+    b_ = nullptr;
+    return &b_;
+  }
+  // The pointer for an [in, out] parameter, keeping the string.
+  BSTR* InOut() { return &b_; }
+  std::wstring text() const { return b_ ? std::wstring(b_, ::SysStringLen(b_)) : std::wstring(); }
+
+ private:
+  BSTR b_ = nullptr;
+};
+
+// Initialises COM (single-threaded apartment) on this thread for a scope.
+class Apartment {
+ public:
+  Apartment() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~Apartment() {
+    if (SUCCEEDED(hr_)) ::CoUninitialize();
+  }
+  HRESULT result() const { return hr_; }
+
+ private:
+  HRESULT hr_;
+};
+
+// K4Tprep.dll (or a copy of it) loaded by path, with its four exports.
+class Server {
+ public:
+  explicit Server(const std::wstring& path);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool loaded() const { return module_ != nullptr && get_class_object_ != nullptr; }
+  HMODULE module() const { return module_; }
+  const std::wstring& path() const { return path_; }
+
+  HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** result) const {
+    return get_class_object_(clsid, riid, result);
+  }
+  HRESULT CanUnloadNow() const { return can_unload_now_(); }
+  HRESULT Register() const { return register_(); }
+  HRESULT Unregister() const { return unregister_(); }
+
+  // A new K4TParser asked for `riid`, made by the server's own factory.
+  HRESULT Create(REFIID riid, void** result) const;
+  Ptr<IPreParser> NewParser() const;
+
+ private:
+  std::wstring path_;
+  HMODULE module_ = nullptr;
+  HRESULT(WINAPI* get_class_object_)(REFCLSID, REFIID, void**) = nullptr;
+  HRESULT(WINAPI* can_unload_now_)() = nullptr;
+  HRESULT(WINAPI* register_)() = nullptr;
+  HRESULT(WINAPI* unregister_)() = nullptr;
+};
+
+// The built K4Tprep.dll beside the test program.
+std::wstring BuiltDllPath();
+// The server of the built DLL, loaded once for the test program.
+const Server& BuiltServer();
+
+// A new, empty directory under the temporary directory (with trailing
+// backslash); `name` may hold characters such as a quote.
+std::wstring NewTestDirectory(const std::wstring& name = L"k4tprep");
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+
+// Registry under HKEY_CLASSES_ROOT.
+bool KeyExists(const std::wstring& key);
+// The string value (`name` null: the default value); "<missing>" if none.
+std::wstring RegString(const std::wstring& key, const wchar_t* name = nullptr);
+
+std::wstring GuidText(REFGUID guid);
+std::string Narrow(const std::wstring& text);  // ANSI code page
+std::wstring Widen(const std::string& text);
+
+}  // namespace k4t::test
