@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -211,6 +212,19 @@ Status ReadTextFile(const std::string& path, std::string& text) {
   TextReader in;
   if (Status s = in.Open(path); !s) return s;
   return in.ReadAll(text);
+}
+
+Status LoadScannerText(TextReader* stream, std::string& text) {
+  text.clear();
+  if (!stream) return Status::Ok();
+  Status status;
+  try {
+    status = stream->ReadAll(text);
+  } catch (const std::bad_alloc&) {
+    status = Status::Fail("out of memory");
+  }
+  if (!status) std::string().swap(text);
+  return status;
 }
 
 Status WriteTextFile(const std::string& path, std::string_view text) {

@@ -1,7 +1,6 @@
 #include "convert/tag_scanner.h"
 
 #include <cstring>
-#include <new>
 #include <string_view>
 
 #include "convert/numbered_translator.h"
@@ -35,21 +34,13 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
-  text_.clear();
   pos_ = 0;
   set_up_ = true;
   value_ = {};
-  input_status_ = Status::Ok();
   tag_fail_valid_ = false;
   line_from_ = 1;
   line_end_ = 0;
-  if (!stream) return;
-  try {
-    input_status_ = stream->ReadAll(text_);
-  } catch (const std::bad_alloc&) {
-    input_status_ = Status::Fail("out of memory");
-  }
-  if (!input_status_) std::string().swap(text_);
+  input_status_ = LoadScannerText(stream, text_);
 }
 
 void TagScanner::ReleaseBuffer() {

@@ -1,7 +1,6 @@
 #include "prep/legacy_scanner.h"
 
 #include <cstring>
-#include <new>
 
 namespace k4t {
 namespace {
@@ -36,23 +35,14 @@ constexpr FixedTag kFixedTags[] = {
 
 void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
-  text_.clear();
   pos_ = 0;
   set_up_ = true;
   comment_open_ = false;
   value_ = {};
-  input_status_ = Status::Ok();
   tag_fail_valid_ = false;
   line_from_ = 1;
   line_end_ = 0;
-  if (!stream) return;
-  try {
-    input_status_ = stream->ReadAll(text_);
-  } catch (const std::bad_alloc&) {
-    text_.clear();
-    input_status_ = Status::Fail("out of memory");
-  }
-  if (!input_status_) text_.clear();
+  input_status_ = LoadScannerText(stream, text_);
 }
 
 void LegacyScanner::ReleaseBuffer() {
