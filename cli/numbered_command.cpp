@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/pipe_streams.h"
 #include "common/text_stream.h"
 #include "convert/numbered_run.h"
 #include "convert/numbered_translator.h"
@@ -25,17 +26,11 @@ int RunNumbered(const Args& args) {
   // Pipes: the same translation on streams opened here.
   TextReader in;
   TextWriter out;
-  if (input == "-") {
-    in.AttachStdin();
-  } else if (Status s = in.Open(input); !s) {
-    std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
-    return 1;
-  }
-  if (output == "-") {
-    out.AttachStdout();
-  } else if (Status s = out.Open(output); !s) {
-    std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
-    return 1;
+  for (const Status& s : {OpenInput(input, in), OpenOutput(output, out)}) {
+    if (!s) {
+      std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+      return 1;
+    }
   }
   tr.input = &in;
   tr.output = &out;

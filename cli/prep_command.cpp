@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/pipe_streams.h"
 #include "common/text_stream.h"
 #include "prep/preparser.h"
 
@@ -18,23 +19,15 @@ int RunPrep(const Args& args) {
     run = pre.Parse(input, output);
   } else {
     // Pipes: the same run on streams opened here.
-    TextReader in;
-    TextWriter out;
-    if (input == "-") {
-      in.AttachStdin();
-    } else if (Status s = in.Open(input); !s) {
-      std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+    if (output.empty()) output = pre.MakeTemporaryFile();
+    if (output.empty()) {
+      std::fprintf(stderr, "%s\n", kTempNameError);
       return 1;
     }
-    if (output == "-") {
-      out.AttachStdout();
-    } else {
-      if (output.empty()) output = pre.MakeTemporaryFile();
-      if (output.empty()) {
-        std::fprintf(stderr, "%s\n", kTempNameError);
-        return 1;
-      }
-      if (Status s = out.Open(output); !s) {
+    TextReader in;
+    TextWriter out;
+    for (const Status& s : {OpenInput(input, in), OpenOutput(output, out)}) {
+      if (!s) {
         std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
         return 1;
       }
