@@ -23,7 +23,16 @@ class Ptr {
   Ptr(const Ptr& other) : p_(other.p_) {
     if (p_) p_->AddRef();
   }
+  Ptr(Ptr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
   Ptr& operator=(const Ptr&) = delete;
+  Ptr& operator=(Ptr&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      p_ = other.p_;
+      other.p_ = nullptr;
+    }
+    return *this;
+  }
 
   T* get() const { return p_; }
   T* operator->() const { return p_; }
