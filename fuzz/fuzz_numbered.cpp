@@ -1,0 +1,98 @@
+// libFuzzer target: arbitrary bytes through the numbered-tag translator, in
+// memory, with its "Fehler: %s" print captured.  One translator serves every
+// input, as the process-wide one serves a whole batch run.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/text_stream.h"
+#include "convert/numbered_translator.h"
+#include "fuzz/marker_check.h"
+
+namespace {
+
+char g_print_buffer[256];
+std::FILE* g_print = nullptr;
+
+struct Outcome {
+  int result;
+  std::string output;
+};
+
+Outcome Translate(k4t::NumberedTranslator& tr, std::string bytes) {
+  k4t::TextReader in;
+  in.OpenBytes(std::move(bytes));
+  Outcome outcome{0, {}};
+  k4t::TextWriter out;
+  out.AttachMemory(&outcome.output);
+  std::memset(g_print_buffer, 0, sizeof g_print_buffer);
+  std::rewind(g_print);
+  tr.error_print = g_print;
+  tr.input = &in;
+  tr.output = &out;
+  outcome.result = tr.Parse();
+  tr.input = nullptr;
+  tr.output = nullptr;
+  out.Close();
+  std::fflush(g_print);
+  const std::string printed(g_print_buffer, static_cast<size_t>(std::ftell(g_print)));
+
+  const char* problem = nullptr;
+  if (outcome.result < 0 || outcome.result > 2) problem = "result out of range";
+  if (outcome.result == 0 && !printed.empty()) problem = "error print on success";
+  if (outcome.result == 1 && printed != "Fehler: parse error") problem = "result 1 without its print";
+  if (outcome.result == 2 && printed != "Fehler: parser stack overflow")
+    problem = "result 2 without its print";
+  if (outcome.result == 2 && !outcome.output.empty()) problem = "output after a stack overflow";
+  if (outcome.result == 0 && outcome.output.empty()) problem = "accepted with no output";
+  if (problem) {
+    std::fprintf(stderr, "numbered translator: %s (result %d, print \"%s\")\n", problem,
+                 outcome.result, printed.c_str());
+    std::abort();
+  }
+  return outcome;
+}
+
+void CheckShape(const Outcome& outcome, std::string_view what) {
+  if (outcome.output.empty()) return;
+  const std::string wrong =
+      k4t::fuzz::CheckMarkers(outcome.output, k4t::fuzz::Translator::kNumbered);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "numbered translation (%.*s, result %d): %s\n",
+                 static_cast<int>(what.size()), what.data(), outcome.result, wrong.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_print = fmemopen(g_print_buffer, sizeof g_print_buffer, "w");
+  if (!g_print) {
+    std::perror("fmemopen");
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static k4t::NumberedTranslator translator;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  const Outcome outcome = Translate(translator, input);
+  if (input.find('V') == std::string::npos) {
+    CheckShape(outcome, "input as is");
+  } else {
+    const Outcome plain = Translate(translator, k4t::fuzz::WithoutV(input));
+    if (plain.result != outcome.result) {
+      std::fprintf(stderr, "numbered translator: result %d, but %d with V replaced by W\n",
+                   outcome.result, plain.result);
+      std::abort();
+    }
+    CheckShape(plain, "V replaced by W");
+  }
+  return 0;
+}
