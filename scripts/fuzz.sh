@@ -37,7 +37,7 @@ make_limit_inputs() {
   awk 'BEGIN { for (i = 0; i < 29999; i++) printf "x" }' >"$dir/chars_29999"
   { printf '/*~A*/\n'; awk 'BEGIN { for (i = 0; i < 29997; i++) printf "x" }'; printf '/*~E*/\n'; } >"$dir/a_block_29997"
   { printf '/*~A*/\n'; awk 'BEGIN { for (i = 0; i < 29998; i++) printf "x" }'; printf '/*~E*/\n'; } >"$dir/a_block_29998"
-  { printf '/* '; awk 'BEGIN { for (i = 0; i < 29996; i++) printf "x" }'; printf '\n'; } >"$dir/open_comment"
+  { printf '/* '; awk 'BEGIN { for (i = 0; i < 29990; i++) printf "x" }'; printf '\n'; } >"$dir/open_comment_29990"
 }
 
 failed=()
