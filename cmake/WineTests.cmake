@@ -71,7 +71,7 @@ set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP k4t_wineserver
 # -k fails when the server is already gone; that is not a test failure.
 set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP k4t_wineserver
                      RESOURCE_LOCK wineprefix LABELS wine
-                     PASS_REGULAR_EXPRESSION ".*|^$")
+                     PASS_REGULAR_EXPRESSION ".*")
 
 set(K4T_WINE_TEST_PROPERTIES
     FIXTURES_REQUIRED k4t_wineserver RESOURCE_LOCK wineprefix LABELS wine)
@@ -89,10 +89,16 @@ endfunction()
 
 # Fixture "registered_<target>": the DLL of <target> registered in the prefix
 # with Wine's regsvr32 before the tests that require it, removed after them.
+# Defined once per build however many directories ask for it.
 function(k4t_wine_registered_dll target)
   set(fixture registered_${target})
-  add_test(NAME ${fixture}_setup COMMAND ${K4T_WINE} regsvr32 /s $<TARGET_FILE:${target}>)
-  add_test(NAME ${fixture}_cleanup COMMAND ${K4T_WINE} regsvr32 /s /u $<TARGET_FILE:${target}>)
+  get_property(defined GLOBAL PROPERTY K4T_WINE_FIXTURE_${fixture})
+  if(defined)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY K4T_WINE_FIXTURE_${fixture} TRUE)
+  add_test(NAME ${fixture}_setup COMMAND ${K4T_WINE} regsvr32 /s Z:$<TARGET_FILE:${target}>)
+  add_test(NAME ${fixture}_cleanup COMMAND ${K4T_WINE} regsvr32 /s /u Z:$<TARGET_FILE:${target}>)
   set_tests_properties(${fixture}_setup PROPERTIES FIXTURES_SETUP ${fixture}
                        ${K4T_WINE_TEST_PROPERTIES})
   set_tests_properties(${fixture}_cleanup PROPERTIES FIXTURES_CLEANUP ${fixture}
