@@ -1,5 +1,6 @@
 #include "common/text_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -31,6 +32,9 @@ Status TextReader::Open(const std::string& path) {
   errno = 0;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) return Status::Fail("cannot open " + path + ": " + Reason());
+  // Fill() reads whole chunks into its own buffer: a stdio buffer would only
+  // add a copy (and an fstat and an allocation per file).
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   owned_ = true;
   return Status::Ok();
 }
@@ -46,8 +50,9 @@ void TextReader::AttachStdin() {
 
 void TextReader::OpenBytes(std::string bytes) {
   Close();
-  raw_.assign(bytes.begin(), bytes.end());
-  raw_len_ = raw_.size();
+  memory_ = std::move(bytes);
+  raw_ = memory_.data();
+  raw_len_ = memory_.size();
   in_memory_ = true;
 }
 
@@ -56,25 +61,29 @@ void TextReader::Close() {
   file_ = nullptr;
   owned_ = false;
   in_memory_ = false;
-  ended_ = failed_ = false;
+  ended_ = failed_ = drained_ = false;
+  std::string().swap(memory_);
+  raw_ = nullptr;
   raw_pos_ = raw_len_ = 0;
 }
 
 bool TextReader::Fill() {
-  if (ended_ || !file_) return false;
+  if (ended_ || drained_ || !file_) return false;
+  if (!chunk_) chunk_.reset(new char[kChunk + 1]);
   // Keep an unconsumed byte (a CR waiting for its partner) at the front.
   const size_t keep = raw_len_ - raw_pos_;
-  if (raw_.size() < kChunk + 1) raw_.resize(kChunk + 1);
-  if (keep) std::memmove(raw_.data(), raw_.data() + raw_pos_, keep);
+  if (keep) std::memmove(chunk_.get(), raw_ + raw_pos_, keep);
+  raw_ = chunk_.get();
   raw_pos_ = 0;
   raw_len_ = keep;
-  const size_t got = std::fread(raw_.data() + keep, 1, kChunk, file_);
+  const size_t got = std::fread(chunk_.get() + keep, 1, kChunk, file_);
   raw_len_ += got;
-  if (got == 0) {
+  if (got < kChunk) {
+    // fread comes back short only at the end of the file or on an error.
+    drained_ = true;
     if (std::ferror(file_)) failed_ = true;
-    return false;
   }
-  return true;
+  return got > 0;
 }
 
 size_t TextReader::Read(char* out, size_t wanted) {
@@ -84,25 +93,33 @@ size_t TextReader::Read(char* out, size_t wanted) {
       ended_ = true;
       break;
     }
-    const char c = raw_[raw_pos_];
-    if (c == kCtrlZ) {
+    // Ordinary bytes up to the next CR or Ctrl-Z go over in one piece.
+    const char* from = raw_ + raw_pos_;
+    const size_t avail = std::min(raw_len_ - raw_pos_, wanted - done);
+    size_t run = 0;
+    while (run < avail && from[run] != '\r' && from[run] != kCtrlZ) ++run;
+    std::memcpy(out + done, from, run);
+    done += run;
+    raw_pos_ += run;
+    if (run == avail) continue;
+
+    if (from[run] == kCtrlZ) {
       ended_ = true;
       break;
     }
-    if (c == '\r') {
-      if (raw_pos_ + 1 == raw_len_ && !Fill()) {
-        // A CR at the very end of the file stays a CR.
-        out[done++] = '\r';
-        raw_pos_ = raw_len_;
-        continue;
-      }
-      if (raw_[raw_pos_ + 1] == '\n') {
-        out[done++] = '\n';
-        raw_pos_ += 2;
-        continue;
-      }
+    // A CR: one line feed if an LF follows, else an ordinary character.
+    if (raw_pos_ + 1 == raw_len_ && !Fill()) {
+      // A CR at the very end of the file stays a CR.
+      out[done++] = '\r';
+      raw_pos_ = raw_len_;
+      continue;
     }
-    out[done++] = c;
+    if (raw_[raw_pos_ + 1] == '\n') {
+      out[done++] = '\n';
+      raw_pos_ += 2;
+      continue;
+    }
+    out[done++] = '\r';
     ++raw_pos_;
   }
   return done;
@@ -110,12 +127,13 @@ size_t TextReader::Read(char* out, size_t wanted) {
 
 Status TextReader::ReadAll(std::string& out) {
   if (!is_open()) return Status::Fail("stream not open");
+  // Through a small buffer: growing `out` by whole chunks would zero-fill
+  // 64 KiB for every small file.
+  char piece[16 * 1024];
   for (;;) {
-    const size_t old = out.size();
-    out.resize(old + kChunk);
-    const size_t got = Read(&out[old], kChunk);
-    out.resize(old + got);
-    if (got < kChunk) break;
+    const size_t got = Read(piece, sizeof piece);
+    out.append(piece, got);
+    if (got < sizeof piece) break;
   }
   if (failed_) return Status::Fail("read error: " + Reason());
   return Status::Ok();
@@ -130,6 +148,8 @@ Status TextWriter::Open(const std::string& path) {
   errno = 0;
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return Status::Fail("cannot create " + path + ": " + Reason());
+  // Flush() hands over whole chunks; a stdio buffer would only add a copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   owned_ = true;
   failed_ = false;
   return Status::Ok();

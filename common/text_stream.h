@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,13 @@ class TextReader {
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
-  std::vector<char> raw_;
+  bool drained_ = false; // the file gave a short read: nothing more to fetch
+  // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
+  // chunk_ (read from the file; left uninitialised, kept for reuse) or in
+  // memory_ (OpenBytes).
+  std::unique_ptr<char[]> chunk_;
+  std::string memory_;
+  const char* raw_ = nullptr;
   size_t raw_pos_ = 0;
   size_t raw_len_ = 0;
 };
