@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace k4t {
@@ -22,6 +23,18 @@ struct SpanText {
   int32_t tail = -1;
   bool empty() const { return head < 0; }
 };
+
+// The same handle without default member initialisers, for a parser's value
+// stack: an array of these is left uninitialised, where 30,000 SpanTexts
+// would be written at the start of every parse (a fixed cost that dominates
+// small files).  Converts to and from SpanText.
+struct SpanSlot {
+  int32_t head, tail;
+  SpanSlot() = default;
+  SpanSlot(SpanText t) : head(t.head), tail(t.tail) {}
+  operator SpanText() const { return {head, tail}; }
+};
+static_assert(std::is_trivially_default_constructible_v<SpanSlot>);
 
 class SpanArena {
  public:
