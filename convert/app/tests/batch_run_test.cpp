@@ -1,0 +1,235 @@
+// The batch run against a fake dialog: numbered-tag mode in process, and
+// component mode through COM against the registered K4Tprep.dll.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include "convert/app/batch_run.h"
+#include "convert/app/tests/fake_batch_dialog.h"
+#include "convert/app/tests/test_support.h"
+
+namespace k4t::apptest {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string kHead = "/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\n";
+const std::string kTail = "\n/* VarnoKIT ) */";
+// Numbered-tag inputs: a good one and what it becomes, a failing one and
+// what the translator leaves after the failure.
+const std::string kNumberedGood = "/*~A:1*/\nx;\n/*~E:A1*/\n";
+const std::string kNumberedGoodOut = Crlf(kHead + "/* VarnoKIT (0\n */\nx;\n/* VarnoKIT ) */\n" + kTail);
+const std::string kNumberedBad = "a;\n/*~E:A1*/\nb;";
+const std::string kNumberedBadOut = Crlf(kHead + "a;\n" + kTail);
+// Inputs for K4Tprep; its file-type test wants at least 50 characters.
+const std::string kLegacyHead = "/*~XSF_LANGUAGE: C/C++*/\nint first;\nint second;\nint third;\n";
+const std::string kLegacyGood = kLegacyHead + "x;\n";
+const std::string kLegacyBad = kLegacyHead + "/*~E*/\n";
+const std::string kNotK4T = "int main(void) { return 0; }\n";
+
+class BatchRun : public ::testing::Test {
+ protected:
+  std::string Input(const std::string& name, const std::string& text, const std::string& folder = "in") {
+    std::string path = dir_.Folder(folder) + "\\" + name;
+    WriteBytes(path, text);
+    return path;
+  }
+  std::string Out(const std::string& name) const { return dest_ + "\\" + name; }
+
+  ScratchDir dir_;
+  std::string dest_ = dir_.Folder("out");
+  FakeBatchDialog dialog_;
+};
+
+class ComponentBatchRun : public BatchRun {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    CLSID clsid;
+    if (FAILED(::CLSIDFromProgID(L"K4Tprep.Parser", &clsid)))
+      GTEST_SKIP() << "K4Tprep.Parser is not registered: build K4Tprep.dll and run these tests through ctest "
+                      "(fixture registered_K4Tprep)";
+    dialog_.destination = dest_;
+  }
+  void TearDown() override { ::CoUninitialize(); }
+};
+
+TEST_F(BatchRun, EmptyListOrDestinationOnlyTellsTheUser) {
+  dialog_.destination = dest_;
+  RunBatchConversion(dialog_);
+  EXPECT_THAT(dialog_.messages, ElementsAre("Bitte Dateien zum konvertieren angeben"));
+
+  FakeBatchDialog no_destination;
+  no_destination.files = {Input("a.k4t", kNumberedGood)};
+  RunBatchConversion(no_destination);
+  EXPECT_THAT(no_destination.messages, ElementsAre("Bitte ein Ausgabeverzeichnis angeben"));
+
+  for (const FakeBatchDialog* d : {&dialog_, &no_destination}) {
+    EXPECT_EQ(1, d->reads);
+    EXPECT_TRUE(d->quit_states.empty());
+    EXPECT_EQ(-1, d->range);
+    EXPECT_TRUE(d->positions.empty());
+    EXPECT_TRUE(d->failed.empty());
+  }
+  EXPECT_FALSE(FileExists(Out("a.k4t")));
+}
+
+TEST_F(BatchRun, NumberedThreeFilesSecondFailing) {
+  dialog_.numbered = TRUE;
+  dialog_.destination = dest_;
+  const std::string bad = Input("b.k4t", kNumberedBad);
+  dialog_.files = {Input("a.k4t", kNumberedGood), bad, Input("c.k4t", kNumberedGood)};
+  RunBatchConversion(dialog_);
+
+  EXPECT_EQ(3, dialog_.range);
+  EXPECT_THAT(dialog_.positions, ElementsAre(1, 2, 3));
+  EXPECT_THAT(dialog_.quit_states, ElementsAre(FALSE, TRUE));
+  EXPECT_THAT(dialog_.messages, ElementsAre("parse error in " + bad + "."));
+  EXPECT_THAT(dialog_.failed, ElementsAre(bad));
+  EXPECT_EQ(1, dialog_.reads);
+  EXPECT_EQ(3, dialog_.writes);
+  EXPECT_EQ(kNumberedGoodOut, ReadBytes(Out("a.k4t")));
+  // A failed translation leaves what the translator wrote; the good file
+  // after it holds its own translation only.
+  EXPECT_EQ(kNumberedBadOut, ReadBytes(Out("b.k4t")));
+  EXPECT_EQ(kNumberedGoodOut, ReadBytes(Out("c.k4t")));
+}
+
+TEST_F(BatchRun, OutputPathsAndSameNames) {
+  // A destination that ends in a backslash gets a second one.
+  EXPECT_EQ("C:\\\\a.k4t", OutputPathFor("C:\\", "D:\\x\\a.k4t"));
+  EXPECT_EQ("\\\\server\\share\\a.k4t", OutputPathFor("\\\\server\\share", "a.k4t"));
+  EXPECT_EQ("a.k4t", FileNameOf("a.k4t"));
+
+  // Two inputs of one name: the later one wins.  The doubled backslash
+  // still names the folder.
+  dialog_.numbered = TRUE;
+  dialog_.destination = dest_ + "\\";
+  dialog_.files = {Input("same.k4t", kNumberedBad, "first"), Input("same.k4t", kNumberedGood, "second")};
+  RunBatchConversion(dialog_);
+  EXPECT_EQ(kNumberedGoodOut, ReadBytes(Out("same.k4t")));
+  EXPECT_EQ(1u, dialog_.failed.size());
+}
+
+TEST_F(BatchRun, OutputThatIsTheSourceIsRefusedInBothModes) {
+  for (BOOL numbered : {TRUE, FALSE}) {
+    FakeBatchDialog dialog;
+    dialog.numbered = numbered;
+    const std::string source = Input("keep.k4t", kNumberedGood);
+    dialog.destination = dir_.path() + "\\in";
+    dialog.files = {source};
+    RunBatchConversion(dialog);
+    EXPECT_EQ(kNumberedGood, ReadBytes(source)) << "numbered " << numbered;
+    EXPECT_THAT(dialog.failed, ElementsAre(source));
+    ASSERT_EQ(1u, dialog.messages.size());
+    EXPECT_NE(std::string::npos, dialog.messages[0].find(source));
+    EXPECT_THAT(dialog.quit_states, ElementsAre(FALSE, TRUE));
+  }
+}
+
+TEST_F(BatchRun, NumberedOpenAndCreateFailuresAreReportedAndTheRunGoesOn) {
+  dialog_.numbered = TRUE;
+  const std::string missing = dir_.File("in\\missing.k4t");
+  const std::string good = Input("good.k4t", kNumberedGood);
+  dialog_.destination = dest_;
+  dialog_.files = {missing, good};
+  RunBatchConversion(dialog_);
+  EXPECT_THAT(dialog_.failed, ElementsAre(missing));
+  ASSERT_EQ(1u, dialog_.messages.size());
+  EXPECT_NE(std::string::npos, dialog_.messages[0].find(missing));
+  EXPECT_FALSE(FileExists(Out("missing.k4t")));
+  EXPECT_EQ(kNumberedGoodOut, ReadBytes(Out("good.k4t")));
+
+  FakeBatchDialog no_folder;
+  no_folder.numbered = TRUE;
+  no_folder.destination = dir_.File("no-such-folder");
+  no_folder.files = {good, Input("second.k4t", kNumberedGood)};
+  RunBatchConversion(no_folder);
+  EXPECT_EQ(2u, no_folder.failed.size());
+  EXPECT_EQ(2u, no_folder.messages.size());
+  EXPECT_THAT(no_folder.positions, ElementsAre(1, 2));
+}
+
+TEST_F(BatchRun, MoreThan65535FilesAreAllVisited) {
+  // Each entry names its own output, so every file is refused at once; what
+  // counts is that the index and the progress go past 16 bits.
+  const int count = 70000;
+  dialog_.destination = "C:\\d";
+  for (int i = 0; i < count; ++i) dialog_.files.push_back("C:\\d\\f" + std::to_string(i));
+  RunBatchConversion(dialog_);
+  EXPECT_EQ(count, dialog_.range);
+  ASSERT_EQ(static_cast<size_t>(count), dialog_.positions.size());
+  EXPECT_EQ(count, dialog_.positions.back());
+  EXPECT_EQ(65536, dialog_.positions[65535]);
+  EXPECT_EQ(static_cast<size_t>(count), dialog_.failed.size());
+  EXPECT_EQ("C:\\d\\f69999", dialog_.failed.back());
+}
+
+TEST_F(ComponentBatchRun, ThreeFilesSecondRejected) {
+  const std::string rejected = Input("b.c", kNotK4T);
+  dialog_.files = {Input("a.k4t", kLegacyGood), rejected, Input("c.k4t", kLegacyGood)};
+  RunBatchConversion(dialog_);
+  EXPECT_THAT(dialog_.positions, ElementsAre(1, 2, 3));
+  EXPECT_EQ(3, dialog_.range);
+  EXPECT_THAT(dialog_.messages, ElementsAre(rejected + " is not a K4T File."));
+  EXPECT_THAT(dialog_.failed, ElementsAre(rejected));
+  EXPECT_THAT(dialog_.quit_states, ElementsAre(FALSE, TRUE));
+  EXPECT_TRUE(FileExists(Out("a.k4t")));
+  EXPECT_FALSE(FileExists(Out("b.c")));
+  EXPECT_TRUE(FileExists(Out("c.k4t")));
+  EXPECT_NE(std::string::npos, ReadBytes(Out("a.k4t")).find("/* VarnoKIT V7.5 */"));
+}
+
+TEST_F(ComponentBatchRun, ParseFailureListsTheComponentsTextAndShowsNothing) {
+  const std::string bad = Input("bad.k4t", kLegacyBad);
+  const std::string good = Input("good.k4t", kLegacyGood);
+  dialog_.files = {bad, good};
+  RunBatchConversion(dialog_);
+  EXPECT_TRUE(dialog_.messages.empty());
+  EXPECT_THAT(dialog_.failed, ElementsAre("parse error in " + bad));
+  EXPECT_EQ(ReadBytes(Out("good.k4t")).substr(0, 21), "/* VarnoKIT V7.5 */\r\n");
+
+  // A second run adds to the list of the first.
+  dialog_.files = {bad};
+  RunBatchConversion(dialog_);
+  EXPECT_THAT(dialog_.failed, ElementsAre("parse error in " + bad, "parse error in " + bad));
+}
+
+TEST_F(ComponentBatchRun, UnregisteredComponentIsReportedPerFile) {
+  // The ProgID is moved aside for the run and put back afterwards.
+  const char kProgId[] = "K4Tprep.Parser";
+  const char kBackup[] = "Software\\K4TConvertTests\\ProgIdBackup";
+  HKEY source = nullptr, backup = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CLASSES_ROOT, kProgId, 0, KEY_READ, &source));
+  ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, kBackup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &backup, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, ::RegCopyTreeA(source, nullptr, backup));
+  ::RegCloseKey(source);
+  ASSERT_EQ(ERROR_SUCCESS, ::RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId));
+
+  const std::string a = Input("a.k4t", kLegacyGood);
+  const std::string b = Input("b.k4t", kLegacyGood);
+  dialog_.files = {a, b};
+  RunBatchConversion(dialog_);
+
+  HKEY restored = nullptr;
+  ::RegCreateKeyExA(HKEY_CLASSES_ROOT, kProgId, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
+  EXPECT_EQ(ERROR_SUCCESS, ::RegCopyTreeA(backup, nullptr, restored));
+  ::RegCloseKey(restored);
+  ::RegCloseKey(backup);
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\K4TConvertTests");
+  CLSID clsid;
+  EXPECT_TRUE(SUCCEEDED(::CLSIDFromProgID(L"K4Tprep.Parser", &clsid))) << "ProgID not restored";
+
+  EXPECT_THAT(dialog_.failed, ElementsAre(a, b));
+  ASSERT_EQ(2u, dialog_.messages.size());
+  EXPECT_NE(std::string::npos, dialog_.messages[1].find(b));
+  EXPECT_NE(std::string::npos, dialog_.messages[1].find("K4Tprep"));
+  EXPECT_THAT(dialog_.positions, ElementsAre(1, 2));
+  EXPECT_THAT(dialog_.quit_states, ElementsAre(FALSE, TRUE));
+  EXPECT_FALSE(FileExists(Out("a.k4t")));
+}
+
+}  // namespace
+}  // namespace k4t::apptest
