@@ -81,43 +81,55 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     }
   }
 
+  const auto convert = [&](Translators& translators, size_t i) {
+    return options.numbered_tags ? ConvertNumbered(translators, files[i], outputs[i])
+                                 : ConvertLegacy(translators, files[i], outputs[i]);
+  };
+  BatchReport report;
+  report.files = n;
+  const auto record = [&](size_t i, const FileOutcome& outcome) {
+    if (outcome.converted) ++report.converted;
+    else report.not_converted.push_back(outcome.failed_entry);
+    if (on_done) on_done(i, n, outcome);
+  };
+
+  const unsigned jobs = std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(groups.size())));
+  if (jobs == 1) {
+    Translators translators;
+    for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
+    SortLikeListBox(report.not_converted);
+    return report;
+  }
+
   std::vector<FileOutcome> outcomes(n);
   std::vector<char> done(n, 0);
+  size_t awaited = 0;  // the file the reporter waits for
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<size_t> next_group{0};
-
   const auto work = [&] {
     Translators translators;
     for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
       for (size_t i : groups[g]) {
-        FileOutcome outcome = options.numbered_tags
-                                  ? ConvertNumbered(translators, files[i], outputs[i])
-                                  : ConvertLegacy(translators, files[i], outputs[i]);
+        FileOutcome outcome = convert(translators, i);
         std::lock_guard<std::mutex> hold(mutex);
         outcomes[i] = std::move(outcome);
         done[i] = 1;
-        finished.notify_one();
+        if (i == awaited) finished.notify_one();
       }
     }
   };
-
-  const unsigned jobs = std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(groups.size())));
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
 
   // Report in list order as soon as each file and all before it are done.
-  BatchReport report;
-  report.files = n;
   for (size_t i = 0; i < n; ++i) {
     {
       std::unique_lock<std::mutex> hold(mutex);
+      awaited = i;
       finished.wait(hold, [&] { return done[i] != 0; });
     }
-    const FileOutcome& outcome = outcomes[i];
-    if (outcome.converted) ++report.converted;
-    if (!outcome.converted) report.not_converted.push_back(outcome.failed_entry);
-    if (on_done) on_done(i, n, outcome);
+    record(i, outcomes[i]);
   }
   for (auto& w : workers) w.join();
   SortLikeListBox(report.not_converted);

@@ -12,7 +12,7 @@
 %require "3.8"
 %define api.pure full
 %define api.prefix {tag_yy}
-%define api.value.type {k4t::SpanText}
+%define api.value.type {k4t::SpanSlot}
 %define api.token.prefix {TOK_}
 %define parse.error simple
 %param {k4t::NumberedTranslator& translator}
@@ -34,7 +34,10 @@ class NumberedTranslator;
 namespace {
 
 int tag_yylex(TAG_YYSTYPE* value, k4t::NumberedTranslator& translator) {
-  return translator.NextParserToken(value);
+  k4t::SpanText token_value;
+  const int token = translator.NextParserToken(&token_value);
+  *value = token_value;
+  return token;
 }
 
 void tag_yyerror(k4t::NumberedTranslator& translator, const char* message) {

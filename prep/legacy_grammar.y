@@ -28,7 +28,7 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
 
 %define api.prefix {legacy_yy}
 %define api.pure full
-%define api.value.type {k4t::SpanText}
+%define api.value.type {k4t::SpanSlot}
 %define parse.error simple
 %parse-param {k4t::LegacyTranslator& tr}
 %lex-param {k4t::LegacyTranslator& tr}
