@@ -79,6 +79,19 @@ TEST(TextWriter, EveryLineFeedBecomesCrLf) {
   EXPECT_EQ(ReadBytes(dir.File("o")), expected);
 }
 
+TEST(TextWriter, MemorySinkStoresTheSameBytesAsAFile) {
+  std::string sink = "kept:";
+  TextWriter out;
+  out.AttachMemory(&sink);
+  EXPECT_TRUE(out.is_open());
+  out.Write("a\nb");
+  out.Write(std::string(70000, '\n'));
+  ASSERT_TRUE(out.Close().ok);
+  EXPECT_FALSE(out.is_open());
+  EXPECT_EQ(sink.size(), 5u + 3u + 140000u);
+  EXPECT_EQ(sink.substr(0, 9), "kept:a\r\nb");
+}
+
 #ifndef _WIN32
 TEST(TextWriter, FullDiskIsReportedAtClose) {
   TextWriter out;
