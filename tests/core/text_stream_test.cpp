@@ -88,7 +88,7 @@ TEST(TextWriter, MemorySinkStoresTheSameBytesAsAFile) {
   out.Write(std::string(70000, '\n'));
   ASSERT_TRUE(out.Close().ok);
   EXPECT_FALSE(out.is_open());
-  EXPECT_EQ(sink.size(), 5u + 3u + 140000u);
+  EXPECT_EQ(sink.size(), 5u + 4u + 140000u);
   EXPECT_EQ(sink.substr(0, 9), "kept:a\r\nb");
 }
 
