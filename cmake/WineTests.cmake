@@ -64,7 +64,15 @@ add_custom_command(
   VERBATIM)
 add_custom_target(k4t_wineprefix ALL DEPENDS ${_k4t_wine_stamp})
 
-add_test(NAME wineserver_start COMMAND ${K4T_WINESERVER} -p)
+# The server detaches, and so do the prefix's system processes (services,
+# winedevice, rpcss) that the first Wine program starts: started here with
+# their output on /dev/null, they cannot hold the pipes of a later test open,
+# which would make CTest wait for ever.  Exit status 2 of wineserver -p means
+# a server of this prefix is running already, which is fine.
+string(JOIN " " _k4t_wineserver_line ${K4T_WINESERVER})
+string(JOIN " " _k4t_wine_line ${K4T_WINE})
+add_test(NAME wineserver_start
+  COMMAND sh -c "${_k4t_wineserver_line} -p </dev/null >/dev/null 2>&1; rc=$?; { [ $rc -eq 0 ] || [ $rc -eq 2 ]; } && ${_k4t_wine_line} wineboot </dev/null >/dev/null 2>&1")
 add_test(NAME wineserver_stop COMMAND ${K4T_WINESERVER} -k)
 set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP k4t_wineserver
                      RESOURCE_LOCK wineprefix LABELS wine)

@@ -1,7 +1,8 @@
 ' A script client of K4Tprep: creates the parser by its ProgID and calls
 ' all three methods with variables passed by reference, as VBScript does.
 '   cscript //nologo client.vbs <data folder> <output folder>
-' The exit code is the number of failed checks.
+' Prints "FAILED: ..." per failed check, "all checks passed" at the end;
+' the exit code is the number of failed checks.
 Option Explicit
 
 Dim failures
