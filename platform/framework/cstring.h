@@ -45,7 +45,9 @@ class CString {
   friend CString operator+(const CString& a, char b) { return CString(a.text_ + b); }
   friend bool operator==(const CString& a, const CString& b) { return a.text_ == b.text_; }
   friend bool operator==(const CString& a, const char* b) { return a.text_ == (b ? b : ""); }
+  friend bool operator==(const char* a, const CString& b) { return b == a; }
   friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+  friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
   friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
   friend bool operator<(const CString& a, const CString& b) { return a.text_ < b.text_; }
 
