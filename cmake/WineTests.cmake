@@ -35,8 +35,10 @@
 #                               at a time: they share one registry), LABELS wine.
 #
 # Running: ctest --test-dir <build> -L wine   (or plain ctest).
-include_guard(GLOBAL)
-
+#
+# Include it in every directory that declares Wine tests: the variables and
+# functions are set in each including scope, the target and the fixture
+# tests are made once.
 if(NOT CMAKE_CROSSCOMPILING OR NOT WIN32)
   return()
 endif()
@@ -54,32 +56,37 @@ set(K4T_WINE_ENV env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=win32 WINEDEBUG=-all
 set(K4T_WINE ${K4T_WINE_ENV} ${K4T_WINE_PROGRAM})
 set(K4T_WINESERVER ${K4T_WINE_ENV} ${K4T_WINESERVER_PROGRAM})
 
-set(_k4t_wine_stamp ${K4T_WINEPREFIX}/.k4t-prefix-ready)
-add_custom_command(
-  OUTPUT ${_k4t_wine_stamp}
-  COMMAND ${CMAKE_COMMAND} -DPREFIX=${K4T_WINEPREFIX} -DSTAMP=${_k4t_wine_stamp}
-          -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
-  COMMENT "Creating the private Wine prefix"
-  VERBATIM)
-add_custom_target(k4t_wineprefix ALL DEPENDS ${_k4t_wine_stamp})
+get_property(_k4t_wine_made GLOBAL PROPERTY K4T_WINE_INFRASTRUCTURE)
+if(NOT _k4t_wine_made)
+  set_property(GLOBAL PROPERTY K4T_WINE_INFRASTRUCTURE TRUE)
+  set(_k4t_wine_stamp ${K4T_WINEPREFIX}/.k4t-prefix-ready)
+  add_custom_command(
+    OUTPUT ${_k4t_wine_stamp}
+    COMMAND ${CMAKE_COMMAND} -DPREFIX=${K4T_WINEPREFIX} -DSTAMP=${_k4t_wine_stamp}
+            -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
+    COMMENT "Creating the private Wine prefix"
+    VERBATIM)
+  add_custom_target(k4t_wineprefix ALL DEPENDS ${_k4t_wine_stamp})
 
-# The server detaches, and so do the prefix's system processes (services,
-# winedevice, rpcss) that the first Wine program starts: started here with
-# their output on /dev/null, they cannot hold the pipes of a later test open,
-# which would make CTest wait for ever.  Exit status 2 of wineserver -p means
-# a server of this prefix is running already, which is fine.
-string(JOIN " " _k4t_wineserver_line ${K4T_WINESERVER})
-string(JOIN " " _k4t_wine_line ${K4T_WINE})
-add_test(NAME wineserver_start
-  COMMAND sh -c "${_k4t_wineserver_line} -p </dev/null >/dev/null 2>&1; rc=$?; { [ $rc -eq 0 ] || [ $rc -eq 2 ]; } && ${_k4t_wine_line} wineboot </dev/null >/dev/null 2>&1")
-add_test(NAME wineserver_stop COMMAND ${K4T_WINESERVER} -k)
-set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP k4t_wineserver
-                     RESOURCE_LOCK wineprefix LABELS wine)
-# -k fails when the server is already gone; that is not a test failure.
-set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP k4t_wineserver
-                     RESOURCE_LOCK wineprefix LABELS wine
-                     PASS_REGULAR_EXPRESSION ".*")
+  # The server detaches, and so do the prefix's system processes (services,
+  # winedevice, rpcss) that the first Wine program starts: started here with
+  # their output on /dev/null, they cannot hold the pipes of a later test open,
+  # which would make CTest wait for ever.  Exit status 2 of wineserver -p means
+  # a server of this prefix is running already, which is fine.
+  string(JOIN " " _k4t_wineserver_line ${K4T_WINESERVER})
+  string(JOIN " " _k4t_wine_line ${K4T_WINE})
+  add_test(NAME wineserver_start
+    COMMAND sh -c "${_k4t_wineserver_line} -p </dev/null >/dev/null 2>&1; rc=$?; { [ $rc -eq 0 ] || [ $rc -eq 2 ]; } && ${_k4t_wine_line} wineboot </dev/null >/dev/null 2>&1")
+  add_test(NAME wineserver_stop COMMAND ${K4T_WINESERVER} -k)
+  set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP k4t_wineserver
+                       RESOURCE_LOCK wineprefix LABELS wine)
+  # -k fails when the server is already gone; that is not a test failure.
+  set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP k4t_wineserver
+                       RESOURCE_LOCK wineprefix LABELS wine
+                       PASS_REGULAR_EXPRESSION ".*")
+
+endif()
 
 set(K4T_WINE_TEST_PROPERTIES
     FIXTURES_REQUIRED k4t_wineserver RESOURCE_LOCK wineprefix LABELS wine)

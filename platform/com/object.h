@@ -66,9 +66,6 @@ HRESULT QueryInterfaceFromTable(T* object, const InterfaceTable<T>& table, REFII
 
 // The state every object class shares: the outer unknown while aggregated.
 class ObjectRoot {
- protected:
-  IUnknown* outer_unknown() const { return outer_; }
-
  private:
   template <class T> friend class ContainedObject;
   IUnknown* outer_ = nullptr;
