@@ -21,7 +21,11 @@ BOOL CConvertApp::InitCom() {
   }
   // The program offers no classes: an empty class table.
   k4t::com::ComModule& module = k4t::com::CurrentModule();
-  module.Init(nullptr, 0, m_hInstance, &GUID_NULL);
+  if (!module.Init(nullptr, 0, m_hInstance, &GUID_NULL)) {
+    m_bComReady = FALSE;
+    ::CoUninitialize();
+    return FALSE;
+  }
   m_dwComThread = ::GetCurrentThreadId();
 
   const k4t::RegistrationSwitch registration = k4t::ScanRegistrationSwitch(::GetCommandLineA());
