@@ -1,4 +1,5 @@
 // The three methods of IPreParser, called early-bound as K4TConvert does.
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -239,12 +240,18 @@ TEST(Apartments, ConcurrentParseRunsEachWriteTheirOwnTranslation) {
     WriteFileBytes(dir + L"in" + std::to_wstring(t) + L".k4t", kHeader + body);
   }
   std::vector<int> failures(kThreads, 0);
+  std::vector<IClassFactory*> factories(kThreads, nullptr);
+  std::atomic<int> waiting{kThreads};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       Apartment apartment;
+      // All threads ask for the first factory at once: one is made.
+      for (--waiting; waiting > 0;) std::this_thread::yield();
       IPreParser* parser = nullptr;
-      if (FAILED(BuiltServer().Create(IID_IPreParser, reinterpret_cast<void**>(&parser)))) {
+      if (FAILED(BuiltServer().GetClassObject(CLSID_K4TParser, IID_IClassFactory,
+                                              reinterpret_cast<void**>(&factories[t]))) ||
+          FAILED(factories[t]->CreateInstance(nullptr, IID_IPreParser, reinterpret_cast<void**>(&parser)))) {
         failures[t] = -1;
         return;
       }
@@ -260,7 +267,13 @@ TEST(Apartments, ConcurrentParseRunsEachWriteTheirOwnTranslation) {
     });
   }
   for (auto& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, failures[t]) << "thread " << t;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(0, failures[t]) << "thread " << t;
+    EXPECT_EQ(factories[0], factories[t]) << "thread " << t;
+  }
+  for (IClassFactory* factory : factories)
+    if (factory) factory->Release();
+  EXPECT_EQ(S_OK, BuiltServer().CanUnloadNow());
 }
 
 }  // namespace
