@@ -4,7 +4,8 @@
 #   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake
 #
 # Packages: g++-mingw-w64-i686 binutils-mingw-w64-i686 (compilers, windres),
-# wine64-tools (widl), wine wine32:i386 (running the tests).
+# wine64-tools (widl) with libwine-dev (the IDL files it imports), googletest
+# (sources in /usr/src/googletest), wine wine32:i386 (running the tests).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
