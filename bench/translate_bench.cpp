@@ -63,12 +63,7 @@ int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& 
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  tr.input = &in;
-  tr.output = &out;
-  tr.RestartScanner(&in);
-  const int result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  const int result = tr.Translate(in, out);
   out.Close();
   return result;
 }
@@ -79,11 +74,7 @@ int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::stri
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  tr.input = &in;
-  tr.output = &out;
-  const int result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  const int result = tr.Translate(in, out);
   out.Close();
   return result;
 }

@@ -32,11 +32,7 @@ int RunNumbered(const Args& args) {
       return 1;
     }
   }
-  tr.input = &in;
-  tr.output = &out;
-  const int result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  const int result = tr.Translate(in, out);
   const Status written = out.Close();
   if (!written) std::fprintf(stderr, "k4t: %s\n", written.message.c_str());
   return written.ok && result == kNumberedAccepted ? 0 : 1;

@@ -21,11 +21,7 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
     return run;
   }
 
-  translator.input = &in;
-  translator.output = &out;
-  run.result = translator.Parse();
-  translator.input = nullptr;
-  translator.output = nullptr;
+  run.result = translator.Translate(in, out);
   in.Close();
   const Status written = out.Close();
 

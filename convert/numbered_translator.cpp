@@ -61,6 +61,15 @@ void NumberedTranslator::PrintError(const char* message) {
   std::fflush(error_print);
 }
 
+int NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
+  input = &in;
+  output = &out;
+  const int result = Parse();
+  input = nullptr;
+  output = nullptr;
+  return result;
+}
+
 int NumberedTranslator::Parse() {
   if (!input || !output) {
     input_status_ = Status::Fail(!input ? "no input stream" : "no output stream");

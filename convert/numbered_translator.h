@@ -42,6 +42,9 @@ class NumberedTranslator {
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
   int Parse();                              // ParseNumberedTags: 0, 1, 2 (3 on input failure)
+  // One whole run: binds both stream slots, parses, clears the slots again.
+  // The streams stay open.
+  int Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
   void ReleaseMemory();

@@ -24,13 +24,8 @@ Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
   Outcome outcome{0, {}};
   k4t::TextWriter out;
   out.AttachMemory(&outcome.output);
-  tr.input = &in;
-  tr.output = &out;
-  tr.RestartScanner(&in);
   const unsigned long long errors_before = tr.errors_reported;
-  outcome.result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  outcome.result = tr.Translate(in, out);
   out.Close();
 
   // A failed run always says why; the reason names the source file.

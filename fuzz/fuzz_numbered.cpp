@@ -31,11 +31,7 @@ Outcome Translate(k4t::NumberedTranslator& tr, std::string bytes) {
   std::memset(g_print_buffer, 0, sizeof g_print_buffer);
   std::rewind(g_print);
   tr.error_print = g_print;
-  tr.input = &in;
-  tr.output = &out;
-  outcome.result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  outcome.result = tr.Translate(in, out);
   out.Close();
   std::fflush(g_print);
   const std::string printed(g_print_buffer, static_cast<size_t>(std::ftell(g_print)));

@@ -29,6 +29,16 @@ int LegacyTranslator::Parse() {
   }
 }
 
+int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
+  input = &in;
+  output = &out;
+  RestartScanner(&in);
+  const int result = Parse();
+  input = nullptr;
+  output = nullptr;
+  return result;
+}
+
 void LegacyTranslator::ReportError(std::string_view message) {
   last_error.assign(message);
   last_error += " in ";

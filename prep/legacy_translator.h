@@ -36,6 +36,9 @@ class LegacyTranslator {
   int NextToken();                  // NextLegacyToken
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner
   int Parse();                      // ParseLegacy: 0, 1, 2 (3 on input failure)
+  // One whole run: binds both stream slots, restarts the scanner on `in`,
+  // parses and clears the slots again.  The streams stay open.
+  int Translate(TextReader& in, TextWriter& out);
   void ReportError(std::string_view message);  // ReportLegacyError
 
   // The token value slot, as text (for tests and tools).

@@ -53,12 +53,7 @@ void PreParser::Translate(TextReader& in, TextWriter& out, const std::string& ou
                           PreParseRun& run) {
   LegacyTranslator& tr = translator_;
   const auto errors_before = tr.errors_reported;
-  tr.input = &in;
-  tr.output = &out;
-  tr.RestartScanner(&in);
-  const int result = tr.Parse();
-  tr.input = nullptr;
-  tr.output = nullptr;
+  const int result = tr.Translate(in, out);
   const Status written = out.Close();
   tr.ReleaseMemory();
   run.accepted = (result == kLegacyAccepted);
