@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end checks of k4t: exit codes, what goes to stdout and stderr, and
 # byte-exact outputs compared with cmp.
-set -u
+set -u -o pipefail
 k4t=$1
 src=$2
+# Under Wine, paths that k4t prints are Windows paths: $3 turns one into a
+# local path (winepath -u).  Windows console output ends lines in CR LF.
+to_local=${3:-echo}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -21,6 +24,8 @@ check() {  # check NAME COMMAND... : the command must succeed
   fi
 }
 crlf() { sed 's/$/\r/'; }  # text lines -> CR LF bytes
+lines() { tr -d '\r' < "$1"; }  # a captured text without CRs
+has_line() { lines "$2" | grep -qx -- "$1"; }
 
 # --- fixtures ------------------------------------------------------------
 header='/*~XSF_LANGUAGE: C/C++*/'
@@ -37,7 +42,7 @@ printf '/*~A:1*/\nx;\n' | crlf > num_bad.k4t
 } | crlf > good.expected
 
 # --- prep ----------------------------------------------------------------
-out=$("$k4t" prep good.k4t good.out 2>err)
+out=$("$k4t" prep good.k4t good.out 2>err | tr -d '\r')
 check "prep exit 0" test $? -eq 0
 check "prep prints output path" test "$out" = good.out
 check "prep no error line" test ! -s err
@@ -45,14 +50,14 @@ check "prep output bytes" cmp -s good.out good.expected
 
 "$k4t" prep bad.k4t bad.out >/dev/null 2>err
 check "prep parse error exits 1" test $? -eq 1
-check "prep prints error text" grep -qx "parse error in bad.k4t" err
+check "prep prints error text" has_line "parse error in bad.k4t" err
 
 "$k4t" prep repaired.k4t rep.out >/dev/null 2>err
 check "prep repaired exits 0" test $? -eq 0
-check "prep repaired prints error text" grep -qx "parse error in repaired.k4t" err
+check "prep repaired prints error text" has_line "parse error in repaired.k4t" err
 
-tmp=$("$k4t" prep good.k4t)
-check "prep temporary file is TZW" bash -c "case \$(basename '$tmp') in TZW*) exit 0;; esac; exit 1"
+tmp=$("$to_local" "$("$k4t" prep good.k4t | tr -d '\r')")
+check "prep temporary file is TZW" bash -c "case \$(basename \"\$1\") in TZW*) exit 0;; esac; exit 1" _ "$tmp"
 check "prep temporary file content" cmp -s "$tmp" good.expected
 rm -f "$tmp"
 
@@ -91,9 +96,9 @@ cp good.k4t a/same.k4t
 printf '%s\n%s\n/*~A*/\nfrom b;\n/*~E*/\n' "$header" "$pad" | crlf > b/same.k4t
 "$k4t" convert --dest dest1 --jobs 1 good.k4t bad.k4t short.c a/same.k4t b/same.k4t >list1 2>msg1
 check "convert exit 1 when a file fails" test $? -eq 1
-check "convert rejects non-K4T file" grep -qx "short.c is not a K4T File." msg1
+check "convert rejects non-K4T file" has_line "short.c is not a K4T File." msg1
 check "convert not-converted list, sorted" \
-  test "$(cat list1)" = "$(printf 'parse error in bad.k4t\nshort.c')"
+  test "$(lines list1)" = "$(printf 'parse error in bad.k4t\nshort.c')"
 check "convert output bytes" cmp -s dest1/good.k4t good.expected
 check "convert: the later same-name file wins" grep -q "from b;" dest1/same.k4t
 check "convert writes no output for a rejected file" test ! -e dest1/short.c
@@ -114,8 +119,8 @@ check "parallel outputs identical" diff -r <(cd dest1 && for f in f* same.k4t; d
 mkdir -p ndest
 "$k4t" convert --numbered-tags --dest ndest num_good.k4t num_bad.k4t >nlist 2>nmsg
 check "numbered convert exit 1" test $? -eq 1
-check "numbered convert message" grep -qx "parse error in num_bad.k4t." nmsg
-check "numbered convert list" test "$(cat nlist)" = "num_bad.k4t"
+check "numbered convert message" has_line "parse error in num_bad.k4t." nmsg
+check "numbered convert list" test "$(lines nlist)" = "num_bad.k4t"
 check "numbered convert output" cmp -s ndest/num_good.k4t num.out
 
 mkdir -p self
@@ -126,7 +131,7 @@ check "convert refuses to overwrite its source" cmp -s self/in.k4t good.k4t
 check "convert lists the refused source" grep -q "output file is the input file" list
 "$k4t" convert --numbered-tags --dest self self/num.k4t >list 2>err
 check "numbered convert refuses to overwrite its source" cmp -s self/num.k4t num_good.k4t
-check "numbered convert lists the refused source" test "$(cat list)" = self/num.k4t
+check "numbered convert lists the refused source" test "$(lines list)" = self/num.k4t
 
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
