@@ -102,37 +102,26 @@ HRESULT TypeInfoHolder::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
   return hr;
 }
 
-HRESULT TypeInfoHolder::Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID lcid,
-                               WORD flags, DISPPARAMS* params, VARIANT* result,
-                               EXCEPINFO* exception, UINT* arg_error) {
-  if (!::IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  ITypeInfo* info = nullptr;
-  HRESULT hr = Load(lcid, &info);
-  if (FAILED(hr)) return hr;
-  hr = info->Invoke(instance, id, flags, params, result, exception, arg_error);
-  if (hr != DISP_E_TYPEMISMATCH || params == nullptr || params->cNamedArgs != 0 ||
-      params->cArgs == 0) {
-    info->Release();
-    return hr;
-  }
+namespace {
 
-  // Script clients (VBScript) pass every by-reference argument as
-  // VT_BYREF|VT_VARIANT, which the type information refuses for a typed
-  // [out] parameter such as VARIANT_BOOL*.  Pass such arguments as the
-  // type the method declares, then store the results back into the
-  // caller's VARIANTs.  Typed clients never reach this point.
+// Script clients (VBScript) pass every by-reference argument as
+// VT_BYREF|VT_VARIANT, which the type information refuses for a typed
+// [out] parameter such as VARIANT_BOOL*.  Passes such arguments as the type
+// the method declares, then stores the results back into the caller's
+// VARIANTs.  `refused` is the result of the plain call, kept when nothing
+// can be retyped.
+HRESULT InvokeRetyped(ITypeInfo* info, IDispatch* instance, DISPID id, WORD flags, DISPPARAMS* params,
+                      VARIANT* result, EXCEPINFO* exception, UINT* arg_error, HRESULT refused) {
   const FuncDesc desc(info, id);
   const FUNCDESC* func = desc.get();
-  if (func == nullptr || func->cParams != static_cast<SHORT>(params->cArgs)) {
-    info->Release();
-    return hr;
-  }
+  if (func == nullptr || func->cParams != static_cast<SHORT>(params->cArgs)) return refused;
   const UINT count = params->cArgs;
   std::vector<VARIANT> arguments(params->rgvarg, params->rgvarg + count);
   std::vector<VARIANT> values(count);
   std::vector<bool> retyped(count, false);
+  bool any = false;
   HRESULT conversion = S_OK;
-  for (UINT param = 0; param < count && SUCCEEDED(conversion); ++param) {
+  for (UINT param = 0; param < count; ++param) {
     const UINT slot = count - 1 - param;  // arguments arrive last one first
     const VARIANT& passed = params->rgvarg[slot];
     const ELEMDESC& element = func->lprgelemdescParam[param];
@@ -152,19 +141,45 @@ HRESULT TypeInfoHolder::Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID
     arguments[slot].vt = VT_BYREF | target;
     arguments[slot].byref = &value.llVal;  // every member starts at the union's address
     retyped[slot] = true;
+    any = true;
   }
-  bool any = false;
-  for (UINT slot = 0; slot < count; ++slot) any = any || retyped[slot];
-  if (SUCCEEDED(conversion) && any) {
+  const bool call = SUCCEEDED(conversion) && any;
+  HRESULT hr = refused;
+  if (call) {
     DISPPARAMS retyped_params = *params;
     retyped_params.rgvarg = arguments.data();
     hr = info->Invoke(instance, id, flags, &retyped_params, result, exception, arg_error);
   }
   for (UINT slot = 0; slot < count; ++slot) {
     if (!retyped[slot]) continue;
+    if (!call) {
+      ::VariantClear(&values[slot]);  // no call made: the caller's variables stay as they were
+      continue;
+    }
     VARIANT* caller = params->rgvarg[slot].pvarVal;
     ::VariantClear(caller);
     *caller = values[slot];  // the caller now owns the value
+  }
+  return hr;
+}
+
+}  // namespace
+
+HRESULT TypeInfoHolder::Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID lcid,
+                               WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* exception, UINT* arg_error) {
+  if (!::IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  ITypeInfo* info = nullptr;
+  HRESULT hr = Load(lcid, &info);
+  if (FAILED(hr)) return hr;
+  hr = info->Invoke(instance, id, flags, params, result, exception, arg_error);
+  // Typed clients never get past this point.
+  if (hr == DISP_E_TYPEMISMATCH && params != nullptr && params->cNamedArgs == 0 && params->cArgs != 0) {
+    try {
+      hr = InvokeRetyped(info, instance, id, flags, params, result, exception, arg_error, hr);
+    } catch (...) {
+      hr = E_OUTOFMEMORY;  // no exception leaves IDispatch::Invoke
+    }
   }
   info->Release();
   return hr;
