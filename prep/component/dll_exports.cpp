@@ -31,16 +31,25 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* result) {
   return k4t::com::CurrentModule().GetClassObject(clsid, riid, result);
 }
 
+// The registration paths build path strings; no allocation failure may
+// leave the library through an export.
 STDAPI DllRegisterServer() {
-  k4t::com::ComModule& module = k4t::com::CurrentModule();
-  const HRESULT hr = module.UpdateClassRegistry(true);
-  if (FAILED(hr)) return hr;
-  return k4t::com::RegisterModuleTypeLib(module.instance());
+  try {
+    k4t::com::ComModule& module = k4t::com::CurrentModule();
+    const HRESULT hr = module.UpdateClassRegistry(true);
+    if (FAILED(hr)) return hr;
+    return k4t::com::RegisterModuleTypeLib(module.instance());
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDAPI DllUnregisterServer() {
-  k4t::com::ComModule& module = k4t::com::CurrentModule();
-  module.UpdateClassRegistry(false);
-  k4t::com::UnregisterModuleTypeLib(module.instance());
+  try {
+    k4t::com::ComModule& module = k4t::com::CurrentModule();
+    module.UpdateClassRegistry(false);
+    k4t::com::UnregisterModuleTypeLib(module.instance());
+  } catch (...) {
+  }
   return S_OK;
 }

@@ -1,6 +1,5 @@
 #include "prep/component/k4t_parser.h"
 
-#include <exception>
 #include <string>
 
 #include "platform/com/bstr_text.h"
@@ -46,15 +45,13 @@ HRESULT K4TParser::Make(IUnknown* outer, REFIID riid, void** result) {
   return com::MakeObject<K4TParser>(outer, riid, result);
 }
 
+// Runs only inside DllRegisterServer/DllUnregisterServer, which keep any
+// allocation failure inside the library.
 HRESULT K4TParser::UpdateRegistry(bool install) {
-  try {
-    // The ids come from the IDL, so the script repeats none of them.
-    const com::Replacements ids = {{L"CLSID", GuidText(CLSID_K4TParser)},
-                                   {L"LIBID", GuidText(LIBID_K4TPREPLib)}};
-    return com::RunRegistryScript(com::CurrentModule().instance(), IDR_K4TPARSER, install, ids);
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
+  // The ids come from the IDL, so the script repeats none of them.
+  const com::Replacements ids = {{L"CLSID", GuidText(CLSID_K4TParser)},
+                                 {L"LIBID", GuidText(LIBID_K4TPREPLib)}};
+  return com::RunRegistryScript(com::CurrentModule().instance(), IDR_K4TPARSER, install, ids);
 }
 
 STDMETHODIMP K4TParser::Parse(BSTR File, BSTR* TempFile, VARIANT_BOOL* pVal) {
@@ -71,7 +68,7 @@ STDMETHODIMP K4TParser::Parse(BSTR File, BSTR* TempFile, VARIANT_BOOL* pVal) {
     *pVal = run.accepted ? VARIANT_TRUE : VARIANT_FALSE;
     if (!PutString(TempFile, run.output_path)) return E_OUTOFMEMORY;
     return S_OK;
-  } catch (const std::exception&) {
+  } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;
   }
 }
@@ -83,7 +80,7 @@ STDMETHODIMP K4TParser::IsFileType(BSTR Filename, VARIANT_BOOL* pVal) {
   try {
     *pVal = ProcessPreParser().IsFileType(com::BstrToAnsi(Filename)) ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
-  } catch (const std::exception&) {
+  } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;
   }
 }
@@ -95,7 +92,7 @@ STDMETHODIMP K4TParser::GetErrorMessage(BSTR* message) {
   try {
     if (!PutString(message, ProcessPreParser().GetErrorMessage())) return E_OUTOFMEMORY;
     return S_OK;
-  } catch (const std::exception&) {
+  } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;
   }
 }
