@@ -31,6 +31,9 @@ extern const IID IID_IRegistrar;
 
 using Replacements = std::vector<std::pair<std::wstring, std::wstring>>;
 
+// A GUID in the braced form that registry keys and scripts hold.
+std::wstring GuidText(REFGUID guid);
+
 // The full path of a loaded module; empty on failure.
 std::wstring ModulePath(HMODULE module);
 

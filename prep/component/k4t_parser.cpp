@@ -12,12 +12,6 @@
 namespace k4t {
 namespace {
 
-std::wstring GuidText(REFGUID guid) {
-  wchar_t text[40] = {};
-  ::StringFromGUID2(guid, text, 40);
-  return text;
-}
-
 // Sets *out to a new string; false when no memory could be had.
 bool PutString(BSTR* out, const std::string& text) {
   *out = com::AnsiToBstr(text);
@@ -49,8 +43,8 @@ HRESULT K4TParser::Make(IUnknown* outer, REFIID riid, void** result) {
 // allocation failure inside the library.
 HRESULT K4TParser::UpdateRegistry(bool install) {
   // The ids come from the IDL, so the script repeats none of them.
-  const com::Replacements ids = {{L"CLSID", GuidText(CLSID_K4TParser)},
-                                 {L"LIBID", GuidText(LIBID_K4TPREPLib)}};
+  const com::Replacements ids = {{L"CLSID", com::GuidText(CLSID_K4TParser)},
+                                 {L"LIBID", com::GuidText(LIBID_K4TPREPLib)}};
   return com::RunRegistryScript(com::CurrentModule().instance(), IDR_K4TPARSER, install, ids);
 }
 

@@ -100,26 +100,4 @@ std::wstring RegString(const std::wstring& key, const wchar_t* name) {
   return value;
 }
 
-std::wstring GuidText(REFGUID guid) {
-  wchar_t text[40] = {};
-  ::StringFromGUID2(guid, text, 40);
-  return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(size_t(n), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), n, nullptr, nullptr);
-  return result;
-}
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring result(size_t(n), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), result.data(), n);
-  return result;
-}
-
 }  // namespace k4t::test

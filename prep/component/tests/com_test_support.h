@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "K4Tprep.h"
+#include "platform/com/bstr_text.h"
+#include "platform/com/registrar.h"
 
 namespace k4t::test {
 
@@ -137,8 +139,9 @@ bool KeyExists(const std::wstring& key);
 // The string value (`name` null: the default value); "<missing>" if none.
 std::wstring RegString(const std::wstring& key, const wchar_t* name = nullptr);
 
-std::wstring GuidText(REFGUID guid);
-std::string Narrow(const std::wstring& text);  // ANSI code page
-std::wstring Widen(const std::string& text);
+// The component layer's own helpers.
+using com::GuidText;
+inline std::string Narrow(const std::wstring& text) { return com::WideToAnsi(text); }  // ANSI code page
+inline std::wstring Widen(const std::string& text) { return com::AnsiToWide(text); }
 
 }  // namespace k4t::test

@@ -143,8 +143,7 @@ TEST_F(ObjectTest, DllGetClassObjectRefusesOtherClassesInterfacesAndNullResults)
   const Server& server = BuiltServer();
   void* result = kJunk;
   // The registrar's class: a real class, but not this server's.
-  const CLSID registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
-  EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, server.GetClassObject(registrar, IID_IClassFactory, &result));
+  EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, server.GetClassObject(com::CLSID_Registrar, IID_IClassFactory, &result));
   EXPECT_EQ(nullptr, result);
   result = kJunk;
   EXPECT_EQ(E_NOINTERFACE, server.GetClassObject(CLSID_K4TParser, IID_IPreParser, &result));
