@@ -1,9 +1,12 @@
 # Creates (or brings up to date) the private Wine prefix of a build tree.
 # Run by cmake/WineTests.cmake as:
-#   cmake -DPREFIX=<dir> -DSTAMP=<file> -P WinePrefixSetup.cmake
-# Never touches ~/.wine: WINEPREFIX is always set explicitly.
-if(NOT PREFIX OR NOT STAMP)
-  message(FATAL_ERROR "WinePrefixSetup.cmake needs -DPREFIX=... -DSTAMP=...")
+#   cmake -DPREFIX=<dir> -DSTAMP=<file> -DWINE=<wine> -DWINESERVER=<wineserver>
+#         -P WinePrefixSetup.cmake
+# WINE and WINESERVER are the programs WineTests.cmake found (wineserver
+# need not be on PATH).  Never touches ~/.wine: WINEPREFIX is always set
+# explicitly.
+if(NOT PREFIX OR NOT STAMP OR NOT WINE OR NOT WINESERVER)
+  message(FATAL_ERROR "WinePrefixSetup.cmake needs -DPREFIX=... -DSTAMP=... -DWINE=... -DWINESERVER=...")
 endif()
 
 set(ENV{WINEPREFIX} "${PREFIX}")
@@ -20,10 +23,10 @@ function(run_step)
 endfunction()
 
 message(STATUS "Creating Wine prefix ${PREFIX}")
-run_step(wineboot -i)
-run_step(wineserver -w)
+run_step(${WINE} wineboot -i)
+run_step(${WINESERVER} -w)
 # The null graphics driver: windows can be created and driven by messages
 # with no display at all.
-run_step(wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
-run_step(wineserver -w)
+run_step(${WINE} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
+run_step(${WINESERVER} -w)
 file(TOUCH "${STAMP}")

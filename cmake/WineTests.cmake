@@ -46,7 +46,6 @@ endif()
 find_program(K4T_WINE_PROGRAM wine REQUIRED)
 find_program(K4T_WINESERVER_PROGRAM NAMES wineserver
              PATHS /usr/lib/wine /usr/lib/i386-linux-gnu/wine REQUIRED)
-find_program(K4T_WINEBOOT_PROGRAM wineboot REQUIRED)
 
 if(NOT K4T_WINEPREFIX)
   set(K4T_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -63,6 +62,7 @@ if(NOT _k4t_wine_made)
   add_custom_command(
     OUTPUT ${_k4t_wine_stamp}
     COMMAND ${CMAKE_COMMAND} -DPREFIX=${K4T_WINEPREFIX} -DSTAMP=${_k4t_wine_stamp}
+            -DWINE=${K4T_WINE_PROGRAM} -DWINESERVER=${K4T_WINESERVER_PROGRAM}
             -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
     COMMENT "Creating the private Wine prefix"
