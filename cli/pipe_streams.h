@@ -7,16 +7,23 @@
 
 namespace k4t::cli {
 
+// Standard input is taken in whole here, before the output is opened.
 inline Status OpenInput(const std::string& path, TextReader& in) {
-  if (path != "-") return in.Open(path);
-  in.AttachStdin();
-  return Status::Ok();
+  return path == "-" ? in.ReadStdin() : in.Open(path);
 }
 
 inline Status OpenOutput(const std::string& path, TextWriter& out) {
   if (path != "-") return out.Open(path);
   out.AttachStdout();
   return Status::Ok();
+}
+
+// Both streams, the input first: an input that cannot be opened leaves the
+// output untouched.
+inline Status OpenStreams(const std::string& input, TextReader& in, const std::string& output,
+                          TextWriter& out) {
+  if (Status s = OpenInput(input, in); !s) return s;
+  return OpenOutput(output, out);
 }
 
 }  // namespace k4t::cli

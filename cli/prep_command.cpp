@@ -26,11 +26,9 @@ int RunPrep(const Args& args) {
     }
     TextReader in;
     TextWriter out;
-    for (const Status& s : {OpenInput(input, in), OpenOutput(output, out)}) {
-      if (!s) {
-        std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
-        return 1;
-      }
+    if (Status s = OpenStreams(input, in, output, out); !s) {
+      std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+      return 1;
     }
     run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
   }

@@ -39,13 +39,22 @@ Status TextReader::Open(const std::string& path) {
   return Status::Ok();
 }
 
-void TextReader::AttachStdin() {
+Status TextReader::ReadStdin() {
   Close();
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
-  file_ = stdin;
-  owned_ = false;
+  std::string bytes;
+  try {
+    char piece[16 * 1024];
+    size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, got);
+  } catch (const std::bad_alloc&) {
+    return Status::Fail("cannot read standard input: out of memory");
+  }
+  if (std::ferror(stdin)) return Status::Fail("cannot read standard input: " + Reason());
+  OpenBytes(std::move(bytes));
+  return Status::Ok();
 }
 
 void TextReader::OpenBytes(std::string bytes) {

@@ -22,7 +22,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   Status Open(const std::string& path);  // binary open for reading
-  void AttachStdin();                    // standard input, not closed by Close()
+  // Standard input, read to its end into memory at once: it may come from
+  // the very file that the output names, and opening that would truncate it.
+  Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
 

@@ -63,6 +63,9 @@ rm -f "$tmp"
 
 "$k4t" prep - - < good.k4t > piped.out
 check "prep in a pipe" cmp -s piped.out good.expected
+cp good.k4t stdin_self.k4t
+"$k4t" prep - stdin_self.k4t < stdin_self.k4t >/dev/null
+check "prep from stdin into the file it reads" cmp -s stdin_self.k4t good.expected
 
 cp good.k4t same.k4t
 "$k4t" prep same.k4t same.k4t >/dev/null 2>err
@@ -82,6 +85,9 @@ check "numbered error exits 1" test $? -eq 1
 check "numbered prints Fehler on stdout" test "$(cat stdout)" = "Fehler: parse error"
 "$k4t" numbered - - < num_good.k4t > num_piped.out
 check "numbered in a pipe" cmp -s num_piped.out num.out
+cp num_good.k4t num_stdin_self.k4t
+"$k4t" numbered - num_stdin_self.k4t < num_stdin_self.k4t >/dev/null
+check "numbered from stdin into the file it reads" cmp -s num_stdin_self.k4t num.out
 
 # --- filetype ------------------------------------------------------------
 "$k4t" filetype good.k4t > ft
