@@ -46,10 +46,11 @@ FileOutcome ConvertLegacy(Translators& t, const std::string& source, const std::
 FileOutcome ConvertNumbered(Translators& t, const std::string& source, const std::string& output) {
   FileOutcome outcome;
   const NumberedFileRun run = RunNumberedFile(t.numbered, source, output);
-  outcome.converted = run.status.ok && run.result == kNumberedAccepted;
+  // Ok only for a translated, completely written file; otherwise the message
+  // is "parse error in <source>." or what went wrong with which file.
+  outcome.converted = run.status.ok;
   if (outcome.converted) return outcome;
-  outcome.message = run.status.ok ? "parse error in " + source + "." : run.status.message;
-  if (outcome.message.empty()) outcome.message = "parse error in " + source + ".";
+  outcome.message = run.status.message;
   outcome.failed_entry = source;
   return outcome;
 }
