@@ -35,7 +35,6 @@ Status TextReader::Open(const std::string& path) {
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  owned_ = true;
   return Status::Ok();
 }
 
@@ -66,9 +65,8 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_ && owned_) std::fclose(file_);
+  if (file_) std::fclose(file_);
   file_ = nullptr;
-  owned_ = false;
   in_memory_ = false;
   ended_ = failed_ = drained_ = false;
   std::string().swap(memory_);

@@ -41,7 +41,6 @@ class TextReader {
   bool Fill();  // refills raw_; false at end of file or on error
 
   std::FILE* file_ = nullptr;
-  bool owned_ = false;
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
