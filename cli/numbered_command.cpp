@@ -23,7 +23,10 @@ int RunNumbered(const Args& args) {
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
-  // Pipes: the same translation on streams opened here.
+  // Pipes: the same translation on streams opened here.  With the
+  // translation on standard output, the error print goes to standard error,
+  // where it cannot end up in the middle of the output.
+  if (output == "-") tr.error_print = stderr;
   TextReader in;
   TextWriter out;
   if (Status s = OpenStreams(input, in, output, out); !s) {

@@ -85,6 +85,11 @@ check "numbered error exits 1" test $? -eq 1
 check "numbered prints Fehler on stdout" test "$(cat stdout)" = "Fehler: parse error"
 "$k4t" numbered - - < num_good.k4t > num_piped.out
 check "numbered in a pipe" cmp -s num_piped.out num.out
+printf 'a;\n/*~E:A1*/\nb;\n' | crlf > num_stray.k4t
+"$k4t" numbered num_stray.k4t num_stray.out >/dev/null
+"$k4t" numbered num_stray.k4t - > num_stray.piped 2>err
+check "numbered to stdout: the output is the translation alone" cmp -s num_stray.piped num_stray.out
+check "numbered to stdout: Fehler on stderr" test "$(cat err)" = "Fehler: parse error"
 cp num_good.k4t num_stdin_self.k4t
 "$k4t" numbered - num_stdin_self.k4t < num_stdin_self.k4t >/dev/null
 check "numbered from stdin into the file it reads" cmp -s num_stdin_self.k4t num.out
