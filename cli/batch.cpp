@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -55,6 +56,14 @@ FileOutcome ConvertNumbered(Translators& t, const std::string& source, const std
   return outcome;
 }
 
+// Output paths that name one file share a key: Windows file names ignore case.
+std::string FileIdentityKey(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+  return path;
+}
+
 }  // namespace
 
 std::string OutputPathFor(const std::string& destination, const std::string& source) {
@@ -76,7 +85,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   {
     std::map<std::string, size_t> group_of;
     for (size_t i = 0; i < n; ++i) {
-      auto [it, fresh] = group_of.emplace(outputs[i], groups.size());
+      auto [it, fresh] = group_of.emplace(FileIdentityKey(outputs[i]), groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
     }
@@ -94,7 +103,10 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     if (on_done) on_done(i, n, outcome);
   };
 
-  const unsigned jobs = std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(groups.size())));
+  // More threads than groups, or than a few per core, only cost memory.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned jobs = std::max(
+      1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
   if (jobs == 1) {
     Translators translators;
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));

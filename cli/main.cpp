@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "--version") {
-    std::puts("k4t 7.5.0 (marker format V7.5)");
+    std::puts("k4t " K4T_VERSION " (marker format V7.5)");
     return 0;
   }
   for (const std::string& a : args) {

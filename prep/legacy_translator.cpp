@@ -1,6 +1,7 @@
 #include "prep/legacy_translator.h"
 
 #include <new>
+#include <utility>
 
 #include "common/markers.h"
 
@@ -40,9 +41,11 @@ int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
-  last_error.assign(message);
-  last_error += " in ";
-  last_error += source_file_name;
+  SetLastError(std::string(message) + " in " + source_file_name);
+}
+
+void LegacyTranslator::SetLastError(std::string text) {
+  last_error = std::move(text);
   ++errors_reported;
 }
 

@@ -40,6 +40,8 @@ class LegacyTranslator {
   // parses and clears the slots again.  The streams stay open.
   int Translate(TextReader& in, TextWriter& out);
   void ReportError(std::string_view message);  // ReportLegacyError
+  // Sets the last error text as it stands (and counts it as reported).
+  void SetLastError(std::string text);
 
   // The token value slot, as text (for tests and tools).
   std::string TokenValue() const { return arena_.ToString(scanner_.value()); }

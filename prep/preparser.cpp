@@ -43,8 +43,7 @@ std::string PreParser::MakeTemporaryFile() {
 }
 
 void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file) {
-  translator_.last_error = std::string(message) + " in " + file;
-  ++translator_.errors_reported;
+  translator_.SetLastError(std::string(message) + " in " + file);
   run.accepted = false;
   run.error_reported = true;
 }
@@ -77,8 +76,7 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
   run.output_path = output;
   if (run.output_path.empty()) run.output_path = MakeTemporaryFile();
   if (run.output_path.empty()) {
-    translator_.last_error = kTempNameError;
-    ++translator_.errors_reported;
+    translator_.SetLastError(kTempNameError);
     run.no_temp_name = true;
     run.error_reported = true;
     return run;
