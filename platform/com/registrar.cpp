@@ -1,5 +1,7 @@
 #include "platform/com/registrar.h"
 
+#include <algorithm>
+
 namespace k4t::com {
 
 const CLSID CLSID_Registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
@@ -70,9 +72,15 @@ HRESULT RunRegistryScript(HMODULE module, UINT resource_id, bool install,
   }
   if (FAILED(hr)) return hr;
 
-  const std::wstring quoted_path = QuoteForScript(path);
-  hr = registrar->AddReplacement(L"MODULE", quoted_path.c_str());
-  if (SUCCEEDED(hr)) hr = registrar->AddReplacement(L"Module", quoted_path.c_str());
+  // The module path, unless the caller gives its own form of it.
+  const bool caller_names_module = std::any_of(extra.begin(), extra.end(), [](const auto& r) {
+    return ::lstrcmpiW(r.first.c_str(), L"MODULE") == 0;
+  });
+  if (!caller_names_module) {
+    const std::wstring quoted_path = QuoteForScript(path);
+    hr = registrar->AddReplacement(L"MODULE", quoted_path.c_str());
+    if (SUCCEEDED(hr)) hr = registrar->AddReplacement(L"Module", quoted_path.c_str());
+  }
   for (const auto& [key, value] : extra) {
     if (FAILED(hr)) break;
     hr = registrar->AddReplacement(key.c_str(), value.c_str());
