@@ -13,10 +13,7 @@
 
 namespace {
 
-struct Outcome {
-  int result;
-  std::string output;
-};
+using k4t::fuzz::Outcome;
 
 Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
   k4t::TextReader in;
@@ -46,35 +43,13 @@ Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
   return outcome;
 }
 
-void CheckShape(const Outcome& outcome, std::string_view what) {
-  // Only the start rule writes, and it writes the whole translation.
-  if (outcome.output.empty()) return;
-  const std::string wrong = k4t::fuzz::CheckMarkers(outcome.output, k4t::fuzz::Translator::kLegacy);
-  if (!wrong.empty()) {
-    std::fprintf(stderr, "legacy translation (%.*s, result %d): %s\n",
-                 static_cast<int>(what.size()), what.data(), outcome.result, wrong.c_str());
-    std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::LegacyTranslator translator;
   translator.source_file_name = "fuzz.k4t";
-  const std::string input(reinterpret_cast<const char*>(data), size);
-
-  const Outcome outcome = Translate(translator, input);
-  if (input.find('V') == std::string::npos) {
-    CheckShape(outcome, "input as is");
-  } else {
-    const Outcome plain = Translate(translator, k4t::fuzz::WithoutV(input));
-    if (plain.result != outcome.result) {
-      std::fprintf(stderr, "legacy translator: result %d, but %d with V replaced by W\n",
-                   outcome.result, plain.result);
-      std::abort();
-    }
-    CheckShape(plain, "V replaced by W");
-  }
+  k4t::fuzz::CheckTranslation(std::string(reinterpret_cast<const char*>(data), size),
+                              k4t::fuzz::Translator::kLegacy,
+                              [](std::string bytes) { return Translate(translator, std::move(bytes)); });
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "fuzz/marker_check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace k4t::fuzz {
 namespace {
@@ -56,6 +58,39 @@ std::string WithoutV(std::string_view input) {
   std::string copy(input);
   std::replace(copy.begin(), copy.end(), 'V', 'W');
   return copy;
+}
+
+namespace {
+
+const char* NameOf(Translator kind) { return kind == Translator::kLegacy ? "legacy" : "numbered"; }
+
+void CheckShape(const Outcome& outcome, Translator kind, const char* what) {
+  // Only the start rule writes, and it writes the whole translation.
+  if (outcome.output.empty()) return;
+  const std::string wrong = CheckMarkers(outcome.output, kind);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "%s translation (%s, result %d): %s\n", NameOf(kind), what,
+                 outcome.result, wrong.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+void CheckTranslation(const std::string& input, Translator kind,
+                      const std::function<Outcome(std::string)>& translate) {
+  const Outcome outcome = translate(input);
+  if (input.find('V') == std::string::npos) {
+    CheckShape(outcome, kind, "input as is");
+    return;
+  }
+  const Outcome plain = translate(WithoutV(input));
+  if (plain.result != outcome.result) {
+    std::fprintf(stderr, "%s translator: result %d, but %d with V replaced by W\n", NameOf(kind),
+                 outcome.result, plain.result);
+    std::abort();
+  }
+  CheckShape(plain, kind, "V replaced by W");
 }
 
 }  // namespace k4t::fuzz

@@ -6,6 +6,7 @@
 // 'V' at all).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,16 @@ std::string CheckMarkers(std::string_view output, Translator kind);
 // letter a role of its own that the other lacks, so the translation keeps its
 // shape, and no "VarnoKIT" can arise from the input's own text.
 std::string WithoutV(std::string_view input);
+
+// One translation: its result and the bytes it wrote.
+struct Outcome {
+  int result;
+  std::string output;
+};
+
+// Checks the shape of what `translate` makes of `input`; for an input with a
+// 'V', on its V-free copy, whose result must agree.  Aborts on a fault.
+void CheckTranslation(const std::string& input, Translator kind,
+                      const std::function<Outcome(std::string)>& translate);
 
 }  // namespace k4t::fuzz
