@@ -34,7 +34,6 @@ class TextReader {
   // Appends the rest of the text to `out`.
   Status ReadAll(std::string& out);
 
-  bool failed() const { return failed_; }
   void Close();
 
  private:
@@ -72,7 +71,6 @@ class TextWriter {
   void Write(std::string_view text);
   void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
 
-  bool failed() const { return failed_; }
   // Flushes and closes; reports a write error of the whole life of the stream.
   Status Close();
 
