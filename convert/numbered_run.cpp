@@ -23,6 +23,9 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
 
   run.result = translator.Translate(in, out);
   in.Close();
+  // An input that could not be read leaves the output as it was; a parse
+  // error keeps what the translator wrote.
+  if (run.result == kNumberedInputError) out.Discard();
   const Status written = out.Close();
 
   if (run.parse_failed()) {
@@ -30,10 +33,8 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
   } else if (run.result != kNumberedAccepted) {
     run.status = Status::Fail("cannot read " + input_path + ": " + translator.input_status().message);
   }
-  if (!written) {
-    const std::string why = written.message + " in " + output_path;
-    run.status = Status::Fail(run.status ? why : run.status.message + " " + why);
-  }
+  if (!written)
+    run.status = Status::Fail(run.status ? written.message : run.status.message + " " + written.message);
   return run;
 }
 

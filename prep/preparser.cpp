@@ -1,5 +1,6 @@
 #include "prep/preparser.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/text_stream.h"
@@ -42,22 +43,29 @@ std::string PreParser::MakeTemporaryFile() {
   return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
 }
 
-void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file) {
-  translator_.SetLastError(std::string(message) + " in " + file);
+void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file,
+                     const std::string& reason) {
+  translator_.SetLastError(std::string(message) + " in " + file + (reason.empty() ? "" : ": " + reason));
   run.accepted = false;
   run.error_reported = true;
 }
 
-void PreParser::Translate(TextReader& in, TextWriter& out, const std::string& output_name,
-                          PreParseRun& run) {
+void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   LegacyTranslator& tr = translator_;
   const auto errors_before = tr.errors_reported;
   const int result = tr.Translate(in, out);
+  // A run that could not read its input has no translation to show: the
+  // output stays as it was.  A parse error keeps what the grammar wrote.
+  if (result == kLegacyInputError) out.Discard();
   const Status written = out.Close();
   tr.ReleaseMemory();
   run.accepted = (result == kLegacyAccepted);
   run.error_reported = tr.errors_reported != errors_before;
-  if (!written) Fail(run, "write error", output_name);
+  if (!written) {
+    tr.SetLastError(written.message);
+    run.accepted = false;
+    run.error_reported = true;
+  }
 }
 
 PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
@@ -66,7 +74,7 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
   PreParseRun run;
   run.output_path = output_name;
   translator_.source_file_name = input_name;
-  Translate(in, out, output_name, run);
+  Translate(in, out, run);
   return run;
 }
 
@@ -74,7 +82,8 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
   std::lock_guard<std::mutex> hold(lock_);
   PreParseRun run;
   run.output_path = output;
-  if (run.output_path.empty()) run.output_path = MakeTemporaryFile();
+  const bool temporary = run.output_path.empty();
+  if (temporary) run.output_path = MakeTemporaryFile();
   if (run.output_path.empty()) {
     translator_.SetLastError(kTempNameError);
     run.no_temp_name = true;
@@ -89,17 +98,25 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
     Fail(run, "output file is the input file", input);
     return run;
   }
+  // A run that cannot start takes back the temporary file it made.
+  const auto give_back_temporary = [&] {
+    if (!temporary) return;
+    platform_.RemoveFile(run.output_path);
+    run.output_path.clear();
+  };
   TextReader in;
   if (!in.Open(input)) {
-    Fail(run, "cannot open input file", input);
+    Fail(run, "cannot open input file", input, std::strerror(errno));
+    give_back_temporary();
     return run;
   }
   TextWriter out;
   if (!out.Open(run.output_path)) {
-    Fail(run, "cannot create output file", run.output_path);
+    Fail(run, "cannot create output file", run.output_path, std::strerror(errno));
+    give_back_temporary();
     return run;
   }
-  Translate(in, out, run.output_path, run);
+  Translate(in, out, run);
   return run;
 }
 

@@ -47,8 +47,9 @@ class PreParser {
  private:
   std::mutex lock_;
   // The translation proper, under the lock; closes `out`.
-  void Translate(TextReader& in, TextWriter& out, const std::string& output_name, PreParseRun& run);
-  void Fail(PreParseRun& run, const char* message, const std::string& file);
+  void Translate(TextReader& in, TextWriter& out, PreParseRun& run);
+  void Fail(PreParseRun& run, const char* message, const std::string& file,
+            const std::string& reason = std::string());
 
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
