@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/error_texts.h"
 #include "platform/services.h"
 
 namespace k4t {
@@ -27,7 +28,7 @@ Status TextReader::Open(const std::string& path) {
   Close();
   errno = 0;
   file_ = SystemServices().OpenFile(path, "rb");
-  if (!file_) return Status::Fail("cannot open " + path + ": " + Reason());
+  if (!file_) return Status::Fail(texts::CannotOpenInput(path, Reason()));
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -43,9 +44,9 @@ Status TextReader::ReadStdin() {
     size_t got;
     while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, got);
   } catch (const std::bad_alloc&) {
-    return Status::Fail("cannot read standard input: out of memory");
+    return Status::Fail(texts::ReadError("standard input", "out of memory"));
   }
-  if (std::ferror(stdin)) return Status::Fail("cannot read standard input: " + Reason());
+  if (std::ferror(stdin)) return Status::Fail(texts::ReadError("standard input", Reason()));
   OpenBytes(std::move(bytes));
   return Status::Ok();
 }
@@ -156,7 +157,7 @@ Status TextReader::ReadAll(std::string& out) {
     out.append(piece, got);
     if (got < sizeof piece) break;
   }
-  if (failed_) return Status::Fail("read error: " + Reason());
+  if (failed_) return Status::Fail(Reason());
   return Status::Ok();
 }
 
@@ -170,7 +171,7 @@ Status TextWriter::Open(const std::string& path) {
   errno = 0;
   temp_path_.clear();
   file_ = os.IsSpecialFile(path) ? os.OpenFile(path, "wb") : os.CreateFileBeside(path, temp_path_);
-  if (!file_) return Status::Fail("cannot create " + path + ": " + Reason());
+  if (!file_) return Status::Fail(texts::CannotCreateOutput(path, Reason()));
   target_ = path;
   error_ = 0;
   // Flush() hands over whole chunks; a stdio buffer would only add a copy.
@@ -265,11 +266,11 @@ Status TextWriter::Close() {
   temp_path_.clear();
   if (bad) {
     if (!temp.empty()) SystemServices().RemoveFile(temp);
-    return Status::Fail("write error in " + target_ + ": " + Reason(error_));
+    return Status::Fail(texts::WriteError(target_, Reason(error_)));
   }
   if (!temp.empty()) {
     if (Status placed = SystemServices().ReplaceFile(temp, target_); !placed)
-      return Status::Fail("write error in " + target_ + ": " + placed.message);
+      return Status::Fail(texts::WriteError(target_, placed.message));
   }
   return Status::Ok();
 }
@@ -279,7 +280,8 @@ Status TextWriter::Close() {
 Status ReadTextFile(const std::string& path, std::string& text) {
   TextReader in;
   if (Status s = in.Open(path); !s) return s;
-  return in.ReadAll(text);
+  if (Status s = in.ReadAll(text); !s) return Status::Fail(texts::ReadError(path, s.message));
+  return Status::Ok();
 }
 
 Status LoadScannerText(TextReader* stream, std::string& text) {

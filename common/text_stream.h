@@ -37,7 +37,7 @@ class TextReader {
   size_t Peek(char* out, size_t wanted);
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
-  // Appends the rest of the text to `out`.
+  // Appends the rest of the text to `out`; a failure says only the reason.
   Status ReadAll(std::string& out);
 
   void Close();

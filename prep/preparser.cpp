@@ -1,7 +1,8 @@
 #include "prep/preparser.h"
 
-#include <cerrno>
 #include <cstring>
+
+#include "common/error_texts.h"
 
 #include "common/text_stream.h"
 
@@ -15,9 +16,12 @@ constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";
 
 bool IsK4TFile(const std::string& path) {
   TextReader in;
-  if (!in.Open(path)) return false;
+  return in.Open(path) && StartsAsK4TFile(in);
+}
+
+bool StartsAsK4TFile(TextReader& in) {
   char buffer[kTypeTestLength + 1] = {};
-  if (in.Read(buffer, kTypeTestLength) < kTypeTestLength) return false;
+  if (in.Peek(buffer, kTypeTestLength) < kTypeTestLength) return false;
   // The buffer is a C string: a NUL among the 50 characters ends it there.
   return std::strstr(buffer, kLanguageKeyword) != nullptr;
 }
@@ -43,9 +47,8 @@ std::string PreParser::MakeTemporaryFile() {
   return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
 }
 
-void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file,
-                     const std::string& reason) {
-  translator_.SetLastError(std::string(message) + " in " + file + (reason.empty() ? "" : ": " + reason));
+void PreParser::Fail(PreParseRun& run, std::string text) {
+  translator_.SetLastError(std::move(text));
   run.accepted = false;
   run.error_reported = true;
 }
@@ -61,11 +64,7 @@ void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   tr.ReleaseMemory();
   run.accepted = (result == kLegacyAccepted);
   run.error_reported = tr.errors_reported != errors_before;
-  if (!written) {
-    tr.SetLastError(written.message);
-    run.accepted = false;
-    run.error_reported = true;
-  }
+  if (!written) Fail(run, written.message);
 }
 
 PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
@@ -80,6 +79,22 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
 
 PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
   std::lock_guard<std::mutex> hold(lock_);
+  TextReader in;
+  return ParseOpened(input, in, output);
+}
+
+PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
+  std::lock_guard<std::mutex> hold(lock_);
+  TextReader in;
+  if (!in.Open(input) || !StartsAsK4TFile(in)) {
+    PreParseRun run;
+    run.not_k4t_file = true;
+    return run;
+  }
+  return ParseOpened(input, in, output);
+}
+
+PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output) {
   PreParseRun run;
   run.output_path = output;
   const bool temporary = run.output_path.empty();
@@ -95,7 +110,7 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
   if (run.output_path == input || platform_.SameFile(run.output_path, input)) {
-    Fail(run, "output file is the input file", input);
+    Fail(run, texts::OutputIsInput(input));
     return run;
   }
   // A run that cannot start takes back the temporary file it made.
@@ -104,15 +119,14 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
     platform_.RemoveFile(run.output_path);
     run.output_path.clear();
   };
-  TextReader in;
-  if (!in.Open(input)) {
-    Fail(run, "cannot open input file", input, std::strerror(errno));
+  if (Status opened = in.is_open() ? Status::Ok() : in.Open(input); !opened) {
+    Fail(run, opened.message);
     give_back_temporary();
     return run;
   }
   TextWriter out;
-  if (!out.Open(run.output_path)) {
-    Fail(run, "cannot create output file", run.output_path, std::strerror(errno));
+  if (Status created = out.Open(run.output_path); !created) {
+    Fail(run, created.message);
     give_back_temporary();
     return run;
   }
