@@ -131,7 +131,11 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     give_back_temporary();
     return run;
   }
+  // An interrupted run takes its new temporary file along (the output
+  // proper lands by rename and is handed over only after the run).
+  if (temporary) platform_.TrackTempFile(run.output_path);
   Translate(in, out, run);
+  if (temporary) platform_.ForgetTempFile(run.output_path);
   return run;
 }
 
