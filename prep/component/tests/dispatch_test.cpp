@@ -197,7 +197,7 @@ TEST_F(DispatchTest, TypeLibraryDescribesK4TPREPLib) {
   EXPECT_EQ(1, attr->wMajorVerNum);
   EXPECT_EQ(0, attr->wMinorVerNum);
   EXPECT_EQ(0u, attr->lcid);
-  EXPECT_EQ(SYS_WIN32, attr->syskind);
+  EXPECT_EQ(kSysKind, attr->syskind);
   library->ReleaseTLibAttr(attr);
   Bstr name, help;
   ASSERT_EQ(S_OK, library->GetDocumentation(-1, name.Out(), help.Out(), nullptr, nullptr));

@@ -47,7 +47,7 @@ class RegistrationTest : public ::testing::Test {
     EXPECT_EQ(GuidText(LIBID_K4TPREPLib), RegString(kClassKey + L"\\TypeLib"));
 
     EXPECT_EQ(L"K4Tprep 1.0 Typbibliothek", RegString(kTypeLibKey + L"\\1.0"));
-    EXPECT_EQ(type_library, RegString(kTypeLibKey + L"\\1.0\\0\\win32"));
+    EXPECT_EQ(type_library, RegString(kTypeLibKey + L"\\1.0\\0\\" + SysKindKey()));
     EXPECT_EQ(Directory(type_library), RegString(kTypeLibKey + L"\\1.0\\HELPDIR"));
     // The dual interface is marshalled by the standard automation marshaler.
     EXPECT_EQ(L"{00020424-0000-0000-C000-000000000046}",
