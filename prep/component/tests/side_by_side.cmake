@@ -17,9 +17,11 @@ k4t_client_test(side_by_side.client32 "${both}" SERVED_BY ${dll32}
 set(cscript64 "C:\\windows\\system32\\cscript.exe")
 set(cscript32 "C:\\windows\\syswow64\\cscript.exe")
 foreach(bits 64 32)
-  k4t_client_test(side_by_side.vbscript${bits} "${both}"
-    COMMAND ${K4T_WINE} ${cscript${bits}} //nologo "Z:${CMAKE_CURRENT_SOURCE_DIR}/client.vbs"
-            ${k4t_client_data} "Z:${k4t_client_out}")
+  foreach(language vbs js)
+    k4t_client_test(side_by_side.${language}${bits} "${both}"
+      COMMAND ${K4T_WINE} ${cscript${bits}} //nologo "Z:${CMAKE_CURRENT_SOURCE_DIR}/client.${language}"
+              ${k4t_client_data} "Z:${k4t_client_out}")
+  endforeach()
 endforeach()
 
 add_test(NAME side_by_side.same_bytes
