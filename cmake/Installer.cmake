@@ -24,6 +24,7 @@ endif()
 # The staging folder: the files under the names K4T.wxs uses, and the
 # generated registry rows.
 set(stage ${CMAKE_BINARY_DIR}/msi-stage)
+file(GLOB_RECURSE k4t_examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*)
 set(msi_sources ${CMAKE_SOURCE_DIR}/packaging/msi)
 set(component_sources ${CMAKE_SOURCE_DIR}/prep/component)
 set(registry_rows ${Python3_EXECUTABLE} ${msi_sources}/component_registry.py
@@ -37,6 +38,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${K4T_WIN64_DLL} ${stage}/K4Tprep64.dll
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt ${stage}/
   COMMAND ${CMAKE_COMMAND} -E copy ${msi_sources}/K4T.wxs ${stage}/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples ${stage}/Beispiele
   # The 32-bit DLL writes the type library's help folder (the programs' one).
   COMMAND ${registry_rows} ${stage}/registry32.wxi "[#K4Tprep32.dll]" win32 "[INSTALLDIR]"
   COMMAND ${registry_rows} ${stage}/registry64.wxi "[#K4Tprep64.dll]" win64
@@ -44,6 +46,7 @@ add_custom_command(
   DEPENDS K4TConvert k4t K4Tprep k4tprep64 ${K4T_WIN64_DLL} ${msi_sources}/K4T.wxs
           ${msi_sources}/component_registry.py ${component_sources}/K4Tprep.rgs
           ${component_sources}/K4Tprep.idl ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt
+          ${k4t_examples}
   COMMENT "Staging the installer's files"
   VERBATIM)
 

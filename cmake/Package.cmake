@@ -1,7 +1,8 @@
 # The Windows release archive (CPack ZIP): K4Tprep.dll, K4TConvert.exe,
-# k4t.exe when it is built, the 64-bit K4Tprep.dll in x64\ and the
-# German/English read-me; the installer beside it (cmake/Installer.cmake).  Only for the
-# cross build; after building:  cpack --config <build>/CPackConfig.cmake
+# k4t.exe when it is built, the 64-bit K4Tprep.dll in x64\, the examples in
+# Beispiele\ and the German/English read-me; the installer beside it
+# (cmake/Installer.cmake).  Only for the cross build; after building:
+#   cpack --config <build>/CPackConfig.cmake
 # (or: cmake --build <build> --target package).
 include_guard(GLOBAL)
 if(NOT (CMAKE_CROSSCOMPILING AND WIN32))
@@ -14,6 +15,7 @@ foreach(deliverable K4Tprep K4TConvert k4t)
   endif()
 endforeach()
 
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION Beispiele)
 if(DEFINED K4T_WIN64_DLL)
   install(FILES ${K4T_WIN64_DLL} DESTINATION x64)
 endif()

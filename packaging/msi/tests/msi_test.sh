@@ -88,7 +88,7 @@ entries=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Unin
 [ "$entries" = 1 ] || fail "one installed-programs entry after the upgrade, got $entries"
 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null |
   tr -d '\r' | grep -q "DisplayVersion *REG_SZ *$version\$" || fail "the entry names version $version"
-for file in K4TConvert.exe k4t.exe K4Tprep.dll x64/K4Tprep.dll LIESMICH-README.txt; do
+for file in K4TConvert.exe k4t.exe K4Tprep.dll x64/K4Tprep.dll LIESMICH-README.txt Beispiele/legacy/zaehler.k4t; do
   [ -f "$drive_c/Program Files/K4T/$file" ] || fail "installed: Program Files\\K4T\\$file"
 done
 find "$drive_c" -path '*Start Menu*' -name 'K4TConvert.lnk' | grep -q . || fail "Start-menu entry"
