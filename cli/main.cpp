@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "platform/program_arguments.h"
 
 namespace k4t::cli {
 
@@ -36,6 +37,7 @@ int UsageError(const std::string& message) {
 }  // namespace k4t::cli
 
 int main(int argc, char** argv) {
+  const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
   using namespace k4t::cli;
   if (argc < 2) {
     std::fputs(UsageText(), stderr);

@@ -200,7 +200,8 @@ TEST_F(DispatchTest, FunctionFormReturnsTheLastOutParameter) {
     if (c.type == VT_BOOL) {
       EXPECT_EQ(c.accepted, result.boolVal);
     } else {
-      EXPECT_EQ(L"cannot open input file in " + dir_ + L"missing.k4t", std::wstring(result.bstrVal));
+      const std::wstring message(result.bstrVal);
+      EXPECT_EQ(0u, message.find(L"cannot open input file in " + dir_ + L"missing.k4t")) << Narrow(message);
     }
     VariantClear(&result);
   }

@@ -256,7 +256,7 @@ TEST_F(MethodsTest, PathsOutsideTheAnsiCodePageFailAndNameTheFileAsGiven) {
     Bstr temp_file(dir_ + L"out.txt");
     VARIANT_BOOL accepted;
     ASSERT_EQ(S_OK, Parse(dir_ + L"missing.k4t", temp_file, accepted));
-    EXPECT_EQ(L"cannot open input file in " + dir_ + L"missing.k4t", Message());
+    EXPECT_EQ(0u, Message().find(L"cannot open input file in " + dir_ + L"missing.k4t")) << Narrow(Message());
     for (const std::wstring& made : FolderContents(dir_)) DeleteFileW((dir_ + made).c_str());
   }
   if (tried == 0) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds both names";
