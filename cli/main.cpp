@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "common/error_texts.h"
+#include "platform/program_arguments.h"
 #include "platform/services.h"
 
 namespace k4t::cli {
@@ -86,6 +87,7 @@ int Dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
   // An interrupted run leaves no temporary files behind.
   k4t::SystemServices().RemoveTempFilesOnInterrupt();
   const int code = Dispatch(argc, argv);

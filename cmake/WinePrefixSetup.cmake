@@ -1,6 +1,7 @@
 # Creates (or brings up to date) the private Wine prefix of a build tree.
 # Run by cmake/WineTests.cmake as:
 #   cmake -DPREFIX=<dir> -DSTAMP=<file> -DWINE=<wine> -DWINESERVER=<wineserver>
+#         [-DWINEARCH=win32|win64]
 #         -P WinePrefixSetup.cmake
 # WINE and WINESERVER are the programs WineTests.cmake found (wineserver
 # need not be on PATH).  Never touches ~/.wine: WINEPREFIX is always set
@@ -10,7 +11,10 @@ if(NOT PREFIX OR NOT STAMP OR NOT WINE OR NOT WINESERVER)
 endif()
 
 set(ENV{WINEPREFIX} "${PREFIX}")
-set(ENV{WINEARCH} win32)
+if(NOT WINEARCH)
+  set(WINEARCH win32)
+endif()
+set(ENV{WINEARCH} ${WINEARCH})
 set(ENV{WINEDEBUG} -all)
 # No Mono/Gecko installer prompts while the prefix is made.
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")

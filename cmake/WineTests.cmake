@@ -50,7 +50,12 @@ find_program(K4T_WINESERVER_PROGRAM NAMES wineserver
 if(NOT K4T_WINEPREFIX)
   set(K4T_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
-set(K4T_WINE_ENV env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=win32 WINEDEBUG=-all
+# win32, or win64 for the 64-bit tree (a WoW64 prefix: it runs 32- and 64-bit
+# programs); the toolchain file says which.
+if(NOT K4T_WINEARCH)
+  set(K4T_WINEARCH win32)
+endif()
+set(K4T_WINE_ENV env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=${K4T_WINEARCH} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=)
 set(K4T_WINE ${K4T_WINE_ENV} ${K4T_WINE_PROGRAM})
 set(K4T_WINESERVER ${K4T_WINE_ENV} ${K4T_WINESERVER_PROGRAM})
@@ -62,6 +67,7 @@ if(NOT _k4t_wine_made)
   add_custom_command(
     OUTPUT ${_k4t_wine_stamp}
     COMMAND ${CMAKE_COMMAND} -DPREFIX=${K4T_WINEPREFIX} -DSTAMP=${_k4t_wine_stamp}
+            -DWINEARCH=${K4T_WINEARCH}
             -DWINE=${K4T_WINE_PROGRAM} -DWINESERVER=${K4T_WINESERVER_PROGRAM}
             -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/WinePrefixSetup.cmake
@@ -106,14 +112,19 @@ endfunction()
 # with Wine's regsvr32 before the tests that require it, removed after them.
 # Defined once per build however many directories ask for it.
 function(k4t_wine_registered_dll target)
-  set(fixture registered_${target})
+  k4t_wine_registered_file(registered_${target} Z:$<TARGET_FILE:${target}>)
+endfunction()
+
+# The same for a DLL given by its Windows path: fixture <fixture>.  In a
+# WoW64 prefix, regsvr32 puts a 32-bit DLL in the 32-bit view by itself.
+function(k4t_wine_registered_file fixture dll)
   get_property(defined GLOBAL PROPERTY K4T_WINE_FIXTURE_${fixture})
   if(defined)
     return()
   endif()
   set_property(GLOBAL PROPERTY K4T_WINE_FIXTURE_${fixture} TRUE)
-  add_test(NAME ${fixture}_setup COMMAND ${K4T_WINE} regsvr32 /s Z:$<TARGET_FILE:${target}>)
-  add_test(NAME ${fixture}_cleanup COMMAND ${K4T_WINE} regsvr32 /s /u Z:$<TARGET_FILE:${target}>)
+  add_test(NAME ${fixture}_setup COMMAND ${K4T_WINE} regsvr32 /s ${dll})
+  add_test(NAME ${fixture}_cleanup COMMAND ${K4T_WINE} regsvr32 /s /u ${dll})
   set_tests_properties(${fixture}_setup PROPERTIES FIXTURES_SETUP ${fixture}
                        ${K4T_WINE_TEST_PROPERTIES})
   set_tests_properties(${fixture}_cleanup PROPERTIES FIXTURES_CLEANUP ${fixture}

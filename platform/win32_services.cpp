@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <string>
 
+#include "platform/path_encoding.h"
 #include "platform/services.h"
 #include "platform/temp_file_registry.h"
 
@@ -15,22 +17,32 @@ namespace {
 
 constexpr DWORD kPathBuffer = 2000;
 
+// CP_ACP, or CP_UTF8 once the program asked for it (platform/path_encoding.h).
+std::atomic<UINT> g_path_code_page{CP_ACP};
+
 // Every file-system call goes through here: the core's 8-bit path (in the
-// ANSI code page) as the wide path of the W functions.
+// ANSI code page, or UTF-8) as the wide path of the W functions.
 std::wstring NativePath(const std::string& path) {
   if (path.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  const UINT code_page = g_path_code_page.load();
+  const int n = ::MultiByteToWideChar(code_page, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], n);
+  if (n > 0) ::MultiByteToWideChar(code_page, 0, path.data(), static_cast<int>(path.size()), &wide[0], n);
   return wide;
 }
 
+// A wide path the system made as the core's path; empty when the ANSI code
+// page cannot hold it (no best-fit look-alikes).
 std::string CorePath(const wchar_t* wide) {
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  const UINT code_page = g_path_code_page.load();
+  const bool ansi = code_page != CP_UTF8;
+  BOOL used_default = FALSE;
+  const DWORD flags = ansi ? WC_NO_BEST_FIT_CHARS : 0;
+  const int n = ::WideCharToMultiByte(code_page, flags, wide, -1, nullptr, 0, nullptr, nullptr);
   if (n <= 1) return {};
   std::string path(static_cast<size_t>(n - 1), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide, -1, &path[0], n, nullptr, nullptr);
-  return path;
+  ::WideCharToMultiByte(code_page, flags, wide, -1, &path[0], n, nullptr, ansi ? &used_default : nullptr);
+  return used_default ? std::string() : path;
 }
 
 // errno from the last Win32 error, for the callers' strerror texts.
@@ -78,6 +90,7 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 class Win32Services final : public PlatformServices {
  public:
+  // A temporary folder the core's paths cannot name counts as none.
   std::string TempDirectory() override {
     wchar_t buffer[kPathBuffer] = {};
     const DWORD length = ::GetTempPathW(kPathBuffer, buffer);
@@ -90,7 +103,9 @@ class Win32Services final : public PlatformServices {
     // what the callers have always passed.
     wchar_t buffer[kPathBuffer] = {};
     if (::GetTempFileNameW(NativePath(directory).c_str(), NativePath(prefix).c_str(), 0, buffer) == 0) return {};
-    return CorePath(buffer);
+    const std::string path = CorePath(buffer);
+    if (path.empty()) ::DeleteFileW(buffer);  // made, but not to be named: no file is left
+    return path;
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {
@@ -109,7 +124,7 @@ class Win32Services final : public PlatformServices {
   std::string FoldedPath(const std::string& path) override {
     std::wstring wide = NativePath(path);
     for (wchar_t& c : wide) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    return CorePath(wide.c_str());
+    return Utf8Text(wide);  // a key, never opened: any character will do
   }
 
   char Separator() override { return '\\'; }
@@ -137,6 +152,11 @@ class Win32Services final : public PlatformServices {
       return nullptr;
     }
     const std::string path = CorePath(name);
+    if (path.empty()) {  // the folder cannot be named in the core's paths
+      ::DeleteFileW(name);
+      errno = EILSEQ;
+      return nullptr;
+    }
     LiveTempFiles().Track(path);
     std::FILE* file = ::_wfopen(name, L"wb");
     if (!file) {
@@ -213,6 +233,17 @@ class Win32Services final : public PlatformServices {
 };
 
 }  // namespace
+
+void UseUtf8Paths() { g_path_code_page.store(CP_UTF8); }
+
+std::string Utf8Text(const std::wstring& wide) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+  return text;
+}
 
 PlatformServices& SystemServices() {
   static Win32Services services;

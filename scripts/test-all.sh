@@ -28,7 +28,9 @@ if [ "${K4T_SKIP_WINE:-0}" != 1 ]; then
         -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build-win32 -j"$jobs"
   ctest --test-dir build-win32 --output-on-failure
-  step "Windows release archive"
+  step "64-bit K4Tprep.dll, both DLLs side by side and the installer under Wine (WoW64)"
+  ctest --test-dir build-win32/win64 --output-on-failure
+  step "Windows release archive (the installer is built with the tree)"
   cmake --build build-win32 --target package
 fi
 

@@ -1,6 +1,5 @@
 #include "platform/com/type_info_holder.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/com/com_ptr.h"
@@ -103,63 +102,116 @@ HRESULT TypeInfoHolder::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
 
 namespace {
 
-// Script clients (VBScript) pass every by-reference argument as
-// VT_BYREF|VT_VARIANT, which the type information refuses for a typed
-// [out] parameter such as VARIANT_BOOL*.  Passes such arguments as the type
-// the method declares, then stores the results back into the caller's
-// VARIANTs.  `refused` is the result of the plain call, kept when nothing
-// can be retyped.
-HRESULT InvokeRetyped(ITypeInfo* info, IDispatch* instance, DISPID id, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* exception, UINT* arg_error, HRESULT refused) {
-  const FuncDesc desc(info, id);
-  const FUNCDESC* func = desc.get();
-  if (func == nullptr || func->cParams != static_cast<SHORT>(params->cArgs)) return refused;
-  const UINT count = params->cArgs;
-  std::vector<VARIANT> arguments(params->rgvarg, params->rgvarg + count);
-  std::vector<VARIANT> values(count);
-  std::vector<bool> retyped(count, false);
-  bool any = false;
-  HRESULT conversion = S_OK;
-  for (UINT param = 0; param < count; ++param) {
-    const UINT slot = count - 1 - param;  // arguments arrive last one first
-    const VARIANT& passed = params->rgvarg[slot];
-    const ELEMDESC& element = func->lprgelemdescParam[param];
+// Script clients pass arguments that the type information refuses for typed
+// [out] parameters such as VARIANT_BOOL*: VBScript passes variables as
+// VT_BYREF|VT_VARIANT, JScript passes values, and both may call a method as
+// a function with its last [out] parameter left out.  Makes the call with
+// every such parameter pointing to a value of the declared type, then stores
+// the results: into the caller's VARIANT for a by-reference argument, into
+// `result` for the parameter left out, nowhere for a by-value argument.
+// `refused` is the result of the plain call, kept when nothing can be retyped.
+class ScriptCall {
+ public:
+  ScriptCall(const FUNCDESC& func, DISPPARAMS& params)
+      : func_(func), params_(params), count_(static_cast<UINT>(func.cParams)),
+        arguments_(count_), values_(count_), kinds_(count_, Kind::kAsPassed) {}
+  ~ScriptCall() {
+    for (VARIANT& value : values_) ::VariantClear(&value);
+  }
+  ScriptCall(const ScriptCall&) = delete;
+  ScriptCall& operator=(const ScriptCall&) = delete;
+
+  // True when the call can be made: every parameter has an argument and at
+  // least one was retyped.
+  bool Prepare() {
+    const UINT given = params_.cArgs;
+    const bool last_left_out = given + 1 == count_;
+    if (given != count_ && !last_left_out) return false;
+    bool any = false;
+    for (UINT param = 0; param < count_; ++param) {
+      const UINT slot = count_ - 1 - param;  // arguments arrive last one first
+      if (param == given) {                  // the [out] parameter left out
+        if (!Retype(param, slot, nullptr, Kind::kResult)) return false;
+        any = true;
+        continue;
+      }
+      const VARIANT& passed = params_.rgvarg[given - 1 - param];
+      arguments_[slot] = passed;
+      if (passed.vt == (VT_BYREF | VT_VARIANT) && passed.pvarVal != nullptr) {
+        if (Retype(param, slot, passed.pvarVal, Kind::kByReference)) any = true;
+        if (FAILED(conversion_)) return false;
+      } else if ((passed.vt & VT_BYREF) == 0) {
+        if (Retype(param, slot, &passed, Kind::kByValue)) any = true;
+        if (FAILED(conversion_)) return false;
+      }
+    }
+    return any;
+  }
+
+  HRESULT Invoke(ITypeInfo* info, IDispatch* instance, DISPID id, WORD flags, VARIANT* result,
+                 EXCEPINFO* exception, UINT* arg_error) {
+    DISPPARAMS retyped = params_;
+    retyped.rgvarg = arguments_.data();
+    retyped.cArgs = count_;
+    const HRESULT hr = info->Invoke(instance, id, flags, &retyped, result, exception, arg_error);
+    for (UINT slot = 0; slot < count_; ++slot) {
+      if (kinds_[slot] == Kind::kByReference) {
+        VARIANT* caller = params_.rgvarg[slot - (count_ - params_.cArgs)].pvarVal;
+        ::VariantClear(caller);
+        *caller = values_[slot];  // the caller now owns the value
+        ::VariantInit(&values_[slot]);
+      } else if (kinds_[slot] == Kind::kResult && result != nullptr) {
+        ::VariantClear(result);
+        *result = values_[slot];
+        ::VariantInit(&values_[slot]);
+      }
+    }
+    return hr;
+  }
+
+ private:
+  enum class Kind { kAsPassed, kByReference, kByValue, kResult };
+
+  // Points argument `slot` to a value of the type that parameter `param`
+  // declares, converted from `from` when the parameter is also [in].  False
+  // when the parameter is no typed [out] one (or the conversion failed).
+  bool Retype(UINT param, UINT slot, const VARIANT* from, Kind kind) {
+    const ELEMDESC& element = func_.lprgelemdescParam[param];
     const USHORT param_flags = element.paramdesc.wParamFlags;
-    if (passed.vt != (VT_BYREF | VT_VARIANT) || passed.pvarVal == nullptr) continue;
-    if (element.tdesc.vt != VT_PTR || (param_flags & PARAMFLAG_FOUT) == 0) continue;
+    if (element.tdesc.vt != VT_PTR || (param_flags & PARAMFLAG_FOUT) == 0) return false;
     const VARTYPE target = element.tdesc.lptdesc->vt;
-    if (!IsRetypable(target)) continue;
-    VARIANT& value = values[slot];
-    std::memset(&value, 0, sizeof value);
-    if (param_flags & PARAMFLAG_FIN) {
-      conversion = ::VariantChangeType(&value, passed.pvarVal, 0, target);
-      if (FAILED(conversion)) break;
+    if (!IsRetypable(target)) return false;
+    if (kind == Kind::kResult && (param_flags & PARAMFLAG_FIN) != 0) return false;
+    VARIANT& value = values_[slot];
+    if (from != nullptr && (param_flags & PARAMFLAG_FIN) != 0) {
+      conversion_ = ::VariantChangeType(&value, const_cast<VARIANT*>(from), 0, target);
+      if (FAILED(conversion_)) return false;
     } else {
       value.vt = target;
     }
-    arguments[slot].vt = VT_BYREF | target;
-    arguments[slot].byref = &value.llVal;  // every member starts at the union's address
-    retyped[slot] = true;
-    any = true;
+    arguments_[slot].vt = VT_BYREF | target;
+    arguments_[slot].byref = &value.llVal;  // every member starts at the union's address
+    kinds_[slot] = kind;
+    return true;
   }
-  const bool call = SUCCEEDED(conversion) && any;
-  HRESULT hr = refused;
-  if (call) {
-    DISPPARAMS retyped_params = *params;
-    retyped_params.rgvarg = arguments.data();
-    hr = info->Invoke(instance, id, flags, &retyped_params, result, exception, arg_error);
-  }
-  for (UINT slot = 0; slot < count; ++slot) {
-    if (!retyped[slot]) continue;
-    if (!call) {
-      ::VariantClear(&values[slot]);  // no call made: the caller's variables stay as they were
-      continue;
-    }
-    VARIANT* caller = params->rgvarg[slot].pvarVal;
-    ::VariantClear(caller);
-    *caller = values[slot];  // the caller now owns the value
-  }
-  return hr;
+
+  const FUNCDESC& func_;
+  DISPPARAMS& params_;
+  const UINT count_;
+  std::vector<VARIANT> arguments_;
+  std::vector<VARIANT> values_;  // zeroed: VT_EMPTY
+  std::vector<Kind> kinds_;
+  HRESULT conversion_ = S_OK;
+};
+
+HRESULT InvokeRetyped(ITypeInfo* info, IDispatch* instance, DISPID id, WORD flags, DISPPARAMS* params,
+                      VARIANT* result, EXCEPINFO* exception, UINT* arg_error, HRESULT refused) {
+  const FuncDesc desc(info, id);
+  if (desc.get() == nullptr) return refused;
+  // No call made: the caller's variables stay as they were.
+  ScriptCall call(*desc.get(), *params);
+  if (!call.Prepare()) return refused;
+  return call.Invoke(info, instance, id, flags, result, exception, arg_error);
 }
 
 }  // namespace
@@ -172,8 +224,11 @@ HRESULT TypeInfoHolder::Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID
   HRESULT hr = Load(lcid, info.Out());
   if (FAILED(hr)) return hr;
   hr = info->Invoke(instance, id, flags, params, result, exception, arg_error);
-  // Typed clients never get past this point.
-  if (hr == DISP_E_TYPEMISMATCH && params != nullptr && params->cNamedArgs == 0 && params->cArgs != 0) {
+  // Typed clients never get past this point: they pass every parameter, by
+  // reference and of its declared type.
+  const bool script_call = hr == DISP_E_TYPEMISMATCH || hr == DISP_E_BADPARAMCOUNT ||
+                           hr == DISP_E_PARAMNOTOPTIONAL;
+  if (script_call && params != nullptr && params->cNamedArgs == 0) {
     try {
       hr = InvokeRetyped(info.get(), instance, id, flags, params, result, exception, arg_error, hr);
     } catch (...) {

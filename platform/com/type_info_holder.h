@@ -18,8 +18,9 @@ class TypeInfoHolder final : public TermHook {
   HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** result);
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids);
   // Calls the method `id` of `instance` (the interface's face) through the
-  // type information.  Arguments that script clients pass by reference as
-  // VARIANTs to typed [out] parameters are retyped and the call made again.
+  // type information.  What script clients pass to typed [out] parameters
+  // (VARIANTs by reference, values, or nothing for the last one, whose value
+  // then becomes the call's result) is retyped and the call made again.
   HRESULT Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID lcid, WORD flags,
                  DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* arg_error);
 

@@ -1,11 +1,14 @@
 #include "prep/component/k4t_parser.h"
 
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/com/bstr_text.h"
 #include "platform/com/com_module.h"
 #include "platform/com/registrar.h"
 #include "platform/framework/module_state.h"
+#include "prep/component/path_error.h"
 #include "prep/component/resource.h"
 #include "prep/preparser.h"
 
@@ -53,7 +56,20 @@ STDMETHODIMP K4TParser::Parse(BSTR File, BSTR* TempFile, VARIANT_BOOL* pVal) {
   if (TempFile == nullptr || pVal == nullptr) return E_POINTER;
   *pVal = VARIANT_FALSE;
   try {
-    const PreParseRun run = ProcessPreParser().Parse(com::BstrToAnsi(File), com::BstrToAnsi(*TempFile));
+    PathError& path_error = ProcessPathError();
+    std::lock_guard<std::mutex> hold(path_error.lock());
+    const std::optional<std::string> input = com::BstrToAnsiExact(File);
+    const std::optional<std::string> output = com::BstrToAnsiExact(*TempFile);
+    if (!input || !output) {
+      // Nothing is opened or written; the output path goes back as given.
+      path_error.Report(!input ? File : *TempFile);
+      const BSTR given = *TempFile;
+      *TempFile = ::SysAllocStringLen(given, ::SysStringLen(given));
+      ::SysFreeString(given);
+      return *TempFile != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    const PreParseRun run = ProcessPreParser().Parse(*input, *output);
+    if (run.error_reported) path_error.Supersede();
     // The string passed in is released in every case; a new one (or none)
     // takes its place and belongs to the caller.
     ::SysFreeString(*TempFile);
@@ -72,7 +88,14 @@ STDMETHODIMP K4TParser::IsFileType(BSTR Filename, VARIANT_BOOL* pVal) {
   if (pVal == nullptr) return E_POINTER;
   *pVal = VARIANT_FALSE;
   try {
-    *pVal = ProcessPreParser().IsFileType(com::BstrToAnsi(Filename)) ? VARIANT_TRUE : VARIANT_FALSE;
+    PathError& path_error = ProcessPathError();
+    std::lock_guard<std::mutex> hold(path_error.lock());
+    const std::optional<std::string> path = com::BstrToAnsiExact(Filename);
+    if (!path) {
+      path_error.Report(Filename);
+      return S_OK;
+    }
+    *pVal = ProcessPreParser().IsFileType(*path) ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;
@@ -84,6 +107,12 @@ STDMETHODIMP K4TParser::GetErrorMessage(BSTR* message) {
   if (message == nullptr) return E_POINTER;
   *message = nullptr;
   try {
+    PathError& path_error = ProcessPathError();
+    std::lock_guard<std::mutex> hold(path_error.lock());
+    if (const auto& text = path_error.text()) {
+      *message = ::SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
+      return *message != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
     if (!PutString(message, ProcessPreParser().GetErrorMessage())) return E_OUTOFMEMORY;
     return S_OK;
   } catch (...) {  // nothing unwinds into the caller

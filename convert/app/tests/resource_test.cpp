@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/app/resource.h"
+#include "k4t_version.h"
 
 namespace k4t::apptest {
 namespace {
@@ -176,31 +177,97 @@ TEST(Resources, RegistryScript103NamesTheAppId) {
   EXPECT_NE(std::string::npos, text.find("= s 'K4TConvert'"));
 }
 
-TEST(Resources, VersionBlock) {
-  char path[MAX_PATH];
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  DWORD handle = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(std::wstring(path, path + std::strlen(path)).c_str(), &handle);
-  ASSERT_GT(size, 0u);
-  std::vector<BYTE> block(size);
-  ASSERT_TRUE(::GetFileVersionInfoW(std::wstring(path, path + std::strlen(path)).c_str(), 0, size, block.data()));
-
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(MAKELONG(5, 7), fixed->dwFileVersionMS);
-  EXPECT_EQ(MAKELONG(0, 2), fixed->dwFileVersionLS);
-  EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
-  EXPECT_EQ(static_cast<DWORD>(VFT_APP), fixed->dwFileType);
-  EXPECT_EQ(static_cast<DWORD>(VOS__WINDOWS32), fixed->dwFileOS);
-
-  auto value = [&](const wchar_t* name) {
+// The version block of a binary file, read as Windows reads it.
+class VersionBlock {
+ public:
+  explicit VersionBlock(const std::string& path) {
+    const std::wstring wide(path.begin(), path.end());
+    DWORD handle = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &handle);
+    if (size == 0) return;
+    data_.resize(size);
+    UINT length = 0;
+    if (!::GetFileVersionInfoW(wide.c_str(), 0, size, data_.data()) ||
+        !::VerQueryValueW(data_.data(), L"\\", reinterpret_cast<void**>(&fixed_), &length))
+      fixed_ = nullptr;
+  }
+  // Null when the file has no version block.
+  const VS_FIXEDFILEINFO* fixed() const { return fixed_; }
+  // An entry of string table 040704b0 in UTF-8, "<missing>" if there is none.
+  std::string Value(const wchar_t* name) const {
     std::wstring query = std::wstring(L"\\StringFileInfo\\040704b0\\") + name;
     wchar_t* text = nullptr;
     UINT chars = 0;
-    if (!::VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars)) return std::string("<missing>");
+    if (!::VerQueryValueW(const_cast<BYTE*>(data_.data()), query.c_str(), reinterpret_cast<void**>(&text), &chars))
+      return "<missing>";
     return TemplateReader::Utf8(std::wstring(text));
-  };
+  }
+  // The first language and code page; 0 if there is none.
+  DWORD Translation() const {
+    DWORD* translation = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(const_cast<BYTE*>(data_.data()), L"\\VarFileInfo\\Translation",
+                          reinterpret_cast<void**>(&translation), &length) || length < sizeof(DWORD))
+      return 0;
+    return *translation;
+  }
+
+ private:
+  std::vector<BYTE> data_;
+  VS_FIXEDFILEINFO* fixed_ = nullptr;
+};
+
+// One version, the project's, and one maker in every shipped binary.
+TEST(Resources, EveryBinaryCarriesTheProjectVersion) {
+  const WORD numbers[] = {K4T_VERSION_NUMBERS};
+  for (const char* path : {K4T_BINARY_K4TCONVERT, K4T_BINARY_K4T, K4T_BINARY_K4TPREP}) {
+    SCOPED_TRACE(path);
+    const VersionBlock block(path);
+    const VS_FIXEDFILEINFO* fixed = block.fixed();
+    ASSERT_NE(nullptr, fixed);
+    EXPECT_EQ(MAKELONG(numbers[1], numbers[0]), fixed->dwFileVersionMS);
+    EXPECT_EQ(MAKELONG(numbers[3], numbers[2]), fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+    EXPECT_EQ(K4T_VERSION_TEXT, block.Value(L"FileVersion"));
+    EXPECT_EQ(K4T_VERSION_TEXT, block.Value(L"ProductVersion"));
+    EXPECT_EQ(K4T_COMPANY_NAME, block.Value(L"CompanyName"));
+    EXPECT_EQ(K4T_LEGAL_COPYRIGHT, block.Value(L"LegalCopyright"));
+  }
+}
+
+// The application manifest: asInvoker, DPI awareness, Common Controls 6.
+TEST(Resources, ApplicationManifest) {
+  for (const char* path : {K4T_BINARY_K4TCONVERT, K4T_BINARY_K4T}) {
+    SCOPED_TRACE(path);
+    HMODULE binary = ::LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, binary);
+    HRSRC found = ::FindResourceA(binary, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(nullptr, found);
+    const char* data = static_cast<const char*>(::LockResource(::LoadResource(binary, found)));
+    const std::string manifest(data, ::SizeofResource(binary, found));
+    for (const char* part : {"level=\"asInvoker\"", "<dpiAware", ">true</dpiAware>",
+                             "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"})
+      EXPECT_NE(std::string::npos, manifest.find(part)) << part;
+    ::FreeLibrary(binary);
+  }
+}
+
+TEST(Resources, VersionBlock) {
+  char path[MAX_PATH];
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const VersionBlock block(path);
+  const VS_FIXEDFILEINFO* fixed = block.fixed();
+  ASSERT_NE(nullptr, fixed);
+  EXPECT_EQ(MAKELONG(5, 7), fixed->dwFileVersionMS);
+  EXPECT_EQ(MAKELONG(0, 2), fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+  EXPECT_EQ(static_cast<DWORD>(VFT_APP), fixed->dwFileType);
+  EXPECT_EQ(static_cast<DWORD>(VOS__WINDOWS32), fixed->dwFileOS);
+
+  auto value = [&](const wchar_t* name) { return block.Value(name); };
   EXPECT_EQ("Konverter für bestehende K4T - Dateien", value(L"Comments"));
   EXPECT_EQ("Konverter für bestehende K4T - Dateien", value(L"FileDescription"));
   EXPECT_EQ("7, 5, 2, 0", value(L"FileVersion"));
@@ -211,9 +278,7 @@ TEST(Resources, VersionBlock) {
   EXPECT_EQ("", value(L"PrivateBuild"));
   EXPECT_EQ("", value(L"SpecialBuild"));
 
-  DWORD* translation = nullptr;
-  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
-  EXPECT_EQ(MAKELONG(0x0407, 1200), *translation);
+  EXPECT_EQ(MAKELONG(0x0407, 1200), block.Translation());
 }
 
 }  // namespace

@@ -59,6 +59,18 @@ Check ok = False, "bad.k4t does not parse"
 parser.GetErrorMessage message
 Check message = "parse error in " & bad, "error text: " & message
 
+' The function form: the last [out] parameter left out is the result.
+ok = parser.IsFileType(good)
+Check ok = True, "ok = IsFileType(good.k4t)"
+tempFile = outDir & "\function.txt"
+ok = parser.Parse(good, tempFile)
+Check ok = True, "ok = Parse(good.k4t, tempFile)"
+Check tempFile = outDir & "\function.txt", "Parse's function form hands the path back: " & tempFile
+ok = parser.Parse(bad, tempFile)
+Check ok = False, "ok = Parse(bad.k4t, tempFile)"
+message = parser.GetErrorMessage()
+Check message = "parse error in " & bad, "message = GetErrorMessage(): " & message
+
 Set parser = Nothing
 If failures = 0 Then WScript.Echo "all checks passed"
 WScript.Quit failures

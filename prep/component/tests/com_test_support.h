@@ -65,6 +65,10 @@ class Server {
   HRESULT(WINAPI* unregister_)() = nullptr;
 };
 
+// The system kind of this build's type library and its key under TypeLib.
+inline constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+inline const wchar_t* SysKindKey() { return kSysKind == SYS_WIN64 ? L"win64" : L"win32"; }
+
 // The built K4Tprep.dll beside the test program.
 std::wstring BuiltDllPath();
 // The server of the built DLL, loaded once for the test program.

@@ -21,13 +21,15 @@ class DispatchTest : public ::testing::Test {
     WriteFileBytes(input_, kAccepted);
   }
 
-  // Invokes `id` with `args` given first argument first.
-  HRESULT Call(IDispatch* dispatch, DISPID id, std::vector<VARIANT> args) {
+  // Invokes `id` with `args` given first argument first; with `result` as
+  // scripts call a function (method or property get, a result wanted).
+  HRESULT Call(IDispatch* dispatch, DISPID id, std::vector<VARIANT> args, VARIANT* result = nullptr) {
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPPARAMS params = {reversed.data(), nullptr, UINT(reversed.size()), 0};
     UINT arg_error = 0;
-    return dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                            nullptr, &arg_error);
+    const WORD flags = result ? DISPATCH_METHOD | DISPATCH_PROPERTYGET : DISPATCH_METHOD;
+    return dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr,
+                            &arg_error);
   }
   static VARIANT In(BSTR text) {
     VARIANT v;
@@ -97,7 +99,9 @@ TEST_F(DispatchTest, InvokeWithTypedArgumentsCallsEachMethod) {
       << Narrow(message.text());
 
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND, Call(dispatch.get(), 4, {}));
-  EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(dispatch.get(), 2, {In(input.get())}));
+  // Only the last [out] parameter may be left out.
+  EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(dispatch.get(), 2, {}));
+  EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(dispatch.get(), 1, {In(input.get())}));
 }
 
 TEST_F(DispatchTest, ScriptStyleVariantReferencesAreRetypedAndFilled) {
@@ -155,6 +159,69 @@ TEST_F(DispatchTest, ScriptStyleVariantReferencesAreRetypedAndFilled) {
   for (VARIANT* v : {&is_type, &temp_file, &accepted, &message}) VariantClear(v);
 }
 
+// What JScript and VBScript's function form pass: values (JScript has no
+// references), and no argument for the last [out] parameter, whose value the
+// call returns.
+TEST_F(DispatchTest, FunctionFormReturnsTheLastOutParameter) {
+  Ptr<IDispatch> dispatch;
+  ASSERT_EQ(S_OK, BuiltServer().Create(IID_IDispatch, dispatch.OutVoid()));
+  Bstr input(input_);
+  Bstr missing(dir_ + L"missing.k4t");
+  const std::wstring named = dir_ + L"function.txt";
+  Bstr named_value(named);
+  Bstr empty(L"");
+  VARIANT variable;  // a VBScript variable holding the output path
+  VariantInit(&variable);
+  variable.vt = VT_BSTR;
+  variable.bstrVal = SysAllocString(named.c_str());
+
+  struct Case {
+    const char* what;
+    DISPID id;
+    std::vector<VARIANT> args;
+    VARTYPE type;
+    VARIANT_BOOL accepted;  // for VT_BOOL results
+  };
+  const Case cases[] = {
+      {"ok = IsFileType(f)", 2, {In(input.get())}, VT_BOOL, VARIANT_TRUE},
+      {"ok = IsFileType(missing)", 2, {In(missing.get())}, VT_BOOL, VARIANT_FALSE},
+      {"ok = Parse(f, path) by value", 1, {In(input.get()), In(named_value.get())}, VT_BOOL, VARIANT_TRUE},
+      {"ok = Parse(f, \"\") by value", 1, {In(input.get()), In(empty.get())}, VT_BOOL, VARIANT_TRUE},
+      {"ok = Parse(f, variable)", 1, {In(input.get()), Ref(VT_VARIANT, &variable)}, VT_BOOL, VARIANT_TRUE},
+      {"ok = Parse(missing, path)", 1, {In(missing.get()), In(named_value.get())}, VT_BOOL, VARIANT_FALSE},
+      {"msg = GetErrorMessage()", 3, {}, VT_BSTR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(S_OK, Call(dispatch.get(), c.id, c.args, &result));
+    ASSERT_EQ(c.type, result.vt);
+    if (c.type == VT_BOOL) {
+      EXPECT_EQ(c.accepted, result.boolVal);
+    } else {
+      const std::wstring message(result.bstrVal);
+      EXPECT_EQ(0u, message.find(L"cannot open input file in " + dir_ + L"missing.k4t")) << Narrow(message);
+    }
+    VariantClear(&result);
+  }
+  // The by-value path was used and is still the caller's; the variable got
+  // the path handed back.
+  EXPECT_EQ(named, named_value.text());
+  EXPECT_EQ(kTranslated, ReadFileBytes(named));
+  ASSERT_EQ(VT_BSTR, variable.vt);
+  EXPECT_EQ(named, std::wstring(variable.bstrVal));
+  VariantClear(&variable);
+
+  // Full calls with values alone (JScript's statement form) work too.
+  VARIANT_BOOL ignored = VARIANT_FALSE;
+  VARIANT value_for_out;
+  VariantInit(&value_for_out);
+  value_for_out.vt = VT_BOOL;
+  value_for_out.boolVal = ignored;
+  EXPECT_EQ(S_OK, Call(dispatch.get(), 2, {In(input.get()), value_for_out}));
+}
+
 TEST_F(DispatchTest, EarlyBoundWorksWithoutTypeLibraryLateBoundOnlyOnceRegistered) {
   ASSERT_EQ(S_OK, BuiltServer().Unregister());
   // A fresh copy of the DLL: no type information cached from earlier calls.
@@ -197,7 +264,7 @@ TEST_F(DispatchTest, TypeLibraryDescribesK4TPREPLib) {
   EXPECT_EQ(1, attr->wMajorVerNum);
   EXPECT_EQ(0, attr->wMinorVerNum);
   EXPECT_EQ(0u, attr->lcid);
-  EXPECT_EQ(SYS_WIN32, attr->syskind);
+  EXPECT_EQ(kSysKind, attr->syskind);
   library->ReleaseTLibAttr(attr);
   Bstr name, help;
   ASSERT_EQ(S_OK, library->GetDocumentation(-1, name.Out(), help.Out(), nullptr, nullptr));

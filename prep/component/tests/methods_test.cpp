@@ -184,26 +184,82 @@ TEST_F(MethodsTest, NoTemporaryNameGivesSFalseAndNoString) {
             Message());
 }
 
-TEST_F(MethodsTest, PathsAreConvertedToTheAnsiCodePage) {
-  // U+00FC is in the ANSI code pages of Western Europe; U+0416 is not.
+// Files in this folder, as the directory lists them.
+std::vector<std::wstring> FolderContents(const std::wstring& dir) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((dir + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.cFileName[0] != L'.') names.push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+TEST_F(MethodsTest, PathsInTheAnsiCodePageWork) {
+  // U+00FC and U+00DF are in the ANSI code pages of Western Europe.
   const std::wstring umlaut = L"Gr\u00fc\u00dfe.k4t";
-  const std::wstring cyrillic = L"\u0416.k4t";
-  BOOL lossy = FALSE;
-  WideCharToMultiByte(CP_ACP, 0, umlaut.c_str(), -1, nullptr, 0, nullptr, &lossy);
-  if (lossy) GTEST_SKIP() << "the ANSI code page " << GetACP() << " lacks the umlauts";
-  for (const std::wstring& name : {umlaut, cyrillic}) {
-    const std::wstring input = Write(name, kAccepted);
-    Bstr temp_file(dir_ + L"out-" + name);
-    VARIANT_BOOL accepted;
-    ASSERT_EQ(S_OK, Parse(input, temp_file, accepted));
-    if (name == umlaut) {
-      EXPECT_EQ(VARIANT_TRUE, accepted);
-      EXPECT_EQ(dir_ + L"out-" + name, temp_file.text());
-      EXPECT_EQ(Translation(kBody), ReadFileBytes(temp_file.text()));
-    } else {
-      EXPECT_EQ(VARIANT_FALSE, accepted) << "the default character makes another name";
+  if (!com::WideToAnsiExact(umlaut)) GTEST_SKIP() << "the ANSI code page " << GetACP() << " lacks the umlauts";
+  const std::wstring input = Write(umlaut, kAccepted);
+  Bstr temp_file(dir_ + L"out-" + umlaut);
+  VARIANT_BOOL accepted;
+  ASSERT_EQ(S_OK, Parse(input, temp_file, accepted));
+  EXPECT_EQ(VARIANT_TRUE, accepted);
+  EXPECT_EQ(dir_ + L"out-" + umlaut, temp_file.text());
+  EXPECT_EQ(Translation(kBody), ReadFileBytes(temp_file.text()));
+}
+
+// A name with a character the ANSI code page lacks would become a look-alike
+// ("Lodz" for "Łódź") or "?": another file.  Every method fails instead,
+// naming the file as given, and nothing is opened or written.
+TEST_F(MethodsTest, PathsOutsideTheAnsiCodePageFailAndNameTheFileAsGiven) {
+  const std::wstring polish = L"\u0141\u00f3d\u017a.k4t";  // Łódź
+  const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1.k4t";
+  int tried = 0;
+  for (const std::wstring& name : {polish, greek}) {
+    if (com::WideToAnsiExact(name)) continue;  // this code page has it
+    ++tried;
+    SCOPED_TRACE(Narrow(name));
+    const std::wstring outside = dir_ + name;
+    WriteFileBytes(outside, kAccepted);  // the file exists: the wide API can make it
+    const std::wstring good = Write(L"good.k4t", kAccepted);
+    const std::vector<std::wstring> before = FolderContents(dir_);
+    const std::wstring expected_error = L"file name outside the ANSI code page in ";
+
+    Bstr file(outside);
+    VARIANT_BOOL is_type = VARIANT_TRUE;
+    ASSERT_EQ(S_OK, parser_->IsFileType(file.get(), &is_type));
+    EXPECT_EQ(VARIANT_FALSE, is_type);
+    EXPECT_EQ(expected_error + outside, Message());
+
+    struct Case {
+      const char* what;
+      std::wstring input, output, named;
+    } cases[] = {
+        {"input outside", outside, dir_ + L"out.txt", outside},
+        {"input outside, temporary output", outside, L"", outside},
+        {"output outside", good, dir_ + L"Ausgabe_" + name, dir_ + L"Ausgabe_" + name},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Bstr temp_file(c.output);
+      VARIANT_BOOL accepted;
+      ASSERT_EQ(S_OK, Parse(c.input, temp_file, accepted));
+      EXPECT_EQ(VARIANT_FALSE, accepted);
+      EXPECT_EQ(c.output, temp_file.text()) << "the output path goes back as given";
+      EXPECT_EQ(expected_error + c.named, Message());
+      EXPECT_EQ(before, FolderContents(dir_)) << "no file was written";
     }
+
+    // A later run's own error is the last error again.
+    Bstr temp_file(dir_ + L"out.txt");
+    VARIANT_BOOL accepted;
+    ASSERT_EQ(S_OK, Parse(dir_ + L"missing.k4t", temp_file, accepted));
+    EXPECT_EQ(0u, Message().find(L"cannot open input file in " + dir_ + L"missing.k4t")) << Narrow(Message());
+    for (const std::wstring& made : FolderContents(dir_)) DeleteFileW((dir_ + made).c_str());
   }
+  if (tried == 0) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds both names";
 }
 
 TEST(FreshServer, ErrorTextIsEmptyBeforeAnyError) {

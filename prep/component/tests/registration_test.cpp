@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com_test_support.h"
+#include "k4t_version.h"
 
 namespace k4t::test {
 namespace {
@@ -47,7 +48,7 @@ class RegistrationTest : public ::testing::Test {
     EXPECT_EQ(GuidText(LIBID_K4TPREPLib), RegString(kClassKey + L"\\TypeLib"));
 
     EXPECT_EQ(L"K4Tprep 1.0 Typbibliothek", RegString(kTypeLibKey + L"\\1.0"));
-    EXPECT_EQ(type_library, RegString(kTypeLibKey + L"\\1.0\\0\\win32"));
+    EXPECT_EQ(type_library, RegString(kTypeLibKey + L"\\1.0\\0\\" + SysKindKey()));
     EXPECT_EQ(Directory(type_library), RegString(kTypeLibKey + L"\\1.0\\HELPDIR"));
     // The dual interface is marshalled by the standard automation marshaler.
     EXPECT_EQ(L"{00020424-0000-0000-C000-000000000046}",
@@ -171,14 +172,16 @@ TEST(VersionBlock, GermanUnicodeEntries) {
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(MAKELONG(5, 7), fixed->dwFileVersionMS);
-  EXPECT_EQ(MAKELONG(2, 0), fixed->dwFileVersionLS);
-  EXPECT_EQ(MAKELONG(5, 7), fixed->dwProductVersionMS);
-  EXPECT_EQ(MAKELONG(1, 0), fixed->dwProductVersionLS);
+  // The project's version, as in every binary.
+  const WORD numbers[] = {K4T_VERSION_NUMBERS};
+  EXPECT_EQ(MAKELONG(numbers[1], numbers[0]), fixed->dwFileVersionMS);
+  EXPECT_EQ(MAKELONG(numbers[3], numbers[2]), fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
 
-  const struct { const wchar_t* name; const wchar_t* value; } entries[] = {
-      {L"FileVersion", L"7, 5, 0, 2"},
-      {L"ProductVersion", L"7, 5, 0, 1"},
+  const struct { const wchar_t* name; std::wstring value; } entries[] = {
+      {L"FileVersion", Widen(K4T_VERSION_TEXT)},
+      {L"ProductVersion", Widen(K4T_VERSION_TEXT)},
       {L"Comments", L"Konverter f\u00fcr bestehende K4T Dateien ins VarnoKIT V7.5 - Format"},
       {L"FileDescription", L"K4Tprep Konverter"},
       {L"InternalName", L"K4Tprep"},
@@ -193,7 +196,7 @@ TEST(VersionBlock, GermanUnicodeEntries) {
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040704b0\\") + entry.name;
     ASSERT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
         << Narrow(entry.name);
-    EXPECT_EQ(std::wstring(entry.value), std::wstring(value, length ? length - 1 : 0)) << Narrow(entry.name);
+    EXPECT_EQ(entry.value, std::wstring(value, length ? length - 1 : 0)) << Narrow(entry.name);
   }
 }
 

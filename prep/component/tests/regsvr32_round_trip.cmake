@@ -1,9 +1,15 @@
 # regsvr32 registers K4Tprep.dll and removes it again; the registry shows it.
-#   cmake -DWINE=<wine command, '|'-separated> -DDLL=<Windows path> -P regsvr32_round_trip.cmake
+#   cmake -DWINE=<wine command, '|'-separated> -DDLL=<Windows path> [-DREG_VIEW=/reg:64]
+#         -P regsvr32_round_trip.cmake
+# REG_VIEW: the registry view that reg reads (a 64-bit DLL in a WoW64 prefix).
 string(REPLACE "|" ";" wine "${WINE}")
 
 function(run expect_success)
-  execute_process(COMMAND ${wine} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(view)
+  if(ARGV1 STREQUAL "reg")
+    set(view ${REG_VIEW})
+  endif()
+  execute_process(COMMAND ${wine} ${ARGN} ${view} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(expect_success AND NOT rc EQUAL 0)
     message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}${err}")
   elseif(NOT expect_success AND rc EQUAL 0)

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The installer in a WoW64 Wine prefix, as an administrator would use it:
+# silent install of the previous version, then an upgrade to this one in
+# place; both kinds of client and both script hosts work without regsvr32;
+# the installed K4TConvert starts; the registry rows equal what regsvr32
+# writes for the installed DLLs; a silent uninstall restores the registry and
+# Program Files.
+#   msi_test.sh <wine runner> <prefix> <msi> <previous msi> <version>
+#               <64-bit client> <32-bit client> <data folder> <client.vbs>
+#               <64-bit DLL> <32-bit DLL>
+# The DLLs are the ones the installer holds, for the comparison with regsvr32.
+# The wine runner runs a Windows program in the prefix (env WINEPREFIX=... wine).
+set -euo pipefail
+wine=$1 prefix=$2 msi=$3 previous=$4 version=$5
+client64=$6 client32=$7 data=$8 vbs=$9 dll64=${10} dll32=${11}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+clsid='{D7602EF7-9351-4CA6-9A9F-E9A10CD58062}'
+installed='C:\Program Files\K4T'
+drive_c=$prefix/drive_c
+
+# The component's own keys in both views (a missing key is the word
+# "missing"), for comparing installer and regsvr32.
+component_keys() {
+  local out=$1
+  mkdir -p "$out"
+  local keys=('HKCR\K4Tprep.Parser' 'HKCR\K4Tprep.Parser.1' "HKCR\\CLSID\\$clsid"
+              'HKCR\TypeLib\{EFB969BA-2C6D-4BB4-BC3F-92F36B7E7E1B}'
+              'HKCR\Interface\{FA8820BD-C818-4B3D-A798-C917A8D73D90}')
+  local n=0
+  for view in 32 64; do
+    for key in "${keys[@]}"; do
+      n=$((n + 1))
+      "$wine" reg export "$key" "Z:$out/$n.reg" /reg:$view /y >/dev/null 2>&1 || echo missing >"$out/$n.reg"
+    done
+  done
+}
+
+# The state an uninstall must restore: the component's keys, what Windows
+# Installer keeps of installed products and the installed-programs list (both
+# views), and the files under Program Files and the Start menus.  (The whole
+# of HKEY_CLASSES_ROOT takes Wine over ten seconds per export.)
+snapshot() {
+  local out=$1
+  component_keys "$out"
+  local n=0
+  for view in 32 64; do
+    for key in 'HKLM\Software\Classes\Installer' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer' \
+               'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+      n=$((n + 1))
+      "$wine" reg export "$key" "Z:$out/installer$n.reg" /reg:$view /y >/dev/null 2>&1 || echo missing >"$out/installer$n.reg"
+    done
+  done
+  (cd "$drive_c" && find "Program Files" "Program Files (x86)" ProgramData users 2>/dev/null |
+     grep -E '^Program Files|Start Menu' | sort) >"$out/files"
+}
+
+# Two snapshots' differences, readable.
+show_difference() {
+  local a=$1 b=$2
+  diff <(iconv -f UTF-16LE -t UTF-8 "$a" 2>/dev/null | tr -d '\r' || cat "$a") \
+       <(iconv -f UTF-16LE -t UTF-8 "$b" 2>/dev/null | tr -d '\r' || cat "$b") | head -20 || true
+}
+
+# One client judged by its output.
+run_client() {
+  local what=$1 served_by=$2
+  shift 2
+  local out
+  out=$("$wine" "$@" 2>&1 | tr -d '\r') || true
+  if ! grep -q "all checks passed" <<<"$out" || grep -q "FAILED:" <<<"$out"; then
+    fail "$what: $out"
+  elif [ -n "$served_by" ] && ! grep -qiF "served by $served_by" <<<"$out"; then
+    fail "$what not served by $served_by: $out"
+  fi
+}
+
+snapshot "$work/before"
+
+# The previous version, then this one over it.
+"$wine" msiexec /i "Z:$previous" /qn || fail "silent install of the previous version"
+"$wine" msiexec /i "Z:$msi" /qn || fail "silent upgrade to $version"
+entries=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null |
+          tr -d '\r' | grep -c 'DisplayName.*K4T-Konverter' || true)
+[ "$entries" = 1 ] || fail "one installed-programs entry after the upgrade, got $entries"
+"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null |
+  tr -d '\r' | grep -q "DisplayVersion *REG_SZ *$version\$" || fail "the entry names version $version"
+for file in K4TConvert.exe k4t.exe K4Tprep.dll x64/K4Tprep.dll LIESMICH-README.txt Beispiele/legacy/zaehler.k4t; do
+  [ -f "$drive_c/Program Files/K4T/$file" ] || fail "installed: Program Files\\K4T\\$file"
+done
+find "$drive_c" -path '*Start Menu*' -name 'K4TConvert.lnk' | grep -q . || fail "Start-menu entry"
+
+# Clients of both kinds without regsvr32.
+mkdir -p "$work/out"
+run_client "64-bit client" "$installed\\x64\\K4Tprep.dll" "$client64" "Z:$data" "Z:$work/out" 64
+run_client "32-bit client" "$installed\\K4Tprep.dll" "$client32" "Z:$data" "Z:$work/out" 32
+run_client "64-bit cscript" "" 'C:\windows\system32\cscript.exe' //nologo "Z:$vbs" "Z:$data" "Z:$work/out"
+run_client "32-bit cscript" "" 'C:\windows\syswow64\cscript.exe' //nologo "Z:$vbs" "Z:$data" "Z:$work/out"
+
+# The installed K4TConvert starts and shows its dialog (it runs until closed).
+"$wine" "$installed\\K4TConvert.exe" </dev/null >/dev/null 2>&1 &
+program=$!
+sleep 3
+if kill -0 "$program" 2>/dev/null; then
+  kill "$program"
+else
+  fail "the installed K4TConvert.exe did not stay up"
+fi
+wait "$program" 2>/dev/null || true
+
+component_keys "$work/installer"
+if grep -lx missing "$work/installer"/*.reg >/dev/null; then
+  fail "the installer wrote the component's keys in both views"
+fi
+
+"$wine" msiexec /x "Z:$msi" /qn || fail "silent uninstall"
+snapshot "$work/after"
+for f in "$work/before"/*; do
+  if ! cmp -s "$f" "$work/after/${f##*/}"; then
+    fail "the uninstall left ${f##*/} changed:"
+    show_difference "$f" "$work/after/${f##*/}"
+  fi
+done
+
+# What regsvr32 writes for DLLs at the installed places: the same rows.
+mkdir -p "$drive_c/Program Files/K4T/x64"
+cp "$dll64" "$drive_c/Program Files/K4T/x64/K4Tprep.dll"
+cp "$dll32" "$drive_c/Program Files/K4T/K4Tprep.dll"
+"$wine" regsvr32 /s "$installed\\x64\\K4Tprep.dll" || fail "regsvr32 of the 64-bit DLL"
+"$wine" regsvr32 /s "$installed\\K4Tprep.dll" || fail "regsvr32 of the 32-bit DLL"
+component_keys "$work/regsvr32"
+"$wine" regsvr32 /s /u "$installed\\K4Tprep.dll" || true
+"$wine" regsvr32 /s /u "$installed\\x64\\K4Tprep.dll" || true
+rm -rf "$drive_c/Program Files/K4T"
+for f in "$work/installer"/*.reg; do
+  if ! cmp -s "$f" "$work/regsvr32/${f##*/}"; then
+    fail "the installer's rows differ from what regsvr32 writes:"
+    show_difference "$f" "$work/regsvr32/${f##*/}"
+  fi
+done
+
+[ "$failures" = 0 ] && echo "all checks passed"
+exit "$failures"
