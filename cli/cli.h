@@ -15,6 +15,7 @@ int RunPrep(const Args& args);
 int RunNumbered(const Args& args);
 int RunFileType(const Args& args);
 int RunConvert(const Args& args);
+int RunCheck(const Args& args);
 
 // Prints "k4t: <message>" and a hint to stderr; returns kUsageError.
 int UsageError(const std::string& message);

@@ -21,6 +21,11 @@ const char* UsageText() {
          "                          convert files into DIR under their own names, N at a\n"
          "                          time (default: the number of cores); prints the files\n"
          "                          not converted at the end\n"
+         "  check [--numbered-tags] [--format text|json] [--files-from LIST [-0]] FILE...\n"
+         "                          tell for each file whether it would convert, and if\n"
+         "                          not, where and why (FILE:LINE:COLUMN: error: ...;\n"
+         "                          lines from 1, columns in bytes from 1, tabs count as\n"
+         "                          one); LIST '-' is standard input, -0: NUL-separated\n"
          "\n"
          "  --help, -h              this text\n"
          "  --version               the program version\n"
@@ -61,5 +66,6 @@ int main(int argc, char** argv) {
   if (command == "numbered") return RunNumbered(args);
   if (command == "filetype") return RunFileType(args);
   if (command == "convert") return RunConvert(args);
+  if (command == "check") return RunCheck(args);
   return UsageError("unknown command '" + command + "'");
 }

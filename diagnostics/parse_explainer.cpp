@@ -1,0 +1,92 @@
+#include "diagnostics/parse_explainer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "diagnostics/messages.h"
+#include "diagnostics/source_place.h"
+
+namespace k4t {
+namespace {
+
+Diagnostic Resolve(const std::string_view text, Severity severity, size_t offset, std::string message,
+                   const std::vector<std::pair<size_t, std::string>>& notes) {
+  Diagnostic d;
+  d.severity = severity;
+  d.place = PlaceAt(text, offset);
+  d.message = std::move(message);
+  for (const auto& [at, note] : notes) d.notes.push_back({PlaceAt(text, at), note});
+  return d;
+}
+
+}  // namespace
+
+void ParseExplainer::OnToken(int code, size_t start, size_t end) {
+  last_ = {code, start, end};
+  text_ = ScannerText();
+  if (!failed_) Feed(last_);
+}
+
+void ParseExplainer::OnError(std::string_view) { reported_.push_back(last_.start); }
+
+std::string_view ParseExplainer::TagText(const Token& token) const {
+  std::string_view tag = text_.substr(token.start, token.end - token.start);
+  tag.remove_prefix(TagStart(token) - token.start);
+  return tag.substr(0, tag.find('\n'));
+}
+
+size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text_, token.start); }
+
+size_t ParseExplainer::LineOf(size_t offset) const {
+  return static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<long>(offset), '\n')) + 1;
+}
+
+size_t ParseExplainer::EndOfInput() const {
+  return !text_.empty() && text_.back() == '\n' ? text_.size() - 1 : text_.size();
+}
+
+void ParseExplainer::Fail(Pending error) {
+  failed_ = true;
+  while (!warning_tokens_.empty() && warning_tokens_.back() == last_.start) {
+    warnings_.pop_back();
+    warning_tokens_.pop_back();
+  }
+  error_ = std::move(error);
+  error_token_ = last_.start;
+}
+
+void ParseExplainer::Repair(Pending warning) {
+  warning.severity = Severity::kWarning;
+  warnings_.push_back(std::move(warning));
+  warning_tokens_.push_back(last_.start);
+}
+
+std::vector<Diagnostic> ParseExplainer::Finish(int result, std::string_view text) {
+  text_ = text;
+  std::vector<Diagnostic> out;
+  for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
+  switch (result) {
+    case 0:
+      // The parse repaired something the model did not see: say where.
+      if (out.empty() && !reported_.empty())
+        out.push_back(Resolve(text, Severity::kWarning, reported_.front(), messages::RepairedHere(), {}));
+      break;
+    case 1:
+      if (error_ && error_token_ == last_.start) {
+        out.push_back(Resolve(text, Severity::kError, error_->offset, error_->message, error_->notes));
+      } else {
+        const std::string found = last_.code == 0 ? messages::EndOfFile() : messages::Tag(TagText(last_));
+        const size_t at = last_.code == 0 ? EndOfInput() : TagStart(last_);
+        out.push_back(Resolve(text, Severity::kError, at, messages::DoesNotFit(found), {}));
+      }
+      break;
+    case 2:
+      out.push_back(Resolve(text, Severity::kError, TagStart(last_), messages::StackFull(), StackNotes()));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace k4t
