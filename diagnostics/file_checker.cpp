@@ -39,14 +39,14 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mod
     result = legacy_.Translate(in, out);
     legacy_.observer = nullptr;
     if (result == kLegacyInputError) outcome.why = legacy_.last_error;
-    else if (diagnostics) *diagnostics = explainer.Finish(result, legacy_.scanner().text());
+    else if (diagnostics) *diagnostics = explainer.Finish(result);
   } else {
     NumberedExplainer explainer(numbered_);
     numbered_.observer = diagnostics ? &explainer : nullptr;
     result = numbered_.Translate(in, out);
     numbered_.observer = nullptr;
     if (result == kNumberedInputError) outcome.why = numbered_.input_status().message;
-    else if (diagnostics) *diagnostics = explainer.Finish(result, numbered_.scanner().text());
+    else if (diagnostics) *diagnostics = explainer.Finish(result);
   }
   out.Close();
   sink_.clear();

@@ -23,26 +23,27 @@ Diagnostic Resolve(const std::string_view text, Severity severity, size_t offset
 
 void ParseExplainer::OnToken(int code, size_t start, size_t end) {
   last_ = {code, start, end};
-  text_ = ScannerText();
   if (!failed_) Feed(last_);
 }
 
 void ParseExplainer::OnError(std::string_view) { reported_.push_back(last_.start); }
 
 std::string_view ParseExplainer::TagText(const Token& token) const {
-  std::string_view tag = text_.substr(token.start, token.end - token.start);
+  std::string_view tag = text().substr(token.start, token.end - token.start);
   tag.remove_prefix(TagStart(token) - token.start);
   return tag.substr(0, tag.find('\n'));
 }
 
-size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text_, token.start); }
+size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text(), token.start); }
 
 size_t ParseExplainer::LineOf(size_t offset) const {
-  return static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<long>(offset), '\n')) + 1;
+  const std::string_view before = text().substr(0, offset);
+  return static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
 size_t ParseExplainer::EndOfInput() const {
-  return !text_.empty() && text_.back() == '\n' ? text_.size() - 1 : text_.size();
+  const std::string_view all = text();
+  return !all.empty() && all.back() == '\n' ? all.size() - 1 : all.size();
 }
 
 void ParseExplainer::Fail(Pending error) {
@@ -61,8 +62,8 @@ void ParseExplainer::Repair(Pending warning) {
   warning_tokens_.push_back(last_.start);
 }
 
-std::vector<Diagnostic> ParseExplainer::Finish(int result, std::string_view text) {
-  text_ = text;
+std::vector<Diagnostic> ParseExplainer::Finish(int result) {
+  const std::string_view text = this->text();
   std::vector<Diagnostic> out;
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
   switch (result) {

@@ -22,8 +22,9 @@ class ParseExplainer : public TokenObserver {
   void OnError(std::string_view message) final;
 
   // The diagnostics of a run that returned `result` (0 accepted, 1 syntax
-  // error, 2 stack overflow), over the text that the scanner decoded.
-  std::vector<Diagnostic> Finish(int result, std::string_view text);
+  // error, 2 stack overflow).  Call it before the translator runs again:
+  // places are read from the text that its scanner decoded.
+  std::vector<Diagnostic> Finish(int result);
 
  protected:
   struct Token {
@@ -44,10 +45,10 @@ class ParseExplainer : public TokenObserver {
   // The notes on what filled the stack when it overflowed at `token`.
   virtual std::vector<std::pair<size_t, std::string>> StackNotes() = 0;
 
-  // The text the scanner decoded (valid while tokens are fed).
+  // The text the scanner decoded (asked for only where a message needs it).
   virtual std::string_view ScannerText() const = 0;
 
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return ScannerText(); }
   // The tag as it stands: from its first non-blank to before its line feed.
   std::string_view TagText(const Token& token) const;
   size_t TagStart(const Token& token) const;
@@ -63,7 +64,6 @@ class ParseExplainer : public TokenObserver {
 
  private:
   Token last_;
-  std::string_view text_;
   bool failed_ = false;
   std::optional<Pending> error_;
   size_t error_token_ = 0;
