@@ -1,6 +1,5 @@
 #include "diagnostics/parse_explainer.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "diagnostics/messages.h"
@@ -9,13 +8,13 @@
 namespace k4t {
 namespace {
 
-Diagnostic Resolve(const std::string_view text, Severity severity, size_t offset, std::string message,
+Diagnostic Resolve(const LineIndex& lines, Severity severity, size_t offset, std::string message,
                    const std::vector<std::pair<size_t, std::string>>& notes) {
   Diagnostic d;
   d.severity = severity;
-  d.place = PlaceAt(text, offset);
+  d.place = lines.At(offset);
   d.message = std::move(message);
-  for (const auto& [at, note] : notes) d.notes.push_back({PlaceAt(text, at), note});
+  for (const auto& [at, note] : notes) d.notes.push_back({lines.At(at), note});
   return d;
 }
 
@@ -36,10 +35,12 @@ std::string_view ParseExplainer::TagText(const Token& token) const {
 
 size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text(), token.start); }
 
-size_t ParseExplainer::LineOf(size_t offset) const {
-  const std::string_view before = text().substr(0, offset);
-  return static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+const LineIndex& ParseExplainer::Lines() const {
+  if (!lines_) lines_ = std::make_unique<LineIndex>(text());
+  return *lines_;
 }
+
+size_t ParseExplainer::LineOf(size_t offset) const { return Lines().LineOf(offset); }
 
 size_t ParseExplainer::EndOfInput() const {
   const std::string_view all = text();
@@ -63,7 +64,7 @@ void ParseExplainer::Repair(Pending warning) {
 }
 
 std::vector<Diagnostic> ParseExplainer::Finish(int result) {
-  const std::string_view text = this->text();
+  const LineIndex& text = Lines();
   std::vector<Diagnostic> out;
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
   switch (result) {

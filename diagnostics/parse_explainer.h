@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "common/token_observer.h"
 #include "diagnostics/diagnostic.h"
+#include "diagnostics/source_place.h"
 
 namespace k4t {
 
@@ -63,7 +65,10 @@ class ParseExplainer : public TokenObserver {
   void Repair(Pending warning);
 
  private:
+  const LineIndex& Lines() const;
+
   Token last_;
+  mutable std::unique_ptr<LineIndex> lines_;  // made when a place is needed
   bool failed_ = false;
   std::optional<Pending> error_;
   size_t error_token_ = 0;

@@ -237,6 +237,12 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "\t/*~E:A12*/\n"
      "\t^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":2,\"column\":2,\"message\":\"end tag \\\"/*~E:A12*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"columns count bytes: a lone CR is one, a tab is one", kNumbered,
+     "x\r;\t/*~E:A1*/\n",
+     "FILE:1:5: error: end tag \"/*~E:A1*/\" closes no open block\n"
+     "x\r;\t/*~E:A1*/\n"
+     "   \t^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":5,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n"},
     {"end tag of another number (warning)", kNumbered,
      "/*~A:7*/\n"
      "x;\n"
