@@ -4,6 +4,13 @@
 
 namespace k4t {
 namespace m = messages;
+namespace {
+
+bool IsBlockOpener(int code) {
+  return code == TAG_A || code == TAG_F || code == TAG_I || code == TAG_C || code == TAG_L || code == TAG_U;
+}
+
+}  // namespace
 
 std::string LegacyExplainer::Found(const Token& token) const {
   switch (token.code) {
@@ -19,153 +26,160 @@ std::string LegacyExplainer::Found(const Token& token) const {
 }
 
 void LegacyExplainer::Feed(const Token& token) {
+  repaired_ = false;
+  if (Take(token) && recovery_ > 0) --recovery_;
+}
+
+bool LegacyExplainer::Take(const Token& token) {
   Open& top = open_.back();
   if (top.kind == Kind::kK) {
     if (token.code == TAG_COMMENT_LINE) {
       ++top.comment_lines;
-      return;
+      return true;
     }
-    if (top.comment_lines == 0) {
-      Fail({Severity::kError, TagStart(token), m::KNeedsCommentLine(OpenerText(top), OpenerLine(top), Found(token)),
-            {}});
-      return;
-    }
+    if (top.comment_lines == 0)
+      return Error(token, {Severity::kError, TagStart(token),
+                           m::KNeedsCommentLine(OpenerText(top), OpenerLine(top), Found(token)), {}});
     open_.pop_back();  // the K comment is complete; the token belongs outside
-    Feed(token);
-    return;
+    return Take(token);
   }
-  if (top.kind == Kind::kComment) {
-    switch (token.code) {
-      case SOURCE_CHAR:
-      case TAG_A: case TAG_F: case TAG_I: case TAG_C: case TAG_L: case TAG_U: case TAG_K:
-      case COMMENT_OPEN:
-        break;  // continues the comment's text
-      case COMMENT_CLOSE:
-        open_.pop_back();
-        return;
-      default:
-        if (top.elements == 0) {
-          Fail({Severity::kError, TagStart(token), m::DirectlyAfterCommentOpen(Found(token)),
-                {{TagStart(top.opener), m::CommentOpenedHere()}}});
-          return;
-        }
-        if (token.code == TAG_T || token.code == TAG_DASH || token.code == TAG_DASH_NUMBER) {
-          open_.pop_back();  // these tags end a comment
-          return;
-        }
-        RepairComment(token);
-        return;
-    }
-  }
-  FeedOutsideComment(token);
+  if (top.kind == Kind::kComment) return TakeInComment(token);
+  return TakeOutsideComment(token);
 }
 
-void LegacyExplainer::RepairComment(const Token& token) {
-  const Open comment = open_.back();
-  open_.pop_back();
-  const size_t comment_at = TagStart(comment.opener);
+bool LegacyExplainer::TakeInComment(const Token& token) {
+  Open& comment = open_.back();
+  switch (token.code) {
+    case SOURCE_CHAR:
+    case TAG_K:
+    case COMMENT_OPEN:
+      return TakeOutsideComment(token);  // the comment's text goes on
+    case COMMENT_CLOSE:
+      open_.pop_back();
+      return true;
+    default:
+      break;
+  }
+  if (IsBlockOpener(token.code)) return TakeOutsideComment(token);
+  if (comment.elements == 0)
+    return Error(token, {Severity::kError, TagStart(token), m::DirectlyAfterCommentOpen(Found(token)),
+                         {{OpenerAt(comment), m::CommentOpenedHere()}}});
+  if (token.code == TAG_T || token.code == TAG_DASH || token.code == TAG_DASH_NUMBER) {
+    open_.pop_back();  // these tags end a comment
+    return true;
+  }
+  return Error(token, {});  // repaired: the comment has text
+}
+
+bool LegacyExplainer::Error(const Token& token, Pending error) {
+  // Right after a repair (no token shifted since) the token is given up.
+  const bool give_up = recovery_ == 3;
+  recovery_ = 3;
+  const Open& top = open_.back();
+  if ((give_up && token.code == kLegacyEnd) || top.kind != Kind::kComment || top.elements == 0) {
+    if (error.message.empty()) {
+      // Nested comments both open at the end of the file: the outer one.
+      error = {Severity::kError, OpenerAt(top), m::CommentOpenAtEnd(), {}};
+      if (repaired_) error.notes.push_back({repaired_at_, m::CommentOpenAtEnd()});
+    }
+    Fail(std::move(error));
+    return false;
+  }
+  const size_t comment_at = OpenerAt(top);
   if (token.code == kLegacyEnd) {
     Repair({Severity::kWarning, comment_at, m::CommentOpenAtEnd(), {}});
   } else {
     Repair({Severity::kWarning, TagStart(token), m::CommentEndedByTag(TagText(token), LineOf(comment_at)),
             {{comment_at, m::CommentOpenedHere()}}});
   }
-  const Open& outside = open_.back();
-  if (token.code == TAG_E && outside.kind == Kind::kBlock) {
-    open_.pop_back();  // the end tag closes the block around the comment
-    return;
-  }
-  if (token.code == kLegacyEnd) {
-    if (outside.kind == Kind::kFile) return;  // accepted, with the warning
-    Fail({Severity::kError, EndOfInput(), m::NeverClosed(OpenerText(outside), OpenerLine(outside)),
-          {{TagStart(outside.opener), m::BlockOpenedHere()}, {comment_at, m::CommentOpenAtEnd()}}});
-    return;
-  }
-  if (token.code == TAG_E) {
-    Fail({Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)),
-          {{comment_at, m::CommentHasNoClose()}}});
-    return;
-  }
-  Fail({Severity::kError, TagStart(token), m::NotInComment(Found(token), LineOf(comment_at)),
-        {{comment_at, m::CommentOpenedHere()}}});
+  open_.pop_back();
+  repaired_ = true;
+  repaired_at_ = comment_at;
+  if (give_up) return false;
+  return Take(token);
 }
 
-void LegacyExplainer::FeedOutsideComment(const Token& token) {
+bool LegacyExplainer::TakeOutsideComment(const Token& token) {
   Open& top = open_.back();
   switch (token.code) {
     case SOURCE_CHAR:
       ++top.elements;
-      return;
-    case TAG_A: case TAG_F: case TAG_I: case TAG_C: case TAG_L: case TAG_U:
-      ++top.elements;
-      open_.push_back({Kind::kBlock, token});
-      return;
+      return true;
     case TAG_K:
       ++top.elements;
       open_.push_back({Kind::kK, token});
-      return;
+      return true;
     case COMMENT_OPEN:
       ++top.elements;
       open_.push_back({Kind::kComment, token});
-      return;
+      return true;
     case TAG_COMMENT_LINE:
-      FeedCommentLine(token);
-      return;
+      return TakeCommentLine(token);
     case TAG_E:
     case kLegacyEnd:
-      FeedEnd(token);
-      return;
+      return TakeEnd(token);
     case COMMENT_CLOSE: {
       // A comment further out that this "*/" was meant for.
       for (size_t i = open_.size(); i-- > 1;) {
         if (open_[i].kind != Kind::kComment) continue;
         const Open& block = open_.back();
-        Fail({Severity::kError, TagStart(token),
-              m::CloseInsideBlock(LineOf(TagStart(open_[i].opener)), OpenerText(block), OpenerLine(block)),
-              {{TagStart(block.opener), m::BlockOpenedHere()}, {TagStart(open_[i].opener), m::CommentOpenedHere()}}});
-        return;
+        return Error(token, {Severity::kError, TagStart(token),
+                             m::CloseInsideBlock(OpenerLine(open_[i]), OpenerText(block), OpenerLine(block)),
+                             {{OpenerAt(block), m::BlockOpenedHere()}, {OpenerAt(open_[i]), m::CommentOpenedHere()}}});
       }
-      Fail({Severity::kError, TagStart(token), m::CloseEndsNoComment(), {}});
-      return;
+      return Error(token, {Severity::kError, TagStart(token), m::CloseEndsNoComment(), {}});
     }
     default:
-      Fail({Severity::kError, TagStart(token), m::DoesNotFit(Found(token)), {}});
-      return;
+      break;
   }
+  if (IsBlockOpener(token.code)) {
+    ++top.elements;
+    open_.push_back({Kind::kBlock, token});
+    return true;
+  }
+  return Reject(token, m::DoesNotFit(Found(token)));
 }
 
-void LegacyExplainer::FeedCommentLine(const Token& token) {
+bool LegacyExplainer::Reject(const Token& token, std::string why) {
+  // Right after the token ended a comment, the comment is what it was for.
+  if (repaired_)
+    return Error(token, {Severity::kError, TagStart(token), m::NotInComment(Found(token), LineOf(repaired_at_)),
+                         {{repaired_at_, m::CommentOpenedHere()}}});
+  return Error(token, {Severity::kError, TagStart(token), std::move(why), {}});
+}
+
+bool LegacyExplainer::TakeCommentLine(const Token& token) {
   Open& top = open_.back();
-  const bool caption = top.kind == Kind::kBlock && top.opener.code == TAG_A && top.elements == 0;
-  if (caption) {
-    ++top.comment_lines;
-    return;
+  if (top.kind == Kind::kBlock && top.opener.code == TAG_A && top.elements == 0) {
+    ++top.comment_lines;  // the block's caption
+    return true;
   }
-  Fail({Severity::kError, TagStart(token), m::MisplacedCommentLine(TagText(token)), {}});
+  return Reject(token, m::MisplacedCommentLine(TagText(token)));
 }
 
-void LegacyExplainer::FeedEnd(const Token& token) {
+bool LegacyExplainer::TakeEnd(const Token& token) {
   const Open& top = open_.back();
   if (top.kind == Kind::kFile) {
     if (token.code == TAG_E) {
-      Fail({Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}});
-    } else if (top.elements == 0) {
-      Fail({Severity::kError, 0, m::NoText(), {}});
+      Pending error{Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}};
+      if (repaired_) error.notes.push_back({repaired_at_, m::CommentHasNoClose()});
+      return Error(token, std::move(error));
     }
-    return;
+    if (top.elements == 0) return Error(token, {Severity::kError, 0, m::NoText(), {}});
+    return true;  // accepted
   }
-  // An open block.
   if (token.code == kLegacyEnd) {
-    Fail({Severity::kError, EndOfInput(), m::NeverClosed(OpenerText(top), OpenerLine(top)),
-          {{TagStart(top.opener), m::BlockOpenedHere()}}});
-    return;
+    Pending error{Severity::kError, EndOfInput(), m::NeverClosed(OpenerText(top), OpenerLine(top)),
+                  {{OpenerAt(top), m::BlockOpenedHere()}}};
+    if (repaired_) error.notes.push_back({repaired_at_, m::CommentOpenAtEnd()});
+    return Error(token, std::move(error));
   }
-  if (top.elements == 0) {
-    Fail({Severity::kError, TagStart(token), m::EndClosesEmptyBlock(TagText(token), OpenerText(top), OpenerLine(top)),
-          {{TagStart(top.opener), m::BlockOpenedHere()}}});
-    return;
-  }
+  if (top.elements == 0)
+    return Error(token, {Severity::kError, TagStart(token),
+                         m::EndClosesEmptyBlock(TagText(token), OpenerText(top), OpenerLine(top)),
+                         {{OpenerAt(top), m::BlockOpenedHere()}}});
   open_.pop_back();
+  return true;
 }
 
 std::vector<std::pair<size_t, std::string>> LegacyExplainer::StackNotes() {
@@ -179,16 +193,14 @@ std::vector<std::pair<size_t, std::string>> LegacyExplainer::StackNotes() {
   const Open& list = open_[biggest];
   const size_t entries = list.elements + list.comment_lines;
   const size_t structures = open_.size() - 1;
-  if (structures > entries) {
-    return {{TagStart(open_.back().opener), m::StackOpenStructures(structures, true)}};
-  }
+  if (structures > entries) return {{OpenerAt(open_.back()), m::StackOpenStructures(structures, true)}};
   switch (list.kind) {
     case Kind::kFile:
       return {{0, m::StackListOfFile(entries, true)}};
     case Kind::kComment:
-      return {{TagStart(list.opener), m::StackListOfComment(entries)}};
+      return {{OpenerAt(list), m::StackListOfComment(entries)}};
     default:
-      return {{TagStart(list.opener), m::StackListOfBlock(entries, true)}};
+      return {{OpenerAt(list), m::StackListOfBlock(entries, true)}};
   }
 }
 

@@ -42,6 +42,12 @@ void ExpectReports(const std::vector<ReportCase>& cases) {
 }
 
 TEST(CheckReport, BrokenFilesOfBothKinds) {
+  // A comment holding a block, and after the block a second comment inside
+  // the first: an end tag ends both.
+  const std::string kTwoComments =
+      "/*~XSF_LANGUAGE: C/C++*/\n"
+      "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+      "/* a\n/*~F*/\nb\n/*~E*/\nc /* d\n";
   ExpectReports({
     {"unclosed block", kLegacy,
      "/*~XSF_LANGUAGE: C/C++*/\n"
@@ -216,6 +222,30 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~XSF_LANGUAGE: C/C++*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":1,\"message\":\"nothing to translate: the file is empty or holds only tags that are dropped\",\"notes\":[]}]}\n"},
+    {"two comments ended by one end tag (repaired)", kLegacy,
+     kTwoComments + "/*~E*/\n" "e;\n",
+     "FILE:8:1: warning: \"/*~E*/\" ends the comment opened at line 7, which has no \"*/\"\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:7:3: note: comment opened here\n"
+     "c /* d\n"
+     "  ^\n"
+     "FILE:8:1: warning: \"/*~E*/\" ends the comment opened at line 3, which has no \"*/\"\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:3:1: note: comment opened here\n"
+     "/* a\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 7, which has no \\\"*/\\\"\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here\"}]},{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 3, which has no \\\"*/\\\"\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
+    {"two comments open at the end", kLegacy,
+     kTwoComments,
+     "FILE:3:1: error: comment opened here is still open at the end of the file\n"
+     "/* a\n"
+     "^\n"
+     "FILE:7:3: note: comment opened here is still open at the end of the file\n"
+     "c /* d\n"
+     "  ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":1,\"message\":\"comment opened here is still open at the end of the file\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here is still open at the end of the file\"}]}]}\n"},
     {"unclosed block", kNumbered,
      "/*~A:1*/\n"
      "x;\n"
