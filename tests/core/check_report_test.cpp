@@ -28,6 +28,13 @@ std::string WithPath(std::string report, const std::string& path) {
   return report;
 }
 
+// The path as a JSON string holds it (Windows paths have backslashes).
+std::string JsonPath(const std::string& path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
 void ExpectReports(const std::vector<ReportCase>& cases) {
   testing::ScratchDir dir;
   FileChecker checker;
@@ -37,7 +44,7 @@ void ExpectReports(const std::vector<ReportCase>& cases) {
     testing::WriteBytes(path, c.input);
     const FileCheck check = checker.Check(path, c.mode);
     EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
-    EXPECT_EQ(FormatJson(check), WithPath(c.json, path));
+    EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
   }
 }
 
