@@ -47,7 +47,9 @@ std::string ParseOptions(const Args& args, CheckOptions& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string value;
-    if (only_files || a.empty() || a[0] != '-' || a == "-") {
+    if (a == "-" && !only_files) {
+      return "check reads files; for a list of them on standard input use --files-from -";
+    } else if (only_files || a.empty() || a[0] != '-') {
       options.files.push_back(a);
     } else if (a == "--") {
       only_files = true;

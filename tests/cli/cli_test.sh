@@ -182,17 +182,18 @@ check "check --numbered-tags exit 1" test $? -eq 1
 check "check --numbered-tags: the open block" has_text \
   'num_bad.k4t:2:3: error: block opened by "/*~A:1*/" at line 1 is never closed' report
 
-"$k4t" check "$src"/examples/legacy/*.k4t >report 2>&1
+mkdir -p examples && cp -r "$src"/examples/legacy "$src"/examples/numbered examples/
+"$k4t" check examples/legacy/*.k4t >report 2>&1
 check "check: legacy examples convert" test $? -eq 0
 check "check: legacy examples report nothing" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
-"$k4t" check --numbered-tags "$src"/examples/numbered/*.k4t >report 2>&1
+"$k4t" check --numbered-tags examples/numbered/*.k4t >report 2>&1
 check "check: numbered examples convert" test $? -eq 0
 check "check: numbered examples report nothing" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
 
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
-            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list"; do
+            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list" "check -"; do
   "$k4t" $args >/dev/null 2>err
   check "usage error: $args" test $? -eq 2
   check "usage error explained: $args" grep -q "^k4t: " err
