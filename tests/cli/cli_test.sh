@@ -167,10 +167,13 @@ check "check json: bad file" has_text \
   '{"path":"bad.k4t","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":1,"message":"end tag \"/*~E*/\" closes no open block","notes":[]}]}' report
 check "check json: summary on stderr" has_text "k4t: 1 of 2 files would not convert" err
 
-# A NUL-separated list on standard input carries any file name.
-cp good.k4t 'odd
+# A NUL-separated list on standard input carries any file name (on Windows
+# no name holds a line feed).
+odd='odd
 name.k4t'
-printf 'good.k4t\0odd\nname.k4t\0' | "$k4t" check -0 --files-from - >report 2>&1
+[ $# -ge 3 ] && odd='odd name.k4t'
+cp good.k4t "$odd"
+printf 'good.k4t\0%s\0' "$odd" | "$k4t" check -0 --files-from - >report 2>&1
 check "check -0 --files-from - exit 0" test $? -eq 0
 check "check -0 --files-from -: both files" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
 printf 'good.k4t\nbad.k4t\n' > list.txt
