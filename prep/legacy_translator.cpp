@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "common/error_texts.h"
 #include "common/markers.h"
 
 namespace k4t {
@@ -21,7 +22,7 @@ void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(str
 int LegacyTranslator::Parse() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   if (const Status& read = scanner_.input_status(); !read) {
-    ReportError(read.message);
+    SetLastError(texts::ReadError(source_file_name, read.message));
     return kLegacyInputError;
   }
   try {

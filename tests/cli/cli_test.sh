@@ -1,32 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of k4t: exit codes, what goes to stdout and stderr, and
 # byte-exact outputs compared with cmp.
-set -u -o pipefail
-k4t=$1
-src=$2
-# Under Wine, paths that k4t prints are Windows paths: $3 turns one into a
-# local path (winepath -u).  Windows console output ends lines in CR LF.
-to_local=${3:-echo}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-passed=0
-failed=0
-
-check() {  # check NAME COMMAND... : the command must succeed
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-  fi
-}
-crlf() { sed 's/$/\r/'; }  # text lines -> CR LF bytes
-lines() { tr -d '\r' < "$1"; }  # a captured text without CRs
-has_line() { lines "$2" | grep -qx -- "$1"; }
-has_text() { lines "$2" | grep -qxF -- "$1"; }  # the same, $1 taken literally
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+has_text() { lines "$2" | grep -qxF -- "$1"; }  # has_line with $1 taken literally
 
 # --- fixtures ------------------------------------------------------------
 header='/*~XSF_LANGUAGE: C/C++*/'
@@ -140,7 +116,7 @@ cp good.k4t self/in.k4t
 cp num_good.k4t self/num.k4t
 "$k4t" convert --dest self self/in.k4t >list 2>/dev/null
 check "convert refuses to overwrite its source" cmp -s self/in.k4t good.k4t
-check "convert lists the refused source" grep -q "output file is the input file" list
+check "convert lists the refused source" test "$(lines list)" = self/in.k4t
 "$k4t" convert --numbered-tags --dest self self/num.k4t >list 2>err
 check "numbered convert refuses to overwrite its source" cmp -s self/num.k4t num_good.k4t
 check "numbered convert lists the refused source" test "$(lines list)" = self/num.k4t
@@ -171,7 +147,7 @@ check "check json: summary on stderr" has_text "k4t: 1 of 2 files would not conv
 # no name holds a line feed).
 odd='odd
 name.k4t'
-[ $# -ge 3 ] && odd='odd name.k4t'
+[ "$native" = yes ] || odd='odd name.k4t'
 cp good.k4t "$odd"
 printf 'good.k4t\0%s\0' "$odd" | "$k4t" check -0 --files-from - >report 2>&1
 check "check -0 --files-from - exit 0" test $? -eq 0
@@ -206,5 +182,4 @@ check "help" test $? -eq 0
 "$k4t" --version | grep -q "7.5"
 check "version" test $? -eq 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
