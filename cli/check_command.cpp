@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/quoting.h"
 #include "common/text_stream.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/messages.h"
@@ -114,7 +115,8 @@ int RunCheck(const Args& args) {
   for (const std::string& path : options.files) {
     const FileCheck check = checker.Check(path, options.mode);
     if (!check.converts) ++failed;
-    const std::string report = options.json ? FormatJson(check) : FormatText(path, check.diagnostics);
+    const std::string report =
+        options.json ? FormatJson(check) : FormatText(QuotedForShell(path), check.diagnostics);
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
   // The summary keeps standard output pure JSON lines in the JSON form.

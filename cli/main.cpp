@@ -31,6 +31,8 @@ const char* UsageText() {
          "                          not, where and why (FILE:LINE:COLUMN: error: ...;\n"
          "                          lines from 1, columns in bytes from 1, tabs count as\n"
          "                          one); LIST '-' is standard input, -0: NUL-separated\n"
+         "  --explain               (prep, numbered, convert) after the usual messages,\n"
+         "                          what check says about each input, on stderr\n"
          "\n"
          "  --help, -h              this text\n"
          "  --version               the program version\n"

@@ -169,6 +169,27 @@ check "check: legacy examples report nothing" test "$(lines report)" = "k4t: 0 o
 check "check: numbered examples convert" test $? -eq 0
 check "check: numbered examples report nothing" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
 
+# --explain: today's messages first, unchanged, then check's report.
+"$k4t" prep --explain bad.k4t bad.out >/dev/null 2>err
+check "prep --explain exit 1" test $? -eq 1
+check "prep --explain: the error text first" \
+  test "$(lines err | sed -n 1,2p)" = "$(printf 'parse error in bad.k4t\nbad.k4t:3:1: error: end tag "/*~E*/" closes no open block')"
+"$k4t" prep --explain repaired.k4t rep.out >/dev/null 2>err
+check "prep --explain repaired exit 0" test $? -eq 0
+check "prep --explain repaired: the warning" \
+  has_text 'repaired.k4t:3:1: warning: comment opened here is still open at the end of the file' err
+"$k4t" numbered --explain num_bad.k4t nb.out >out 2>err
+check "numbered --explain exit 1" test $? -eq 1
+check "numbered --explain: Fehler print unchanged" test "$(cat out)" = "Fehler: parse error"
+check "numbered --explain: the open block" \
+  has_text 'num_bad.k4t:2:3: error: block opened by "/*~A:1*/" at line 1 is never closed' err
+mkdir -p edest
+"$k4t" convert --explain --dest edest good.k4t bad.k4t short.c >list 2>err
+check "convert --explain exit 1" test $? -eq 1
+check "convert --explain: list unchanged" test "$(lines list)" = "$(printf 'parse error in bad.k4t\nshort.c')"
+check "convert --explain: after the summary" \
+  test "$(lines err | sed -n '/files not converted$/,$p' | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
+
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
