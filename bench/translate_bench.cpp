@@ -16,6 +16,8 @@
 #include "common/text_stream.h"
 #include "convert/numbered_run.h"
 #include "convert/numbered_translator.h"
+#include "diagnostics/legacy_explainer.h"
+#include "diagnostics/numbered_explainer.h"
 #include "prep/legacy_translator.h"
 #include "prep/preparser.h"
 
@@ -132,6 +134,54 @@ void NumberedTranslate(benchmark::State& state, const Input* input) {
   SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
 }
 
+// ---- listening: the token hooks and the explainers of `k4t check` --------
+
+// Counts tokens: the least a listener can do, so what it costs is the
+// hooks' own (a call per token; a run without a listener pays a null test).
+class TokenCounter : public TokenObserver {
+ public:
+  void OnToken(int, size_t, size_t) override { ++tokens_; }
+  void OnError(std::string_view) override {}
+  size_t tokens() const { return tokens_; }
+
+ private:
+  size_t tokens_ = 0;
+};
+
+// `Explain`: with an explainer listening, as check runs; else a counter.
+template <class Translator, class Explainer, class Translate>
+void Listened(benchmark::State& state, const Input& input, Translator& tr, Translate translate,
+              bool explain) {
+  std::string sink;
+  TokenCounter counter;
+  for (auto _ : state) {
+    Explainer explainer(tr);
+    tr.observer = explain ? static_cast<TokenObserver*>(&explainer) : &counter;
+    const int result = translate(tr, input.text, sink);
+    if (explain) benchmark::DoNotOptimize(explainer.Finish(result));
+    benchmark::ClobberMemory();
+  }
+  tr.observer = nullptr;
+  benchmark::DoNotOptimize(counter.tokens());
+  SetByteCounters(state, input.text.size());
+}
+
+void LegacyListened(benchmark::State& state, const Input* input, bool explain) {
+  LegacyTranslator tr;
+  tr.source_file_name = input->path;
+  Listened<LegacyTranslator, LegacyExplainer>(state, *input, tr, TranslateLegacy, explain);
+}
+void LegacyCounted(benchmark::State& state, const Input* input) { LegacyListened(state, input, false); }
+void LegacyExplained(benchmark::State& state, const Input* input) { LegacyListened(state, input, true); }
+
+void NumberedListened(benchmark::State& state, const Input* input, bool explain) {
+  NumberedTranslator tr;
+  tr.error_print = nullptr;
+  Listened<NumberedTranslator, NumberedExplainer>(state, *input, tr, TranslateNumbered, explain);
+}
+void NumberedCounted(benchmark::State& state, const Input* input) { NumberedListened(state, input, false); }
+void NumberedExplained(benchmark::State& state, const Input* input) { NumberedListened(state, input, true); }
+
 // ---- files: read, translate, write --------------------------------------
 
 void LegacyFile(benchmark::State& state, const Input* input) {
@@ -198,6 +248,10 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate/1000", NumberedTranslate, numbered_small);
   time("numbered_translate/29998", NumberedTranslate, numbered_max);
   time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
+  time("legacy_translate_counted/29998", LegacyCounted, legacy_max);
+  time("legacy_translate_explained/29998", LegacyExplained, legacy_max);
+  time("numbered_translate_counted/14999x200", NumberedCounted, numbered_lines);
+  time("numbered_translate_explained/14999x200", NumberedExplained, numbered_lines);
   time("legacy_file/29998", LegacyFile, legacy_max);
   time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
   time("numbered_file/14999x200", NumberedFile, numbered_lines);
@@ -221,6 +275,14 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                  "peak_heap_per_byte");
   report.Counter("numbered: peak heap per input byte, " + lines_label,
                  "numbered_translate/14999x200", "peak_heap_per_byte");
+  report.TimeRatio("legacy: translate with a token listener vs without, 29,998 chars",
+                   "legacy_translate_counted/29998", "legacy_translate/29998", 1.05);
+  report.TimeRatio("numbered: translate with a token listener vs without, " + lines_label,
+                   "numbered_translate_counted/14999x200", "numbered_translate/14999x200", 1.05);
+  report.TimeRatio("legacy: check (explainer listening) vs translate, 29,998 chars",
+                   "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
+  report.TimeRatio("numbered: check (explainer listening) vs translate, " + lines_label,
+                   "numbered_translate_explained/14999x200", "numbered_translate/14999x200", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,

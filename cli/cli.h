@@ -15,6 +15,7 @@ int RunPrep(const Args& args);
 int RunNumbered(const Args& args);
 int RunFileType(const Args& args);
 int RunConvert(const Args& args);
+int RunCheck(const Args& args);
 
 // The operands of a command that takes no options: a first "--" only ends
 // the (absent) options, so "prep -- -x" names the file "-x".

@@ -1,4 +1,4 @@
-// k4t convert [--numbered-tags] [-0|--null] --dest DIR [--jobs N] [--] FILE...
+// k4t convert [--numbered-tags] [-0|--null] [--explain] --dest DIR [--jobs N] [--] FILE...
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +6,7 @@
 
 #include "cli/batch.h"
 #include "cli/cli.h"
+#include "cli/explanation.h"
 #include "cli/progress.h"
 #include "cli/quoting.h"
 
@@ -22,7 +23,9 @@ bool ParseJobs(const std::string& text, unsigned& jobs) {
 
 }  // namespace
 
-int RunConvert(const Args& args) {
+int RunConvert(const Args& given) {
+  Args args = given;
+  const bool explain = TakeExplainOption(args);
   BatchOptions options;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   bool have_dest = false;
@@ -91,6 +94,11 @@ int RunConvert(const Args& args) {
   if (!report.not_converted.empty())
     std::fprintf(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
                  report.files);
+  // Each file read once more, as check reads it: the places behind it.
+  if (explain) {
+    const TagKind mode = options.numbered_tags ? TagKind::kNumbered : TagKind::kLegacy;
+    for (const std::string& file : files) PrintExplanation(file, mode, true);
+  }
   return report.not_converted.empty() ? 0 : 1;
 }
 

@@ -27,6 +27,13 @@ const char* UsageText() {
          "                          not converted at the end (-0, --null: each ended by\n"
          "                          a NUL instead of a line feed, names unquoted)\n"
          "                          --dest=DIR and --jobs=N work as well\n"
+         "  check [--numbered-tags] [--format text|json] [--files-from LIST [-0]] FILE...\n"
+         "                          tell for each file whether it would convert, and if\n"
+         "                          not, where and why (FILE:LINE:COLUMN: error: ...;\n"
+         "                          lines from 1, columns in bytes from 1, tabs count as\n"
+         "                          one); LIST '-' is standard input, -0: NUL-separated\n"
+         "  --explain               (prep, numbered, convert) after the usual messages,\n"
+         "                          what check says about each input, on stderr\n"
          "\n"
          "  --help, -h              this text\n"
          "  --version               the program version\n"
@@ -81,6 +88,7 @@ int Dispatch(int argc, char** argv) {
   if (command == "numbered") return RunNumbered(args);
   if (command == "filetype") return RunFileType(args);
   if (command == "convert") return RunConvert(args);
+  if (command == "check") return RunCheck(args);
   return UsageError("unknown command '" + command + "'");
 }
 

@@ -1,7 +1,8 @@
-// k4t numbered INPUT OUTPUT: one numbered-tag translation.
+// k4t numbered [--explain] INPUT OUTPUT: one numbered-tag translation.
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/explanation.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "common/text_stream.h"
@@ -10,7 +11,9 @@
 
 namespace k4t::cli {
 
-int RunNumbered(const Args& all) {
+int RunNumbered(const Args& given) {
+  Args all = given;
+  const bool explain = TakeExplainOption(all);
   const Args args = Operands(all);
   if (args.size() != 2) return UsageError("numbered takes INPUT and OUTPUT");
   const std::string& input = args[0];
@@ -22,6 +25,7 @@ int RunNumbered(const Args& all) {
     // A parse error has been printed as "Fehler: ..." already.
     if (!run.status.ok && !run.parse_failed())
       std::fprintf(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
+    if (explain) PrintExplanation(input, TagKind::kNumbered);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -38,6 +42,7 @@ int RunNumbered(const Args& all) {
   const int result = tr.Translate(in, out);
   const Status written = out.Close();
   if (!written) std::fprintf(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
+  if (explain) PrintExplanation(input, TagKind::kNumbered);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

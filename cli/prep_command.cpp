@@ -1,7 +1,8 @@
-// k4t prep INPUT [OUTPUT]: one pre-parse run, no file-type test.
+// k4t prep [--explain] INPUT [OUTPUT]: one pre-parse run, no file-type test.
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/explanation.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "common/text_stream.h"
@@ -9,7 +10,9 @@
 
 namespace k4t::cli {
 
-int RunPrep(const Args& all) {
+int RunPrep(const Args& given) {
+  Args all = given;
+  const bool explain = TakeExplainOption(all);
   const Args args = Operands(all);
   if (args.empty() || args.size() > 2) return UsageError("prep takes INPUT and an optional OUTPUT");
   const std::string& input = args[0];
@@ -39,6 +42,7 @@ int RunPrep(const Args& all) {
   }
   if (output != "-" && !run.output_path.empty()) std::printf("%s\n", QuotedForShell(run.output_path).c_str());
   if (run.error_reported) std::fprintf(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
+  if (explain) PrintExplanation(input, TagKind::kLegacy);
   return run.accepted ? 0 : 1;
 }
 

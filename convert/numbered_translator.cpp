@@ -36,6 +36,7 @@ int NumberedTranslator::NextToken() {
 int NumberedTranslator::NextParserToken(SpanText* value) {
   SetUpScannerIfNeeded();
   const int token = scanner_.Next(arena_);
+  if (observer) observer->OnToken(token, scanner_.token_start(), scanner_.token_end());
   // The value now belongs to the parser; the slot must not alias it, since
   // the parser's joins change the nodes it consists of.
   *value = scanner_.TakeValue();
@@ -56,6 +57,7 @@ void NumberedTranslator::WriteTranslation(SpanText text) {
 }
 
 void NumberedTranslator::PrintError(const char* message) {
+  if (observer) observer->OnError(message);
   if (!error_print) return;
   std::fprintf(error_print, "Fehler: %s", message);
   std::fflush(error_print);

@@ -9,6 +9,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
+#include "common/token_observer.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
@@ -38,6 +39,9 @@ class NumberedTranslator {
   TextWriter* output = nullptr;
   // Where the "Fehler: %s" print goes (standard output by default).
   std::FILE* error_print = stdout;
+  // Told about every token the grammar reads and every error it reports
+  // when set (diagnostics).
+  TokenObserver* observer = nullptr;
 
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
@@ -47,6 +51,7 @@ class NumberedTranslator {
   int Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
+  const TagScanner& scanner() const { return scanner_; }
   void ReleaseMemory();
 
   // Why the scanner could not take in its input (read error, memory); ok

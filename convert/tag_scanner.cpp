@@ -35,6 +35,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
   pos_ = 0;
+  token_start_ = 0;
   set_up_ = true;
   value_ = {};
   tag_fail_valid_ = false;
@@ -227,6 +228,7 @@ int TagScanner::Next(SpanArena& arena) {
   const char* s = text_.data();
   const size_t n = text_.size();
   while (pos_ < n) {
+    token_start_ = pos_;
     const char c = s[pos_];
     if (IsBlank(c) || c == '/') {
       if (const Match m = MatchTag(); m.length) {
@@ -257,6 +259,7 @@ int TagScanner::Next(SpanArena& arena) {
     ++pos_;
     return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
   }
+  token_start_ = n;
   // End of input: the next call binds afresh to the tag input stream.  The
   // buffer stays until then, since the parser's values still point into it.
   set_up_ = false;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/span_text.h"
 #include "common/status.h"
@@ -25,6 +26,11 @@ class TagScanner {
 
   bool set_up() const { return set_up_; }
   SpanText value() const { return value_; }
+  // The decoded input and where the token returned last begins and ends in
+  // it (a tag with the blanks in front of it; the end of input at its size).
+  std::string_view text() const { return text_; }
+  size_t token_start() const { return token_start_; }
+  size_t token_end() const { return pos_; }
   // Hands the value over to the caller; the slot is empty afterwards.
   SpanText TakeValue();
   // A read error or exhausted memory while binding; the run must fail.
@@ -52,6 +58,7 @@ class TagScanner {
 
   std::string text_;
   size_t pos_ = 0;
+  size_t token_start_ = 0;
   bool set_up_ = false;
   SpanText value_;
   Status input_status_;

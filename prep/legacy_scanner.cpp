@@ -36,6 +36,7 @@ constexpr FixedTag kFixedTags[] = {
 void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
   pos_ = 0;
+  token_start_ = 0;
   set_up_ = true;
   comment_open_ = false;
   value_ = {};
@@ -106,6 +107,7 @@ int LegacyScanner::Next(SpanArena& arena) {
   const char* s = text_.data();
   const size_t n = text_.size();
   for (;;) {
+    token_start_ = pos_;
     if (pos_ >= n) {
       // End of input: the buffer is spent; the flag keeps its value.
       return kLegacyEnd;

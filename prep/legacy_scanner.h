@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/span_text.h"
 #include "common/status.h"
@@ -23,6 +24,11 @@ class LegacyScanner {
 
   SpanText value() const { return value_; }
   bool comment_open() const { return comment_open_; }
+  // The decoded input and where the token returned last begins and ends in
+  // it (a tag with the blanks in front of it; the end of input at its size).
+  std::string_view text() const { return text_; }
+  size_t token_start() const { return token_start_; }
+  size_t token_end() const { return pos_; }
   bool set_up() const { return set_up_; }
   // A read error or exhausted memory while binding; the run must fail.
   const Status& input_status() const { return input_status_; }
@@ -36,6 +42,7 @@ class LegacyScanner {
 
   std::string text_;
   size_t pos_ = 0;
+  size_t token_start_ = 0;
   bool set_up_ = false;
   bool comment_open_ = false;
   SpanText value_;

@@ -12,7 +12,9 @@ int RunLegacyGrammar(LegacyTranslator& translator);  // the generated parser
 
 int LegacyTranslator::NextToken() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
-  return scanner_.Next(arena_);
+  const int token = scanner_.Next(arena_);
+  if (observer) observer->OnToken(token, scanner_.token_start(), scanner_.token_end());
+  return token;
 }
 
 void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(stream, arena_); }
@@ -42,6 +44,7 @@ int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
+  if (observer) observer->OnError(message);
   SetLastError(std::string(message) + " in " + source_file_name);
 }
 

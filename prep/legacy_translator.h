@@ -8,6 +8,7 @@
 
 #include "common/span_text.h"
 #include "common/text_stream.h"
+#include "common/token_observer.h"
 #include "prep/legacy_scanner.h"
 
 namespace k4t {
@@ -32,6 +33,8 @@ class LegacyTranslator {
   // How many errors have been reported so far (tells a caller whether a run
   // set the last error text).
   unsigned long long errors_reported = 0;
+  // Told about every token and reported error when set (diagnostics).
+  TokenObserver* observer = nullptr;
 
   int NextToken();                  // NextLegacyToken
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner

@@ -2,6 +2,7 @@
 # End-to-end checks of k4t: exit codes, what goes to stdout and stderr, and
 # byte-exact outputs compared with cmp.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+has_text() { lines "$2" | grep -qxF -- "$1"; }  # has_line with $1 taken literally
 
 # --- fixtures ------------------------------------------------------------
 header='/*~XSF_LANGUAGE: C/C++*/'
@@ -120,9 +121,79 @@ check "convert lists the refused source" test "$(lines list)" = self/in.k4t
 check "numbered convert refuses to overwrite its source" cmp -s self/num.k4t num_good.k4t
 check "numbered convert lists the refused source" test "$(lines list)" = self/num.k4t
 
+# --- check ---------------------------------------------------------------
+"$k4t" check good.k4t bad.k4t repaired.k4t short.c >report 2>err
+check "check exit 1 when a file would not convert" test $? -eq 1
+check "check writes nothing on stderr" test ! -s err
+check "check: error at the end tag, source line, caret" \
+  test "$(lines report | sed -n 1,3p)" = "$(printf 'bad.k4t:3:1: error: end tag "/*~E*/" closes no open block\n/*~E*/\n^')"
+check "check: repaired comment is a warning" \
+  has_text 'repaired.k4t:3:1: warning: comment opened here is still open at the end of the file' report
+check "check: file-type test" \
+  has_text 'short.c:1:1: error: not a K4T file (no "XSF_LANGUAGE" within the first 50 characters)' report
+check "check: summary" test "$(lines report | tail -n 1)" = "k4t: 2 of 4 files would not convert"
+check "check: nothing about the good file" test "$(grep -c '^good.k4t' report)" -eq 0
+
+"$k4t" check --format=json good.k4t bad.k4t >report 2>err
+check "check json exit 1" test $? -eq 1
+check "check json: one object per file" test "$(lines report | wc -l)" -eq 2
+check "check json: good file" has_text \
+  '{"path":"good.k4t","mode":"legacy","result":"converts","diagnostics":[]}' report
+check "check json: bad file" has_text \
+  '{"path":"bad.k4t","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":1,"message":"end tag \"/*~E*/\" closes no open block","notes":[]}]}' report
+check "check json: summary on stderr" has_text "k4t: 1 of 2 files would not convert" err
+
+# A NUL-separated list on standard input carries any file name (on Windows
+# no name holds a line feed).
+odd='odd
+name.k4t'
+[ "$native" = yes ] || odd='odd name.k4t'
+cp good.k4t "$odd"
+printf 'good.k4t\0%s\0' "$odd" | "$k4t" check -0 --files-from - >report 2>&1
+check "check -0 --files-from - exit 0" test $? -eq 0
+check "check -0 --files-from -: both files" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
+printf 'good.k4t\nbad.k4t\n' > list.txt
+"$k4t" check --files-from list.txt num_good.k4t >report 2>&1
+check "check --files-from LIST with files" test $? -eq 1
+check "check --files-from LIST summary" test "$(lines report | tail -n 1)" = "k4t: 2 of 3 files would not convert"
+"$k4t" check --numbered-tags num_good.k4t -- num_bad.k4t >report 2>&1
+check "check --numbered-tags exit 1" test $? -eq 1
+check "check --numbered-tags: the open block" has_text \
+  'num_bad.k4t:2:3: error: block opened by "/*~A:1*/" at line 1 is never closed' report
+
+mkdir -p examples && cp -r "$src"/examples/legacy "$src"/examples/numbered examples/
+"$k4t" check examples/legacy/*.k4t >report 2>&1
+check "check: legacy examples convert" test $? -eq 0
+check "check: legacy examples report nothing" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
+"$k4t" check --numbered-tags examples/numbered/*.k4t >report 2>&1
+check "check: numbered examples convert" test $? -eq 0
+check "check: numbered examples report nothing" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
+
+# --explain: today's messages first, unchanged, then check's report.
+"$k4t" prep --explain bad.k4t bad.out >/dev/null 2>err
+check "prep --explain exit 1" test $? -eq 1
+check "prep --explain: the error text first" \
+  test "$(lines err | sed -n 1,2p)" = "$(printf 'parse error in bad.k4t\nbad.k4t:3:1: error: end tag "/*~E*/" closes no open block')"
+"$k4t" prep --explain repaired.k4t rep.out >/dev/null 2>err
+check "prep --explain repaired exit 0" test $? -eq 0
+check "prep --explain repaired: the warning" \
+  has_text 'repaired.k4t:3:1: warning: comment opened here is still open at the end of the file' err
+"$k4t" numbered --explain num_bad.k4t nb.out >out 2>err
+check "numbered --explain exit 1" test $? -eq 1
+check "numbered --explain: Fehler print unchanged" test "$(cat out)" = "Fehler: parse error"
+check "numbered --explain: the open block" \
+  has_text 'num_bad.k4t:2:3: error: block opened by "/*~A:1*/" at line 1 is never closed' err
+mkdir -p edest
+"$k4t" convert --explain --dest edest good.k4t bad.k4t short.c >list 2>err
+check "convert --explain exit 1" test $? -eq 1
+check "convert --explain: list unchanged" test "$(lines list)" = "$(printf 'parse error in bad.k4t\nshort.c')"
+check "convert --explain: after the summary" \
+  test "$(lines err | sed -n '/files not converted$/,$p' | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
+
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
-            "frobnicate" "prep" "numbered one"; do
+            "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
+            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list" "check -"; do
   "$k4t" $args >/dev/null 2>err
   check "usage error: $args" test $? -eq 2
   check "usage error explained: $args" grep -q "^k4t: " err

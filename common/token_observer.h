@@ -1,0 +1,23 @@
+// A listener on one translation: every token that the grammar reads, with
+// its place in the decoded input, and every error that the grammar reports.
+// Translators call it only when one is attached, so a run without a
+// listener pays a null test per token and nothing else.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace k4t {
+
+class TokenObserver {
+ public:
+  virtual ~TokenObserver() = default;
+  // `code` as the scanner returned it (0 at end of input); [start, end) in
+  // the scanner's decoded text.
+  virtual void OnToken(int code, size_t start, size_t end) = 0;
+  // The grammar reported `message` ("parse error", "parser stack overflow",
+  // ...) with the token seen last as its lookahead.
+  virtual void OnError(std::string_view message) = 0;
+};
+
+}  // namespace k4t

@@ -1,0 +1,40 @@
+// Whether a file would convert, and if not, where and why: the translator
+// decides (its result is the answer), an explainer listening to the same
+// run names the places.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/numbered_translator.h"
+#include "diagnostics/diagnostic.h"
+#include "prep/legacy_translator.h"
+
+namespace k4t {
+
+class FileChecker {
+ public:
+  FileChecker();
+
+  // Legacy mode takes the file-type test first, as a batch run does.
+  FileCheck Check(const std::string& path, TagKind mode);
+  // The places behind a translation that failed or repaired an error, or
+  // warnings about one that converts (no file-type test): what `--explain`
+  // adds to a command's own messages.
+  std::vector<Diagnostic> Explain(const std::string& path, TagKind mode);
+
+ private:
+  struct Outcome {
+    int result = -1;         // the translator's; -1: the file could not be read
+    std::string why;         // why it could not be read
+  };
+  // One translation of `path` into nothing.  With `diagnostics`, an
+  // explainer listens and its diagnostics go there.
+  Outcome Translate(const std::string& path, TagKind mode, std::vector<Diagnostic>* diagnostics);
+
+  LegacyTranslator legacy_;
+  NumberedTranslator numbered_;
+  std::string sink_;
+};
+
+}  // namespace k4t

@@ -1,0 +1,94 @@
+#include "diagnostics/parse_explainer.h"
+
+#include <utility>
+
+#include "diagnostics/messages.h"
+#include "diagnostics/source_place.h"
+
+namespace k4t {
+namespace {
+
+Diagnostic Resolve(const LineIndex& lines, Severity severity, size_t offset, std::string message,
+                   const std::vector<std::pair<size_t, std::string>>& notes) {
+  Diagnostic d;
+  d.severity = severity;
+  d.place = lines.At(offset);
+  d.message = std::move(message);
+  for (const auto& [at, note] : notes) d.notes.push_back({lines.At(at), note});
+  return d;
+}
+
+}  // namespace
+
+void ParseExplainer::OnToken(int code, size_t start, size_t end) {
+  last_ = {code, start, end};
+  if (!failed_) Feed(last_);
+}
+
+void ParseExplainer::OnError(std::string_view) { reported_.push_back(last_.start); }
+
+std::string_view ParseExplainer::TagText(const Token& token) const {
+  std::string_view tag = text().substr(token.start, token.end - token.start);
+  tag.remove_prefix(TagStart(token) - token.start);
+  return tag.substr(0, tag.find('\n'));
+}
+
+size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text(), token.start); }
+
+const LineIndex& ParseExplainer::Lines() const {
+  if (!lines_) lines_ = std::make_unique<LineIndex>(text());
+  return *lines_;
+}
+
+size_t ParseExplainer::LineOf(size_t offset) const { return Lines().LineOf(offset); }
+
+size_t ParseExplainer::EndOfInput() const {
+  const std::string_view all = text();
+  return !all.empty() && all.back() == '\n' ? all.size() - 1 : all.size();
+}
+
+void ParseExplainer::Fail(Pending error) {
+  failed_ = true;
+  while (!warning_tokens_.empty() && warning_tokens_.back() == last_.start) {
+    warnings_.pop_back();
+    warning_tokens_.pop_back();
+  }
+  error_ = std::move(error);
+  error_token_ = last_.start;
+}
+
+void ParseExplainer::Repair(Pending warning) {
+  warning.severity = Severity::kWarning;
+  warnings_.push_back(std::move(warning));
+  warning_tokens_.push_back(last_.start);
+}
+
+std::vector<Diagnostic> ParseExplainer::Finish(int result) {
+  const LineIndex& text = Lines();
+  std::vector<Diagnostic> out;
+  for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
+  switch (result) {
+    case 0:
+      // The parse repaired something the model did not see: say where.
+      if (out.empty() && !reported_.empty())
+        out.push_back(Resolve(text, Severity::kWarning, reported_.front(), messages::RepairedHere(), {}));
+      break;
+    case 1:
+      if (error_ && error_token_ == last_.start) {
+        out.push_back(Resolve(text, Severity::kError, error_->offset, error_->message, error_->notes));
+      } else {
+        const std::string found = last_.code == 0 ? messages::EndOfFile() : messages::Tag(TagText(last_));
+        const size_t at = last_.code == 0 ? EndOfInput() : TagStart(last_);
+        out.push_back(Resolve(text, Severity::kError, at, messages::DoesNotFit(found), {}));
+      }
+      break;
+    case 2:
+      out.push_back(Resolve(text, Severity::kError, TagStart(last_), messages::StackFull(), StackNotes()));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace k4t

@@ -1,0 +1,74 @@
+// libFuzzer target: arbitrary bytes through both translators with an
+// explainer listening, as `k4t check` runs them.  The translator's result
+// decides; the explanation must agree with it: no error for an accepted
+// file, exactly one error, last, for a failed one, every place inside the
+// text, and never the catch-all message (the explainer always knows why).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/text_stream.h"
+#include "convert/numbered_translator.h"
+#include "diagnostics/legacy_explainer.h"
+#include "diagnostics/messages.h"
+#include "diagnostics/numbered_explainer.h"
+#include "prep/legacy_translator.h"
+
+namespace {
+
+void Fail(const char* kind, const char* problem, int result, const std::vector<k4t::Diagnostic>& diagnostics) {
+  std::fprintf(stderr, "%s explainer: %s (result %d)\n", kind, problem, result);
+  for (const k4t::Diagnostic& d : diagnostics)
+    std::fprintf(stderr, "  %zu:%zu: %s\n", d.place.line, d.place.column, d.message.c_str());
+  std::abort();
+}
+
+bool PlaceFits(const k4t::Place& place) {
+  return place.line >= 1 && place.column >= 1 && place.column <= place.source_line.size() + 1;
+}
+
+void CheckExplanation(const char* kind, int result, const std::vector<k4t::Diagnostic>& diagnostics) {
+  const std::string catch_all = k4t::messages::DoesNotFit("");
+  size_t errors = 0;
+  for (const k4t::Diagnostic& d : diagnostics) {
+    if (d.severity == k4t::Severity::kError) ++errors;
+    if (!PlaceFits(d.place)) Fail(kind, "place outside the text", result, diagnostics);
+    for (const k4t::Note& n : d.notes)
+      if (!PlaceFits(n.place)) Fail(kind, "note outside the text", result, diagnostics);
+    if (d.message.size() >= catch_all.size() &&
+        d.message.compare(d.message.size() - catch_all.size(), catch_all.size(), catch_all) == 0)
+      Fail(kind, "the explainer did not know why", result, diagnostics);
+  }
+  if (result == 0 && errors != 0) Fail(kind, "an error for an accepted file", result, diagnostics);
+  if (result != 0 && (errors != 1 || diagnostics.back().severity != k4t::Severity::kError))
+    Fail(kind, "a failed file without exactly one error at the end", result, diagnostics);
+}
+
+template <class Translator, class Explainer>
+void Explain(const char* kind, Translator& tr, const std::string& bytes) {
+  k4t::TextReader in;
+  in.OpenBytes(bytes);
+  std::string sink;
+  k4t::TextWriter out;
+  out.AttachMemory(&sink);
+  Explainer explainer(tr);
+  tr.observer = &explainer;
+  const int result = tr.Translate(in, out);
+  tr.observer = nullptr;
+  out.Close();
+  CheckExplanation(kind, result, explainer.Finish(result));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static k4t::LegacyTranslator legacy;
+  static k4t::NumberedTranslator numbered;
+  numbered.error_print = nullptr;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  Explain<k4t::LegacyTranslator, k4t::LegacyExplainer>("legacy", legacy, bytes);
+  Explain<k4t::NumberedTranslator, k4t::NumberedExplainer>("numbered", numbered, bytes);
+  return 0;
+}
