@@ -132,6 +132,15 @@ size_t TextReader::Read(char* out, size_t wanted) {
   return done;
 }
 
+Status TextReader::Append(std::string& out, size_t wanted) {
+  if (!is_open()) return Status::Fail("stream not open");
+  const size_t had = out.size();
+  out.resize(had + wanted);
+  out.resize(had + Read(out.data() + had, wanted));
+  if (failed_) return Status::Fail("read error: " + Reason());
+  return Status::Ok();
+}
+
 Status TextReader::ReadAll(std::string& out) {
   if (!is_open()) return Status::Fail("stream not open");
   // Through a small buffer: growing `out` by whole chunks would zero-fill

@@ -31,6 +31,11 @@ class TextReader {
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
   size_t Read(char* out, size_t wanted);
+  // Appends up to `wanted` characters of text to `out`; fewer at the end of
+  // the text.  Fails on a read error.
+  Status Append(std::string& out, size_t wanted);
+  // The end of the text has been reached (or a read error happened).
+  bool ended() const { return ended_; }
   // Appends the rest of the text to `out`.
   Status ReadAll(std::string& out);
 

@@ -16,7 +16,7 @@ constexpr const char* kOutOfMemory = "out of memory";
 
 void NumberedTranslator::RestartScanner(TextReader* stream) {
   scanner_.Restart(stream, arena_);
-  input_status_ = scanner_.input_status();
+  input_status_ = Status::Ok();
 }
 
 void NumberedTranslator::SetUpScannerIfNeeded() {
@@ -27,10 +27,12 @@ int NumberedTranslator::NextToken() {
   try {
     SetUpScannerIfNeeded();
     return scanner_.Next(arena_);
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
   } catch (const std::bad_alloc&) {
     input_status_ = Status::Fail(kOutOfMemory);
-    return kTagEnd;
   }
+  return kTagEnd;
 }
 
 int NumberedTranslator::NextParserToken(SpanText* value) {
@@ -77,17 +79,15 @@ int NumberedTranslator::Parse() {
     return kNumberedInputError;
   }
   RestartScanner(input);
-  if (!input_status_) {
-    PrintError(input_status_.message == kOutOfMemory ? kOutOfMemory : kReadError);
-    return kNumberedInputError;
-  }
-  int result;
+  int result = kNumberedInputError;
   try {
     result = RunTagGrammar(*this);
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
+    PrintError(kReadError);
   } catch (const std::bad_alloc&) {
     input_status_ = Status::Fail(kOutOfMemory);
     PrintError(kOutOfMemory);
-    result = kNumberedInputError;
   }
   // The texts of this run are spent; the buffer stays for the next restart.
   scanner_.TakeValue();

@@ -49,12 +49,12 @@ class NumberedTranslator {
   std::string TokenValue() const;  // the token value slot, as text
   void ReleaseMemory();
 
-  // Why the scanner could not take in its input (read error, memory); ok
-  // otherwise.  A Parse that returned kNumberedInputError says why here.
+  // Why the scanner could not take in its input (read error, memory) in the
+  // last run; ok otherwise.  A Parse that returned kNumberedInputError says why here.
   const Status& input_status() const { return input_status_; }
 
-  // Used by the grammar: its token source (std::bad_alloc passes through to
-  // Parse), its texts, the start rule's writes and the error print.
+  // Used by the grammar: its token source (InputFailure and std::bad_alloc
+  // pass through to Parse), its texts, the start rule's writes and the error print.
   int NextParserToken(SpanText* value);
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);

@@ -34,18 +34,16 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
-  pos_ = 0;
+  in_.Bind(stream, arena);
   set_up_ = true;
   value_ = {};
   tag_fail_valid_ = false;
   line_from_ = 1;
   line_end_ = 0;
-  input_status_ = LoadScannerText(stream, text_);
 }
 
 void TagScanner::ReleaseBuffer() {
-  std::string().swap(text_);
-  pos_ = 0;
+  in_.Release();
   set_up_ = false;
   value_ = {};
   tag_fail_valid_ = false;
@@ -60,27 +58,25 @@ SpanText TagScanner::TakeValue() {
 }
 
 bool TagScanner::At(size_t at, const char* literal, size_t length) const {
-  return at <= text_.size() && text_.size() - at >= length &&
-         std::memcmp(text_.data() + at, literal, length) == 0;
+  return at <= in_.size() && in_.size() - at >= length &&
+         std::memcmp(in_.data() + at, literal, length) == 0;
 }
 
 size_t TagScanner::Digits(size_t from) const {
-  while (from < text_.size() && IsDigit(text_[from])) ++from;
+  while (from < in_.size() && IsDigit(in_.data()[from])) ++from;
   return from;
 }
 
 size_t TagScanner::Letters(size_t from) const {
-  while (from < text_.size() && IsTagLetter(text_[from])) ++from;
+  while (from < in_.size() && IsTagLetter(in_.data()[from])) ++from;
   return from;
 }
 
 void TagScanner::ScanLine(size_t from, size_t* end, size_t* last_close) {
   if (!(from >= line_from_ && from <= line_end_)) {
-    const char* s = text_.data();
-    const size_t n = text_.size();
-    const void* lf = std::memchr(s + from, '\n', n - from);
+    line_end_ = in_.EnsureLine(from);
     line_from_ = from;
-    line_end_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
+    const char* s = in_.data();
     line_last_close_ = kNone;
     for (size_t i = line_end_; i >= from + 2; --i) {
       if (s[i - 2] == '*' && s[i - 1] == '/') {
@@ -108,29 +104,30 @@ size_t TagScanner::MatchComment(size_t body, bool* empty_comment) {
 // Consecutive complete comment lines ("/*~+:" text "*/" and a line feed,
 // blanks in front allowed) from `from`; returns where the run ends.
 size_t TagScanner::MatchCommentLines(size_t from) {
-  const size_t n = text_.size();
   size_t line = from;
   for (;;) {
-    size_t q = line;
-    while (q < n && IsBlank(text_[q])) ++q;
+    const size_t q = in_.EnsureTagWindow(line);
     if (!At(q, kCommentIntroducer.data(), kCommentIntroducer.size())) return line;
     const size_t text_start = q + kCommentIntroducer.size();
     size_t end = 0, last_close = kNone;
     ScanLine(text_start, &end, &last_close);
-    if (end == n || end < text_start + 3 || last_close != end - 2) return line;
+    if (end == in_.size() || end < text_start + 3 || last_close != end - 2) return line;
     line = end + 1;
   }
 }
 
 TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
-  const size_t n = text_.size();
+  // EnsureTagWindow made the tag's line available: every test below stays
+  // within it, but the comment lines of a begin tag read on.
+  const char* s = in_.data();
+  const size_t n = in_.size();
   if (b >= n) return {};
   // A dropped tag: "*/" and its line feed right at `close`.
   const auto dropped = [&](size_t close) -> Match {
     if (!At(close, "*/\n", 3)) return {};
     return {close + 3 - tag_start, 0};
   };
-  const auto colon = [&]() { return b + 1 < n && text_[b + 1] == ':'; };
+  const auto colon = [&]() { return b + 1 < n && s[b + 1] == ':'; };
   const auto number_then_dropped = [&](size_t from) -> Match {
     const size_t d = Digits(from);
     return d > from ? dropped(d) : Match{};
@@ -140,7 +137,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
     return l > from ? number_then_dropped(l) : Match{};
   };
 
-  switch (text_[b]) {
+  switch (s[b]) {
     case '-':
       return number_then_dropped(b + 1);
     case 'X': {
@@ -159,7 +156,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
     }
     case 'E': {
       if (!colon()) return {};
-      if (b + 2 < n && text_[b + 2] == 'A') {
+      if (b + 2 < n && s[b + 2] == 'A') {
         const size_t d = Digits(b + 3);
         if (d > b + 3 && At(d, "*/", 2)) return {d + 2 - tag_start, TAG_END};
         return {};
@@ -187,7 +184,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
       const size_t d = Digits(b + 2);
       if (d == b + 2 || !At(d, "*/", 2)) return {};
       const size_t tag_end = d + 2;
-      if (tag_end < n && text_[tag_end] == '\n') {
+      if (tag_end < n && s[tag_end] == '\n') {
         const size_t run_end = MatchCommentLines(tag_end + 1);
         if (run_end > tag_end + 1) return {run_end - tag_start, TAG_BEGIN_COMMENTED};
       }
@@ -199,14 +196,13 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
 }
 
 TagScanner::Match TagScanner::MatchTag() {
-  if (tag_fail_valid_ && pos_ <= tag_fail_at_) return {};
-  const size_t n = text_.size();
-  size_t q = pos_;
-  while (q < n && IsBlank(text_[q])) ++q;
+  const size_t pos = in_.pos;
+  if (tag_fail_valid_ && pos <= tag_fail_at_) return {};
+  const size_t q = in_.EnsureTagWindow(pos);
   Match m;
-  if (At(q, "/*~", 3)) m = MatchAfterIntroducer(pos_, q + 3);
+  if (At(q, "/*~", 3)) m = MatchAfterIntroducer(pos, q + 3);
   if (!m.length) {
-    // Every position from pos_ to q starts this same attempt.
+    // Every position from pos to q starts this same attempt.
     tag_fail_at_ = q;
     tag_fail_valid_ = true;
   }
@@ -216,7 +212,7 @@ TagScanner::Match TagScanner::MatchTag() {
 // The comment of a begin tag: the comment lines after the begin tag's line,
 // each introducer a tab, each "*/" a blank, without the last line feed.
 SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const {
-  std::string_view match(text_.data() + start, end - start);
+  std::string_view match(in_.data() + start, end - start);
   match.remove_prefix(match.find('\n') + 1);
   std::string value = ReplaceAll(ReplaceAll(match, kCommentIntroducer, "\t"), "*/", " ");
   value.pop_back();  // the line feed of the last comment line
@@ -224,14 +220,13 @@ SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& ar
 }
 
 int TagScanner::Next(SpanArena& arena) {
-  const char* s = text_.data();
-  const size_t n = text_.size();
-  while (pos_ < n) {
-    const char c = s[pos_];
+  while (in_.pos < in_.size() || in_.Fetch()) {
+    const char c = in_.data()[in_.pos];
     if (IsBlank(c) || c == '/') {
       if (const Match m = MatchTag(); m.length) {
-        const size_t start = pos_;
-        pos_ += m.length;
+        const char* s = in_.data();
+        const size_t start = in_.pos;
+        in_.pos += m.length;
         switch (m.token) {
           case 0:
             continue;  // dropped
@@ -241,11 +236,11 @@ int TagScanner::Next(SpanArena& arena) {
             while (IsBlank(s[q])) ++q;
             const size_t text = q + kCommentIntroducer.size();
             value_ = arena.Join(arena.Input(s + start, q - start), arena.Literal(kCommentOpen),
-                                arena.Input(s + text, pos_ - text));
+                                arena.Input(s + text, in_.pos - text));
             return TAG_COMMENT;
           }
           case TAG_BEGIN_COMMENTED:
-            value_ = CommentedBeginValue(start, pos_, arena);
+            value_ = CommentedBeginValue(start, in_.pos, arena);
             return TAG_BEGIN_COMMENTED;
           default:
             value_ = {};
@@ -253,8 +248,8 @@ int TagScanner::Next(SpanArena& arena) {
         }
       }
     }
-    value_ = arena.Input(s + pos_, 1);
-    ++pos_;
+    value_ = arena.Input(in_.data() + in_.pos, 1);
+    ++in_.pos;
     return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
   }
   // End of input: the next call binds afresh to the tag input stream.  The

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/scanner_input.h"
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
@@ -14,21 +15,23 @@ namespace k4t {
 
 class TagScanner {
  public:
-  // Discards all buffered text and binds to `stream`, which is read to its
-  // end at once.  A null stream binds to nothing (the next token is 0).
+  // Discards all buffered text and binds to `stream`, which is read in
+  // chunks as the tokens need it.  A null stream binds to nothing (the next
+  // token is 0).
   // Clears `arena`: values of earlier tokens are gone afterwards.
   void Restart(TextReader* stream, SpanArena& arena);
   // The next token code (see TagToken), 0 at end of input.  Stores the
   // token's value first.  At end of input the scanner drops its set-up, so
-  // the next call after a 0 needs a Restart again.
+  // the next call after a 0 needs a Restart again.  A read error throws
+  // InputFailure.
   int Next(SpanArena& arena);
+  // Where the next token starts (an offset into the text read so far).
+  size_t position() const { return in_.pos; }
 
   bool set_up() const { return set_up_; }
   SpanText value() const { return value_; }
   // Hands the value over to the caller; the slot is empty afterwards.
   SpanText TakeValue();
-  // A read error or exhausted memory while binding; the run must fail.
-  const Status& input_status() const { return input_status_; }
   // Gives the buffered text back (after a run).
   void ReleaseBuffer();
 
@@ -50,11 +53,9 @@ class TagScanner {
   void ScanLine(size_t from, size_t* end, size_t* last_close);
   SpanText CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const;
 
-  std::string text_;
-  size_t pos_ = 0;
+  ScannerInput in_;
   bool set_up_ = false;
   SpanText value_;
-  Status input_status_;
   // No tag starts at any position up to this one (a failed attempt after a
   // run of blanks is the same attempt from every blank of the run).
   size_t tag_fail_at_ = 0;

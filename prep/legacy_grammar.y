@@ -125,7 +125,7 @@ k_comment
 %%
 
 static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
-  const int token = tr.NextToken();
+  const int token = tr.NextParserToken();
   // Only comment lines and source characters carry a text the actions read.
   *value = (token == TAG_COMMENT_LINE || token == SOURCE_CHAR) ? tr.scanner().value()
                                                                : k4t::SpanText{};

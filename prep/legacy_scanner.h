@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/scanner_input.h"
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
@@ -12,37 +13,37 @@
 
 namespace k4t {
 
+struct LegacyTagRule;  // one row of the tag table
+
 class LegacyScanner {
  public:
-  // Discards all buffered text, binds to `stream` (read to its end at once)
-  // and clears the open-comment flag.  A null stream binds to nothing.
+  // Discards all buffered text, binds to `stream` (read in chunks as the
+  // tokens need it) and clears the open-comment flag.  A null stream binds
+  // to nothing.
   void Restart(TextReader* stream, SpanArena& arena);
   // The next token code, 0 at end of input.  TAG_COMMENT_LINE and
-  // SOURCE_CHAR store their value in value() first.
+  // SOURCE_CHAR store their value in value() first.  A read error throws
+  // InputFailure.
   int Next(SpanArena& arena);
+  // Where the next token starts (an offset into the text read so far).
+  size_t position() const { return in_.pos; }
 
   SpanText value() const { return value_; }
   bool comment_open() const { return comment_open_; }
   bool set_up() const { return set_up_; }
-  // A read error or exhausted memory while binding; the run must fail.
-  const Status& input_status() const { return input_status_; }
   // Gives the buffered text back (after a run).
   void ReleaseBuffer();
 
  private:
-  // Length of the tag (rules 1 to 14) at pos_, or 0; its rule in *rule.
-  size_t MatchTag(int* rule);
-  size_t LineEnd(size_t from);  // position of the next '\n' at/after from, or size
+  // Length of the tag at the current position, or 0; its rule in *rule.
+  size_t MatchTag(const LegacyTagRule** rule);
 
-  std::string text_;
-  size_t pos_ = 0;
+  ScannerInput in_;
   bool set_up_ = false;
   bool comment_open_ = false;
   SpanText value_;
-  Status input_status_;
   size_t tag_fail_at_ = 0;     // no tag starts at any position <= this (blank runs)
   bool tag_fail_valid_ = false;
-  size_t line_from_ = 1, line_end_ = 0;  // cache: first '\n' at/after line_from_
 };
 
 }  // namespace k4t

@@ -9,25 +9,34 @@ namespace k4t {
 
 int RunLegacyGrammar(LegacyTranslator& translator);  // the generated parser
 
-int LegacyTranslator::NextToken() {
+int LegacyTranslator::NextParserToken() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   return scanner_.Next(arena_);
+}
+
+int LegacyTranslator::NextToken() {
+  try {
+    return NextParserToken();
+  } catch (const InputFailure& failure) {
+    ReportError(failure.status.message);
+  } catch (const std::bad_alloc&) {
+    ReportError("out of memory");
+  }
+  return kLegacyEnd;
 }
 
 void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(stream, arena_); }
 
 int LegacyTranslator::Parse() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
-  if (const Status& read = scanner_.input_status(); !read) {
-    ReportError(read.message);
-    return kLegacyInputError;
-  }
   try {
     return RunLegacyGrammar(*this);
+  } catch (const InputFailure& failure) {
+    ReportError(failure.status.message);
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
-    return kLegacyInputError;
   }
+  return kLegacyInputError;
 }
 
 int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {

@@ -33,7 +33,8 @@ class LegacyTranslator {
   // set the last error text).
   unsigned long long errors_reported = 0;
 
-  int NextToken();                  // NextLegacyToken
+  // NextLegacyToken: a read error is reported and ends the input.
+  int NextToken();
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner
   int Parse();                      // ParseLegacy: 0, 1, 2 (3 on input failure)
   // One whole run: binds both stream slots, restarts the scanner on `in`,
@@ -50,7 +51,9 @@ class LegacyTranslator {
   // Gives back the memory of the last run (buffers, texts).
   void ReleaseMemory();
 
-  // Used by the grammar's actions.
+  // Used by the grammar: its token source (a read error throws
+  // InputFailure, caught by Parse) and the actions' texts.
+  int NextParserToken();
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 

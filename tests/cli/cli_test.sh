@@ -144,6 +144,18 @@ check "convert lists the refused source" grep -q "output file is the input file"
 check "numbered convert refuses to overwrite its source" cmp -s self/num.k4t num_good.k4t
 check "numbered convert lists the refused source" test "$(lines list)" = self/num.k4t
 
+# --- endless input --------------------------------------------------------
+# Both translators stop at the stack overflow that the first 30,000
+# characters decide, in bounded memory (no full read of the input).
+if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
+  (ulimit -v 300000; exec timeout 20 "$k4t" prep /dev/zero endless.out) >/dev/null 2>err
+  check "prep /dev/zero exits 1" test $? -eq 1
+  check "prep /dev/zero overflows" test "$(cat err)" = "parser stack overflow in /dev/zero"
+  (ulimit -v 300000; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
+  check "numbered /dev/zero exits 1" test $? -eq 1
+  check "numbered /dev/zero overflows" test "$(cat out)" = "Fehler: parser stack overflow"
+fi
+
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one"; do

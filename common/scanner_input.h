@@ -1,0 +1,62 @@
+// The text a scanner works on, read from its stream in chunks as the scanner
+// asks for it, so a run ends as soon as its result is decided instead of
+// after the whole input has been loaded.  Everything read stays in one
+// growing buffer: token values are input spans of the arena (offsets, so
+// the buffer may move as it grows).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/span_text.h"
+#include "common/status.h"
+#include "common/text_stream.h"
+
+namespace k4t {
+
+// Thrown out of a scanner when its stream fails mid-run; the translator that
+// runs the scanner catches it and ends the run with an input error.
+struct InputFailure {
+  Status status;
+};
+
+class ScannerInput {
+ public:
+  // Forgets the text and binds to `stream` (null: an empty input).  Input
+  // spans of `arena` refer to this buffer from now on.
+  void Bind(TextReader* stream, SpanArena& arena);
+  // Starts over at the first character without reading anything again.
+  void Rewind() { pos = 0; }
+  void Release();
+
+  const char* data() const { return text_.data(); }
+  size_t size() const { return text_.size(); }
+  // Reads the next chunk; false at the end of the input.  Throws
+  // InputFailure on a read error (std::bad_alloc when memory runs out).
+  bool Fetch();
+  // Makes [0, end) available, or everything there is.
+  void Ensure(size_t end) {
+    while (text_.size() < end && Fetch()) {
+    }
+  }
+  // Makes the line holding `from` available up to its line feed, or to the
+  // end of the input; returns the position of that line feed, or size().
+  size_t EnsureLine(size_t from);
+  // The first position at or after `from` that is not a blank or tab,
+  // reading as far as the run of blanks goes; size() at the end.
+  size_t SkipBlanks(size_t from);
+  // What a tag match at `from` needs: the blanks, and the rest of the line
+  // when a "/" follows them.  Returns the position after the blanks.
+  size_t EnsureTagWindow(size_t from);
+
+  size_t pos = 0;  // the scanner's position: the next character to match
+
+ private:
+  std::string text_;
+  TextReader* stream_ = nullptr;
+  SpanArena* arena_ = nullptr;
+  size_t line_searched_ = 0;  // no line feed in [line_from_, line_searched_)
+  size_t line_from_ = 0;
+};
+
+}  // namespace k4t
