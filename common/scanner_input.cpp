@@ -1,6 +1,7 @@
 #include "common/scanner_input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace k4t {
@@ -10,10 +11,13 @@ namespace {
 // are read in few calls.
 constexpr size_t kFirstChunk = 16 * 1024;
 constexpr size_t kLargestChunk = 256 * 1024;
+std::atomic<size_t> g_first_chunk{kFirstChunk};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
+
+void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
 
 void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   text_.clear();
@@ -34,7 +38,8 @@ void ScannerInput::Release() {
 bool ScannerInput::Fetch() {
   if (!stream_ || stream_->ended()) return false;
   const size_t had = text_.size();
-  const size_t wanted = std::clamp(had, kFirstChunk, kLargestChunk);
+  const size_t first = g_first_chunk.load(std::memory_order_relaxed);
+  const size_t wanted = std::clamp(had, first, std::max(first, kLargestChunk));
   Status read = stream_->Append(text_, wanted);
   arena_->RebaseInput(text_.data());
   if (!read) {

@@ -20,6 +20,10 @@ struct InputFailure {
   Status status;
 };
 
+// The size of the first chunk a scanner reads (later ones grow from it).
+// Tests and fuzzers make it tiny so that tags fall across chunk ends.
+void SetScannerFirstChunk(size_t bytes);
+
 class ScannerInput {
  public:
   // Forgets the text and binds to `stream` (null: an empty input).  Input

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/markers.h"
+#include "convert/numbered_fast_path.h"
 #include "convert/tag_grammar.h"
 
 namespace k4t {
@@ -81,7 +82,7 @@ int NumberedTranslator::Parse() {
   RestartScanner(input);
   int result = kNumberedInputError;
   try {
-    result = RunTagGrammar(*this);
+    result = RunEngine();
   } catch (const InputFailure& failure) {
     input_status_ = failure.status;
     PrintError(kReadError);
@@ -93,6 +94,20 @@ int NumberedTranslator::Parse() {
   scanner_.TakeValue();
   arena_.Clear();
   return result;
+}
+
+int NumberedTranslator::RunEngine() {
+  if (engine == Engine::kFast) {
+    SpanText translation;
+    if (RunNumberedFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
+      WriteTranslation(translation);
+      return kNumberedAccepted;
+    }
+    // The parser decides every other case, from the start of the text.
+    scanner_.Rewind();
+    arena_.Clear();
+  }
+  return RunTagGrammar(*this);
 }
 
 void NumberedTranslator::ReleaseMemory() {

@@ -31,8 +31,14 @@ enum NumberedResult : int {
   kNumberedInputError = 3,  // read error or exhausted memory; the run failed
 };
 
+// How a translator parses: the fast path with the parser for the cases it
+// hands back, or the parser alone (the reference the fast path is checked
+// against).
+enum class Engine { kFast, kParser };
+
 class NumberedTranslator {
  public:
+  Engine engine = Engine::kFast;
   // The tag input and output stream slots, set by the caller around a run.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
@@ -62,6 +68,7 @@ class NumberedTranslator {
 
  private:
   void SetUpScannerIfNeeded();
+  int RunEngine();  // the parse proper; InputFailure and std::bad_alloc pass
 
   TagScanner scanner_;
   SpanArena arena_;

@@ -42,6 +42,15 @@ void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
   line_end_ = 0;
 }
 
+void TagScanner::Rewind() {
+  in_.Rewind();
+  set_up_ = true;
+  value_ = {};
+  tag_fail_valid_ = false;
+  line_from_ = 1;
+  line_end_ = 0;
+}
+
 void TagScanner::ReleaseBuffer() {
   in_.Release();
   set_up_ = false;
@@ -256,6 +265,56 @@ int TagScanner::Next(SpanArena& arena) {
   // buffer stays until then, since the parser's values still point into it.
   set_up_ = false;
   return kTagEnd;
+}
+
+}  // namespace k4t
+
+namespace k4t {
+
+int TagScanner::NextRun(SpanArena& arena) {
+  if (in_.pos >= in_.size() && !in_.Fetch()) return Next(arena);
+  const char* s = in_.data();
+  size_t n = in_.size();
+  const size_t start = in_.pos;
+  size_t end = start;
+  for (;;) {
+    // Every tag begins with "/*~" (blanks in front belong to it): only a
+    // '~' can end a run early, besides a line feed.
+    while (end < n && s[end] != '\n' && s[end] != '~') ++end;
+    if (end == n) {
+      // The buffer may end inside a tag's "/*" or its blanks: the run stops
+      // before them, unless nothing would be left, then the text reads on.
+      size_t safe = end;
+      if (safe > start && s[safe - 1] == '*') --safe;
+      if (safe > start && s[safe - 1] == '/') --safe;
+      while (safe > start && IsBlank(s[safe - 1])) --safe;
+      if (safe > start) {
+        end = safe;
+        break;
+      }
+      if (!in_.Fetch()) break;  // the end of the input: no tag follows
+      s = in_.data();
+      n = in_.size();
+      continue;
+    }
+    if (s[end] == '\n' || end < start + 2 || s[end - 1] != '*' || s[end - 2] != '/') break;
+    size_t tag_start = end - 2;
+    while (tag_start > start && IsBlank(s[tag_start - 1])) --tag_start;
+    in_.pos = tag_start;
+    const bool tag = MatchTag().length != 0;
+    in_.pos = start;
+    s = in_.data();  // the match may have read on
+    n = in_.size();
+    if (tag) {
+      end = tag_start;
+      break;
+    }
+    ++end;
+  }
+  if (end == start) return Next(arena);
+  in_.pos = end;
+  value_ = arena.Input(s + start, end - start);
+  return TEXT_CHAR;
 }
 
 }  // namespace k4t

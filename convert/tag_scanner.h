@@ -25,6 +25,12 @@ class TagScanner {
   // the next call after a 0 needs a Restart again.  A read error throws
   // InputFailure.
   int Next(SpanArena& arena);
+  // Next, but a run of text characters that holds no line feed and no tag
+  // comes as one TEXT_CHAR token whose value spans the whole run.
+  int NextRun(SpanArena& arena);
+  // Back to the first character of the text read so far, set up, as if
+  // bound again to the same stream (nothing is read twice).
+  void Rewind();
   // Where the next token starts (an offset into the text read so far).
   size_t position() const { return in_.pos; }
 

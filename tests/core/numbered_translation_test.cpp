@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/scanner_input.h"
 #include "convert/numbered_translator.h"
 #include "test_files.h"
 
@@ -32,12 +33,14 @@ std::string Contents(std::FILE* file) {
   return out;
 }
 
-class NumberedTranslation : public ::testing::Test {
+// Every case runs through both engines: the fast path and the parser alone.
+class NumberedTranslation : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
     print_ = std::tmpfile();
     ASSERT_NE(nullptr, print_);
     translator_.error_print = print_;
+    translator_.engine = GetParam();
   }
   void TearDown() override {
     if (print_) std::fclose(print_);
@@ -72,7 +75,7 @@ class NumberedTranslation : public ::testing::Test {
   NumberedTranslator translator_;
 };
 
-TEST_F(NumberedTranslation, WorkedExample) {
+TEST_P(NumberedTranslation, WorkedExample) {
   const std::string input = ReadBytes(K4T_SOURCE_DIR "/examples/numbered/worked_example.k4t");
   ASSERT_FALSE(input.empty());
   const Outcome got = TranslateBytes(input);
@@ -97,7 +100,7 @@ TEST_F(NumberedTranslation, WorkedExample) {
   EXPECT_EQ(expected, got.output);
 }
 
-TEST_F(NumberedTranslation, NestedBlocksExample) {
+TEST_P(NumberedTranslation, NestedBlocksExample) {
   const Outcome got = TranslateBytes(ReadBytes(K4T_SOURCE_DIR "/examples/numbered/nested_blocks.k4t"));
   EXPECT_EQ(kNumberedAccepted, got.result);
   const std::string body =
@@ -128,7 +131,7 @@ TEST_F(NumberedTranslation, NestedBlocksExample) {
   EXPECT_EQ(Crlf(kHead + body + kTail), got.output);
 }
 
-TEST_F(NumberedTranslation, AcceptedInputs) {
+TEST_P(NumberedTranslation, AcceptedInputs) {
   const struct {
     const char* name;
     std::string input, body;
@@ -156,7 +159,7 @@ TEST_F(NumberedTranslation, AcceptedInputs) {
   }
 }
 
-TEST_F(NumberedTranslation, SyntaxErrors) {
+TEST_P(NumberedTranslation, SyntaxErrors) {
   const struct {
     const char* name;
     std::string input, output;
@@ -182,7 +185,7 @@ TEST_F(NumberedTranslation, SyntaxErrors) {
   }
 }
 
-TEST_F(NumberedTranslation, StackLimitOfLines) {
+TEST_P(NumberedTranslation, StackLimitOfLines) {
   std::string lines;
   for (int i = 0; i < 14999; ++i) lines += "x\n";
   Outcome got = Translate(lines);
@@ -195,7 +198,7 @@ TEST_F(NumberedTranslation, StackLimitOfLines) {
   EXPECT_EQ("", got.output);
 }
 
-TEST_F(NumberedTranslation, StackLimitOfOneLine) {
+TEST_P(NumberedTranslation, StackLimitOfOneLine) {
   const std::string line(29998, 'x');
   Outcome got = Translate(line);
   EXPECT_EQ(kNumberedAccepted, got.result);
@@ -207,7 +210,62 @@ TEST_F(NumberedTranslation, StackLimitOfOneLine) {
   EXPECT_EQ("", got.output);
 }
 
-TEST_F(NumberedTranslation, MegabytesWithinTheLineLimit) {
+std::string Repeat(const std::string& unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
+  // Each input is accepted at `n` and overflows at n + 1.
+  const struct {
+    const char* name;
+    std::string (*make)(int n);
+    int n;
+  } cases[] = {
+      // Two entries per line, and the last line's characters over them.
+      {"lines of 100 characters", [](int n) { return Repeat(std::string(100, 'w') + "\n", n); }, 14950},
+      {"a long line after short ones",
+       [](int n) { return Repeat("s\n", 10000) + std::string(static_cast<size_t>(n), 'l') + "\n"; }, 9998},
+      {"comment lines", [](int n) { return Repeat("/*~+:c*/\n", n); }, 14999},
+      // One entry per open block; the end tag goes over its begin tag and list.
+      {"nested blocks",
+       [](int n) { return Repeat("/*~A:1*/", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
+      {"nested captioned blocks",
+       [](int n) { return Repeat("/*~A:1*/\n/*~+:k*/\n", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
+      {"blocks in a row", [](int n) { return Repeat("/*~A:1*/b/*~E:A1*/", n); }, 29996},
+      {"a block after many lines",
+       [](int n) { return Repeat("s\n", n) + "/*~A:1*/b/*~E:A1*/"; }, 14997},
+      {"dropped tags inside a run",
+       [](int n) { return Repeat("ab/*~T*/\n", n / 2) + (n % 2 ? "c" : ""); }, 29998},
+  };
+  for (const auto& c : cases) {
+    Outcome got = Translate(c.make(c.n));
+    EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n;
+    got = Translate(c.make(c.n + 1));
+    EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1;
+    EXPECT_EQ("Fehler: parser stack overflow", got.print) << c.name;
+    EXPECT_TRUE(got.output.empty()) << c.name;
+  }
+}
+
+TEST_P(NumberedTranslation, SameTranslationWhateverTheChunkSize) {
+  // Tags, their blanks and their comment lines across the ends of chunks.
+  const std::string input = Crlf(
+      "a  /*~A:1*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /*~T*/\ny/*~+:c*/\n"
+      "  /*~E:A1*/ z /*~X*/ /*~,:B1*/\n/*~A:2*/q/*~E:A2*/\n" + std::string(40, ' ') + "end\n");
+  const Outcome whole = TranslateBytes(input);
+  ASSERT_EQ(kNumberedAccepted, whole.result);
+  for (size_t chunk = 1; chunk <= 48; ++chunk) {
+    SetScannerFirstChunk(chunk);
+    const Outcome got = TranslateBytes(input);
+    EXPECT_EQ(whole.result, got.result) << "first chunk " << chunk;
+    EXPECT_EQ(whole.output, got.output) << "first chunk " << chunk;
+  }
+  SetScannerFirstChunk(0);
+}
+
+TEST_P(NumberedTranslation, MegabytesWithinTheLineLimit) {
   // Long lines cost no stack once they end: a few megabytes convert.
   const std::string line = std::string(200, 'c') + "\n";
   std::string text;
@@ -217,7 +275,7 @@ TEST_F(NumberedTranslation, MegabytesWithinTheLineLimit) {
   EXPECT_TRUE(Crlf(kHead + text + kTail) == got.output);
 }
 
-TEST_F(NumberedTranslation, FailedFileThenGoodFile) {
+TEST_P(NumberedTranslation, FailedFileThenGoodFile) {
   std::string unread;
   for (int i = 0; i < 100; ++i) unread += "/*~A:1*/\nrest\n";
   Outcome got = Translate("/*~E:A1*/\n" + unread);
@@ -235,7 +293,7 @@ TEST_F(NumberedTranslation, FailedFileThenGoodFile) {
   EXPECT_EQ(Crlf(kHead + "/* VarnoKIT (0\n */\nz\n/* VarnoKIT ) */\n" + kTail), got.output);
 }
 
-TEST_F(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
+TEST_P(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
   NumberedTranslator bare;
   bare.error_print = print_;
   EXPECT_EQ(kNumberedInputError, bare.Parse());
@@ -244,7 +302,7 @@ TEST_F(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
 }
 
 #ifndef _WIN32
-TEST_F(NumberedTranslation, ReadErrorFailsTheRun) {
+TEST_P(NumberedTranslation, ReadErrorFailsTheRun) {
   // Reading a directory fails on POSIX systems after a successful open.
   TextReader in;
   ASSERT_TRUE(in.Open(dir_.path().string()).ok);
@@ -263,7 +321,7 @@ TEST_F(NumberedTranslation, ReadErrorFailsTheRun) {
 }
 #endif
 
-TEST_F(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
+TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   const std::string in_path = dir_.File("p.k4t");
   const std::string out_path = dir_.File("p.out");
   WriteBytes(in_path, "p;\r\n");
@@ -281,6 +339,12 @@ TEST_F(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   EXPECT_EQ(Crlf(kHead + "p;\n" + kTail), ReadBytes(out_path));
   process.ReleaseMemory();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NumberedTranslation,
+                         ::testing::Values(Engine::kFast, Engine::kParser),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                           return info.param == Engine::kFast ? "FastPath" : "Parser";
+                         });
 
 }  // namespace
 }  // namespace k4t

@@ -1,0 +1,33 @@
+// The differential check of a translator's two engines: the fast path (with
+// the parser for what it hands back) against the parser alone, on the same
+// bytes.  Any difference in result, output bytes or error text aborts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace k4t::fuzz {
+
+// What one engine made of an input: everything a caller can observe.
+struct EngineOutcome {
+  int result;
+  std::string output;
+  std::string error;  // the error text (or print) of the run, empty if none
+};
+
+// The fuzz input as a file.  An input whose first byte is kDeepMark gets a
+// prefix that leaves the parser a few hundred stack entries of room
+// (`entries_per_unit` entries per copy of `unit`), so the rest runs into the
+// stack limit within the fuzzer's length limit.  (One mark, not a range:
+// such inputs cost thousands of tokens each; K4T_FUZZ_SHALLOW=1 in the
+// environment turns the prefix off.)
+inline constexpr uint8_t kDeepMark = 0xD7;
+std::string DiffInput(const uint8_t* data, size_t size, const std::string& unit,
+                      long entries_per_unit);
+
+// Aborts with both outcomes printed when they differ.
+void CompareEngines(const char* translator, const std::string& input, const EngineOutcome& fast,
+                    const EngineOutcome& parser);
+
+}  // namespace k4t::fuzz
