@@ -28,8 +28,12 @@ void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   arena.RebaseInput(text_.data());
 }
 
-void ScannerInput::Release() {
-  std::string().swap(text_);
+void ScannerInput::ReleaseAbove(size_t bytes) {
+  if (text_.capacity() > bytes) {
+    std::string().swap(text_);
+  } else {
+    text_.clear();
+  }
   pos = 0;
   line_from_ = line_searched_ = 0;
   if (arena_) arena_->RebaseInput(text_.data());

@@ -20,6 +20,11 @@ struct InputFailure {
   Status status;
 };
 
+// What a scanner's ReleaseBuffer and a translator's ReleaseMemory keep for
+// the next file: enough for ordinary files, so a batch does not regrow its
+// buffers from nothing for every file.
+inline constexpr size_t kKeptBufferBytes = 1 << 20;
+
 // The size of the first chunk a scanner reads (later ones grow from it).
 // Tests and fuzzers make it tiny so that tags fall across chunk ends.
 void SetScannerFirstChunk(size_t bytes);
@@ -31,7 +36,8 @@ class ScannerInput {
   void Bind(TextReader* stream, SpanArena& arena);
   // Starts over at the first character without reading anything again.
   void Rewind() { pos = 0; }
-  void Release();
+  // Forgets the text; gives its memory back only above `bytes`.
+  void ReleaseAbove(size_t bytes);
 
   const char* data() const { return text_.data(); }
   size_t size() const { return text_.size(); }

@@ -91,6 +91,14 @@ void SpanArena::Clear() {
   owned_.clear();
 }
 
+void SpanArena::ReleaseAbove(size_t bytes) {
+  if (nodes_.capacity() * sizeof(Node) > bytes) {
+    Release();
+  } else {
+    Clear();
+  }
+}
+
 void SpanArena::Release() {
   Clear();
   std::vector<Node>().swap(nodes_);

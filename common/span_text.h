@@ -79,6 +79,9 @@ class SpanArena {
   void Clear();
   // Clear() and give the memory back.
   void Release();
+  // Clear(), giving the memory back only when it holds more than `bytes`:
+  // a translator that runs file after file keeps what a file usually needs.
+  void ReleaseAbove(size_t bytes);
 
  private:
   struct Node {

@@ -112,7 +112,7 @@ int NumberedTranslator::RunEngine() {
 
 void NumberedTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
-  arena_.Release();
+  arena_.ReleaseAbove(kKeptBufferBytes);
 }
 
 NumberedTranslator& ProcessNumberedTranslator() {

@@ -53,7 +53,7 @@ class NumberedTranslator {
   int Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
-  void ReleaseMemory();
+  void ReleaseMemory();  // as LegacyTranslator::ReleaseMemory
 
   // Why the scanner could not take in its input (read error, memory) in the
   // last run; ok otherwise.  A Parse that returned kNumberedInputError says why here.

@@ -52,7 +52,7 @@ void TagScanner::Rewind() {
 }
 
 void TagScanner::ReleaseBuffer() {
-  in_.Release();
+  in_.ReleaseAbove(kKeptBufferBytes);
   set_up_ = false;
   value_ = {};
   tag_fail_valid_ = false;

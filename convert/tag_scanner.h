@@ -38,7 +38,7 @@ class TagScanner {
   SpanText value() const { return value_; }
   // Hands the value over to the caller; the slot is empty afterwards.
   SpanText TakeValue();
-  // Gives the buffered text back (after a run).
+  // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
  private:

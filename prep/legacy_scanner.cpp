@@ -54,7 +54,7 @@ void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
 }
 
 void LegacyScanner::ReleaseBuffer() {
-  in_.Release();
+  in_.ReleaseAbove(kKeptBufferBytes);
   value_ = {};
   tag_fail_valid_ = false;
 }

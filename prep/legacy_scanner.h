@@ -31,7 +31,7 @@ class LegacyScanner {
   SpanText value() const { return value_; }
   bool comment_open() const { return comment_open_; }
   bool set_up() const { return set_up_; }
-  // Gives the buffered text back (after a run).
+  // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
  private:

@@ -72,7 +72,7 @@ void LegacyTranslator::WriteTranslation(SpanText text) {
 
 void LegacyTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
-  arena_.Release();
+  arena_.ReleaseAbove(kKeptBufferBytes);
 }
 
 SpanText MakeLineComment(SpanArena& arena, SpanText text) {

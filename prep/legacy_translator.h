@@ -48,7 +48,8 @@ class LegacyTranslator {
   std::string TokenValue() const { return arena_.ToString(scanner_.value()); }
   const LegacyScanner& scanner() const { return scanner_; }
 
-  // Gives back the memory of the last run (buffers, texts).
+  // Gives back the memory of the last run (buffers, texts) beyond what an
+  // ordinary file needs (kKeptBufferBytes each), which stays for the next.
   void ReleaseMemory();
 
   // Used by the grammar: its token source (a read error throws
