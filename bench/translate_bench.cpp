@@ -63,7 +63,7 @@ int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& 
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out);
+  const int result = tr.Translate(in, out).result;
   out.Close();
   return result;
 }
@@ -74,7 +74,7 @@ int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::stri
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out);
+  const int result = tr.Translate(in, out).result;
   out.Close();
   return result;
 }
@@ -94,7 +94,6 @@ size_t NumberedFilePeak(const Input& input) {
   PeakHeapScope scope;
   {
     NumberedTranslator tr;
-    tr.error_print = nullptr;
     RunNumberedFile(tr, input.path, OutputPath(input.label));
   }
   return scope.peak_above_base();
@@ -118,7 +117,6 @@ void LegacyTranslate(benchmark::State& state, const Input* input) {
 
 void NumberedTranslate(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.error_print = nullptr;
   std::string sink;
   if (TranslateNumbered(tr, input->text, sink) != kNumberedAccepted) {
     state.SkipWithError("generated numbered input not accepted");
@@ -149,7 +147,6 @@ void LegacyFile(benchmark::State& state, const Input* input) {
 
 void NumberedFile(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.error_print = nullptr;
   const std::string output = OutputPath(input->label);
   for (auto _ : state) {
     const NumberedFileRun run = RunNumberedFile(tr, input->path, output);

@@ -28,7 +28,6 @@ constexpr const char* kSeparators = "/";
 struct Translators {
   PreParser legacy;
   NumberedTranslator numbered;
-  Translators() { numbered.error_print = nullptr; }  // the batch reports failures itself
 };
 
 FileOutcome ConvertLegacy(Translators& t, const std::string& source, const std::string& output) {

@@ -17,7 +17,7 @@ int RunNumbered(const Args& args) {
 
   if (input != "-" && output != "-") {
     const NumberedFileRun run = RunNumberedFile(tr, input, output);
-    // A parse error has been printed as "Fehler: ..." already.
+    if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
@@ -26,14 +26,15 @@ int RunNumbered(const Args& args) {
   // Pipes: the same translation on streams opened here.  With the
   // translation on standard output, the error print goes to standard error,
   // where it cannot end up in the middle of the output.
-  if (output == "-") tr.error_print = stderr;
   TextReader in;
   TextWriter out;
   if (Status s = OpenStreams(input, in, output, out); !s) {
     std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
     return 1;
   }
-  const int result = tr.Translate(in, out);
+  const TranslateOutcome outcome = tr.Translate(in, out);
+  const int result = outcome.result;
+  if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
   const Status written = out.Close();
   if (!written) std::fprintf(stderr, "k4t: %s\n", written.message.c_str());
   return written.ok && result == kNumberedAccepted ? 0 : 1;

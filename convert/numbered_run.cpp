@@ -21,7 +21,9 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
     return run;
   }
 
-  run.result = translator.Translate(in, out);
+  const TranslateOutcome outcome = translator.Translate(in, out);
+  run.result = outcome.result;
+  run.error = outcome.error;
   in.Close();
   const Status written = out.Close();
 

@@ -48,52 +48,40 @@ int NumberedTranslator::NextParserToken(SpanText* value) {
 std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
 
 void NumberedTranslator::WriteTranslation(SpanText text) {
-  const MarkerForms& markers = Markers();
-  output->Write(markers.header);
-  output->Write(markers.opener);
-  arena_.ForEach(text, [this](const char* bytes, size_t length) {
-    output->Write(bytes, length);
-    return true;
-  });
-  output->Write(markers.outer_closer_bare);
+  k4t::WriteTranslation(*output, arena_, text, Markers().outer_closer_bare);
 }
 
-void NumberedTranslator::PrintError(const char* message) {
-  if (!error_print) return;
-  std::fprintf(error_print, "Fehler: %s", message);
-  std::fflush(error_print);
-}
-
-int NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
+TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
   input = &in;
   output = &out;
-  const int result = Parse();
+  TranslateOutcome outcome = ParseSlots();
   input = nullptr;
   output = nullptr;
-  return result;
+  return outcome;
 }
 
-int NumberedTranslator::Parse() {
+TranslateOutcome NumberedTranslator::ParseSlots() {
+  run_error_.clear();
   if (!input || !output) {
     input_status_ = Status::Fail(!input ? "no input stream" : "no output stream");
-    PrintError(input_status_.message.c_str());
-    return kNumberedInputError;
+    return {kNumberedInputError, input_status_.message};
   }
   RestartScanner(input);
-  int result = kNumberedInputError;
+  TranslateOutcome outcome;
   try {
-    result = RunEngine();
+    outcome.result = RunEngine();
   } catch (const InputFailure& failure) {
     input_status_ = failure.status;
-    PrintError(kReadError);
+    ReportError(kReadError);
   } catch (const std::bad_alloc&) {
     input_status_ = Status::Fail(kOutOfMemory);
-    PrintError(kOutOfMemory);
+    ReportError(kOutOfMemory);
   }
+  outcome.error = std::move(run_error_);
   // The texts of this run are spent; the buffer stays for the next restart.
   scanner_.TakeValue();
   arena_.Clear();
-  return result;
+  return outcome;
 }
 
 int NumberedTranslator::RunEngine() {
@@ -122,6 +110,15 @@ NumberedTranslator& ProcessNumberedTranslator() {
 
 int NextTagToken() { return ProcessNumberedTranslator().NextToken(); }
 void RestartTagScanner(TextReader* stream) { ProcessNumberedTranslator().RestartScanner(stream); }
-int ParseNumberedTags() { return ProcessNumberedTranslator().Parse(); }
+int ParseNumberedTags() {
+  const TranslateOutcome outcome = ProcessNumberedTranslator().ParseSlots();
+  if (!outcome.error.empty()) PrintNumberedError(stdout, outcome.error);
+  return outcome.result;
+}
+
+void PrintNumberedError(std::FILE* to, const std::string& error) {
+  std::fprintf(to, "Fehler: %s", error.c_str());
+  std::fflush(to);
+}
 
 }  // namespace k4t

@@ -9,6 +9,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
+#include "common/translation.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
@@ -23,13 +24,11 @@ enum TagToken : int {
   TAG_BEGIN_COMMENTED = 264,
 };
 
-// Results of ParseNumberedTags.
-enum NumberedResult : int {
-  kNumberedAccepted = 0,
-  kNumberedSyntaxError = 1,
-  kNumberedStackOverflow = 2,
-  kNumberedInputError = 3,  // read error or exhausted memory; the run failed
-};
+// The results under the names the numbered operation's callers use.
+inline constexpr TranslateResult kNumberedAccepted = kAccepted;
+inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
+inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
+inline constexpr TranslateResult kNumberedInputError = kInputError;
 
 // How a translator parses: the fast path with the parser for the cases it
 // hands back, or the parser alone (the reference the fast path is checked
@@ -42,29 +41,32 @@ class NumberedTranslator {
   // The tag input and output stream slots, set by the caller around a run.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
-  // Where the "Fehler: %s" print goes (standard output by default).
-  std::FILE* error_print = stdout;
 
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
-  int Parse();                              // ParseNumberedTags: 0, 1, 2 (3 on input failure)
+  // A run on the stream slots: 0, 1, 2 (3 on input failure), and the error
+  // ("parse error", "parser stack overflow", "read error", "out of memory").
+  TranslateOutcome ParseSlots();
+  int Parse() { return ParseSlots().result; }
   // One whole run: binds both stream slots, parses, clears the slots again.
   // The streams stay open.
-  int Translate(TextReader& in, TextWriter& out);
+  TranslateOutcome Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
   void ReleaseMemory();  // as LegacyTranslator::ReleaseMemory
 
   // Why the scanner could not take in its input (read error, memory) in the
-  // last run; ok otherwise.  A Parse that returned kNumberedInputError says why here.
+  // last run; ok otherwise.  A run that ended with kNumberedInputError
+  // says why here.
   const Status& input_status() const { return input_status_; }
 
   // Used by the grammar: its token source (InputFailure and std::bad_alloc
-  // pass through to Parse), its texts, the start rule's writes and the error print.
+  // pass through to the run), its texts, the start rule's writes and its
+  // error report (the run's error).
   int NextParserToken(SpanText* value);
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);
-  void PrintError(const char* message);
+  void ReportError(const char* message) { run_error_ = message; }
 
  private:
   void SetUpScannerIfNeeded();
@@ -73,11 +75,16 @@ class NumberedTranslator {
   TagScanner scanner_;
   SpanArena arena_;
   Status input_status_;
+  std::string run_error_;
 };
 
 NumberedTranslator& ProcessNumberedTranslator();
 int NextTagToken();
 void RestartTagScanner(TextReader* stream);
+// The process-wide run; an error is printed as "Fehler: %s" on standard
+// output (no line end).
 int ParseNumberedTags();
+// That print, for front ends that print it elsewhere (standard error).
+void PrintNumberedError(std::FILE* to, const std::string& error);
 
 }  // namespace k4t

@@ -25,9 +25,8 @@ class NumberedTranslator;
 }
 
 %code {
-#include <cstring>
-
 #include "common/markers.h"
+#include "common/translation.h"
 #include "convert/numbered_translator.h"
 #include "convert/tag_grammar.h"
 
@@ -41,9 +40,7 @@ int tag_yylex(TAG_YYSTYPE* value, k4t::NumberedTranslator& translator) {
 }
 
 void tag_yyerror(k4t::NumberedTranslator& translator, const char* message) {
-  if (std::strcmp(message, "syntax error") == 0) message = "parse error";
-  else if (std::strcmp(message, "memory exhausted") == 0) message = "parser stack overflow";
-  translator.PrintError(message);
+  translator.ReportError(k4t::TranslatorMessage(message));
 }
 
 k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& form) {

@@ -13,35 +13,20 @@
 
 namespace {
 
-char g_print_buffer[256];
-std::FILE* g_print = nullptr;
-
 k4t::fuzz::EngineOutcome Run(k4t::NumberedTranslator& tr, const std::string& bytes) {
   k4t::TextReader in;
   in.OpenBytes(bytes);
   k4t::fuzz::EngineOutcome outcome{0, {}, {}};
   k4t::TextWriter out;
   out.AttachMemory(&outcome.output);
-  std::memset(g_print_buffer, 0, sizeof g_print_buffer);
-  std::rewind(g_print);
-  tr.error_print = g_print;
-  outcome.result = tr.Translate(in, out);
+  const k4t::TranslateOutcome run = tr.Translate(in, out);
   out.Close();
-  std::fflush(g_print);
-  outcome.error.assign(g_print_buffer, static_cast<size_t>(std::ftell(g_print)));
+  outcome.result = run.result;
+  outcome.error = run.error;
   return outcome;
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_print = fmemopen(g_print_buffer, sizeof g_print_buffer, "w");
-  if (!g_print) {
-    std::perror("fmemopen");
-    std::abort();
-  }
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::NumberedTranslator fast;

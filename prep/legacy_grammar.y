@@ -10,9 +10,9 @@ namespace k4t { class LegacyTranslator; }
 }
 
 %code {
-#include <cstring>
 
 #include "common/markers.h"
+#include "common/translation.h"
 #include "prep/legacy_translator.h"
 
 /* Fixed stacks: the limit is the same 30,000 entries from start to end. */
@@ -133,9 +133,7 @@ static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
 }
 
 static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message) {
-  // Bison's wording, in the translator's own.
-  tr.ReportError(std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
-                                                               : "parse error");
+  tr.ReportError(k4t::TranslatorMessage(message));
 }
 
 namespace k4t {

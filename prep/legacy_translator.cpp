@@ -39,14 +39,17 @@ int LegacyTranslator::Parse() {
   return kLegacyInputError;
 }
 
-int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
+TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
   input = &in;
   output = &out;
+  run_error_.clear();
   RestartScanner(&in);
-  const int result = Parse();
+  TranslateOutcome outcome;
+  outcome.result = Parse();
+  outcome.error = std::move(run_error_);
   input = nullptr;
   output = nullptr;
-  return result;
+  return outcome;
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
@@ -54,20 +57,12 @@ void LegacyTranslator::ReportError(std::string_view message) {
 }
 
 void LegacyTranslator::SetLastError(std::string text) {
-  last_error = std::move(text);
-  ++errors_reported;
+  last_error = text;
+  run_error_ = std::move(text);
 }
 
 void LegacyTranslator::WriteTranslation(SpanText text) {
-  if (!output) return;
-  const MarkerForms& forms = Markers();
-  output->Write(forms.header);
-  output->Write(forms.opener);
-  arena_.ForEach(text, [&](const char* bytes, size_t length) {
-    output->Write(bytes, length);
-    return true;
-  });
-  output->Write(forms.closer);
+  if (output) k4t::WriteTranslation(*output, arena_, text, Markers().closer);
 }
 
 void LegacyTranslator::ReleaseMemory() {

@@ -8,17 +8,16 @@
 
 #include "common/span_text.h"
 #include "common/text_stream.h"
+#include "common/translation.h"
 #include "prep/legacy_scanner.h"
 
 namespace k4t {
 
-// Results of ParseLegacy.
-enum LegacyResult : int {
-  kLegacyAccepted = 0,
-  kLegacySyntaxError = 1,
-  kLegacyStackOverflow = 2,
-  kLegacyInputError = 3,  // read error or exhausted memory; the run failed
-};
+// The results under the names the pre-parser's callers use.
+inline constexpr TranslateResult kLegacyAccepted = kAccepted;
+inline constexpr TranslateResult kLegacySyntaxError = kSyntaxError;
+inline constexpr TranslateResult kLegacyStackOverflow = kStackOverflow;
+inline constexpr TranslateResult kLegacyInputError = kInputError;
 
 class LegacyTranslator {
  public:
@@ -29,19 +28,17 @@ class LegacyTranslator {
   std::string source_file_name;
   // The text of the most recent reported error; never cleared.
   std::string last_error;
-  // How many errors have been reported so far (tells a caller whether a run
-  // set the last error text).
-  unsigned long long errors_reported = 0;
 
   // NextLegacyToken: a read error is reported and ends the input.
   int NextToken();
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner
   int Parse();                      // ParseLegacy: 0, 1, 2 (3 on input failure)
   // One whole run: binds both stream slots, restarts the scanner on `in`,
-  // parses and clears the slots again.  The streams stay open.
-  int Translate(TextReader& in, TextWriter& out);
+  // parses and clears the slots again.  The streams stay open.  The error
+  // of the outcome is the run's last error text (also in last_error).
+  TranslateOutcome Translate(TextReader& in, TextWriter& out);
   void ReportError(std::string_view message);  // ReportLegacyError
-  // Sets the last error text as it stands (and counts it as reported).
+  // Sets the last error text as it stands.
   void SetLastError(std::string text);
 
   // The token value slot, as text (for tests and tools).
@@ -59,6 +56,7 @@ class LegacyTranslator {
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 
  private:
+  std::string run_error_;  // the last error text reported in this Translate
   LegacyScanner scanner_;
   SpanArena arena_;
 };

@@ -51,12 +51,11 @@ void PreParser::Fail(PreParseRun& run, const char* message, const std::string& f
 void PreParser::Translate(TextReader& in, TextWriter& out, const std::string& output_name,
                           PreParseRun& run) {
   LegacyTranslator& tr = translator_;
-  const auto errors_before = tr.errors_reported;
-  const int result = tr.Translate(in, out);
+  const TranslateOutcome outcome = tr.Translate(in, out);
   const Status written = out.Close();
   tr.ReleaseMemory();
-  run.accepted = (result == kLegacyAccepted);
-  run.error_reported = tr.errors_reported != errors_before;
+  run.accepted = (outcome.result == kLegacyAccepted);
+  run.error_reported = !outcome.error.empty();
   if (!written) Fail(run, "write error", output_name);
 }
 

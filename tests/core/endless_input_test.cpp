@@ -26,13 +26,15 @@ TEST(EndlessInput, BothTranslatorsStopAtTheirStackOverflow) {
 
   LegacyTranslator legacy;
   legacy.source_file_name = kEndless;
-  EXPECT_EQ(legacy.Translate(in, out), kLegacyStackOverflow);
-  EXPECT_EQ(legacy.last_error, std::string("parser stack overflow in ") + kEndless);
+  const TranslateOutcome legacy_run = legacy.Translate(in, out);
+  EXPECT_EQ(legacy_run.result, kLegacyStackOverflow);
+  EXPECT_EQ(legacy_run.error, std::string("parser stack overflow in ") + kEndless);
 
   ASSERT_TRUE(OpenEndless(in));
   NumberedTranslator numbered;
-  numbered.error_print = nullptr;
-  EXPECT_EQ(numbered.Translate(in, out), kNumberedStackOverflow);
+  const TranslateOutcome numbered_run = numbered.Translate(in, out);
+  EXPECT_EQ(numbered_run.result, kNumberedStackOverflow);
+  EXPECT_EQ(numbered_run.error, "parser stack overflow");
   out.Close();
   EXPECT_EQ(output, "") << "an overflow writes nothing";
 }

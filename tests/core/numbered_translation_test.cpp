@@ -21,30 +21,13 @@ const std::string kTail = "\n/* VarnoKIT ) */";
 struct Outcome {
   int result;
   std::string output;  // the file's bytes
-  std::string print;   // what went to the error print
+  std::string error;   // the run's error ("parse error", ...)
 };
-
-// Everything written to a temporary file since it was made.
-std::string Contents(std::FILE* file) {
-  std::string out;
-  std::fflush(file);
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) out += static_cast<char>(c);
-  return out;
-}
 
 // Every case runs through both engines: the fast path and the parser alone.
 class NumberedTranslation : public ::testing::TestWithParam<Engine> {
  protected:
-  void SetUp() override {
-    print_ = std::tmpfile();
-    ASSERT_NE(nullptr, print_);
-    translator_.error_print = print_;
-    translator_.engine = GetParam();
-  }
-  void TearDown() override {
-    if (print_) std::fclose(print_);
-  }
+  void SetUp() override { translator_.engine = GetParam(); }
 
   // Translates the raw file bytes `input` with the fixture's translator.
   Outcome TranslateBytes(const std::string& input, const std::string& name = "in.k4t") {
@@ -57,21 +40,17 @@ class NumberedTranslation : public ::testing::TestWithParam<Engine> {
     EXPECT_TRUE(out.Open(out_path).ok);
     translator_.input = &in;
     translator_.output = &out;
-    const long printed = std::ftell(print_);
-    const int result = translator_.Parse();
+    const TranslateOutcome run = translator_.ParseSlots();
     translator_.input = nullptr;
     translator_.output = nullptr;
     in.Close();
     EXPECT_TRUE(out.Close().ok);
-    std::string print = Contents(print_).substr(static_cast<size_t>(printed));
-    std::fseek(print_, 0, SEEK_END);
-    return {result, ReadBytes(out_path), print};
+    return {run.result, ReadBytes(out_path), run.error};
   }
   // The same for text written with line feeds; stored as CR LF.
   Outcome Translate(const std::string& text) { return TranslateBytes(Crlf(text)); }
 
   ScratchDir dir_;
-  std::FILE* print_ = nullptr;
   NumberedTranslator translator_;
 };
 
@@ -80,7 +59,7 @@ TEST_P(NumberedTranslation, WorkedExample) {
   ASSERT_FALSE(input.empty());
   const Outcome got = TranslateBytes(input);
   EXPECT_EQ(kNumberedAccepted, got.result);
-  EXPECT_EQ("", got.print);
+  EXPECT_EQ("", got.error);
   const std::string expected =
       "/* VarnoKIT V7.5 */\r\n"
       "/* VarnoKIT ( 0 */\r\n"
@@ -155,7 +134,7 @@ TEST_P(NumberedTranslation, AcceptedInputs) {
     const Outcome got = Translate(c.input);
     EXPECT_EQ(kNumberedAccepted, got.result) << c.name;
     EXPECT_EQ(Crlf(kHead + c.body + kTail), got.output) << c.name;
-    EXPECT_EQ("", got.print) << c.name;
+    EXPECT_EQ("", got.error) << c.name;
   }
 }
 
@@ -180,7 +159,7 @@ TEST_P(NumberedTranslation, SyntaxErrors) {
   for (const auto& c : cases) {
     const Outcome got = Translate(c.input);
     EXPECT_EQ(kNumberedSyntaxError, got.result) << c.name;
-    EXPECT_EQ("Fehler: parse error", got.print) << c.name;
+    EXPECT_EQ("parse error", got.error) << c.name;
     EXPECT_EQ(c.output, got.output) << c.name;
   }
 }
@@ -194,7 +173,7 @@ TEST_P(NumberedTranslation, StackLimitOfLines) {
 
   got = Translate(lines + "x\n");
   EXPECT_EQ(kNumberedStackOverflow, got.result);
-  EXPECT_EQ("Fehler: parser stack overflow", got.print);
+  EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
@@ -206,7 +185,7 @@ TEST_P(NumberedTranslation, StackLimitOfOneLine) {
 
   got = Translate(line + "x");
   EXPECT_EQ(kNumberedStackOverflow, got.result);
-  EXPECT_EQ("Fehler: parser stack overflow", got.print);
+  EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
@@ -244,7 +223,7 @@ TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
     EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n;
     got = Translate(c.make(c.n + 1));
     EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1;
-    EXPECT_EQ("Fehler: parser stack overflow", got.print) << c.name;
+    EXPECT_EQ("parser stack overflow", got.error) << c.name;
     EXPECT_TRUE(got.output.empty()) << c.name;
   }
 }
@@ -295,10 +274,10 @@ TEST_P(NumberedTranslation, FailedFileThenGoodFile) {
 
 TEST_P(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
   NumberedTranslator bare;
-  bare.error_print = print_;
-  EXPECT_EQ(kNumberedInputError, bare.Parse());
+  const TranslateOutcome run = bare.ParseSlots();
+  EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(bare.input_status().ok);
-  EXPECT_EQ("Fehler: no input stream", Contents(print_));
+  EXPECT_EQ("no input stream", run.error);
 }
 
 #ifndef _WIN32
@@ -311,9 +290,10 @@ TEST_P(NumberedTranslation, ReadErrorFailsTheRun) {
   ASSERT_TRUE(out.Open(out_path).ok);
   translator_.input = &in;
   translator_.output = &out;
-  EXPECT_EQ(kNumberedInputError, translator_.Parse());
+  const TranslateOutcome run = translator_.ParseSlots();
+  EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(translator_.input_status().ok);
-  EXPECT_EQ("Fehler: read error", Contents(print_));
+  EXPECT_EQ("read error", run.error);
   translator_.input = nullptr;
   translator_.output = nullptr;
   EXPECT_TRUE(out.Close().ok);
@@ -332,11 +312,26 @@ TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   NumberedTranslator& process = ProcessNumberedTranslator();
   process.input = &in;
   process.output = &out;
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(kNumberedAccepted, ParseNumberedTags());
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "no print on success";
   process.input = nullptr;
   process.output = nullptr;
   ASSERT_TRUE(out.Close().ok);
   EXPECT_EQ(Crlf(kHead + "p;\n" + kTail), ReadBytes(out_path));
+
+  // Only the process-wide operation prints its error, on standard output.
+  WriteBytes(in_path, "/*~E:A1*/\r\n");
+  ASSERT_TRUE(in.Open(in_path).ok);
+  ASSERT_TRUE(out.Open(out_path).ok);
+  process.input = &in;
+  process.output = &out;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(kNumberedSyntaxError, ParseNumberedTags());
+  EXPECT_EQ("Fehler: parse error", ::testing::internal::GetCapturedStdout());
+  process.input = nullptr;
+  process.output = nullptr;
+  ASSERT_TRUE(out.Close().ok);
   process.ReleaseMemory();
 }
 
