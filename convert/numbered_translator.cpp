@@ -4,7 +4,6 @@
 
 #include "common/markers.h"
 #include "convert/numbered_fast_path.h"
-#include "convert/tag_grammar.h"
 
 namespace k4t {
 namespace {

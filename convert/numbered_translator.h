@@ -14,16 +14,6 @@
 
 namespace k4t {
 
-enum TagToken : int {
-  kTagEnd = 0,
-  TAG_COMMENT = 258,
-  TEXT_CHAR = 260,
-  TEXT_NEWLINE = 261,
-  TAG_BEGIN = 262,
-  TAG_END = 263,
-  TAG_BEGIN_COMMENTED = 264,
-};
-
 // The results under the names the numbered operation's callers use.
 inline constexpr TranslateResult kNumberedAccepted = kAccepted;
 inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;

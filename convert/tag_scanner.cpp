@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/numbered_translator.h"
 
 namespace k4t {
 namespace {

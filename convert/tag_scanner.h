@@ -10,6 +10,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
+#include "convert/tag_grammar.tab.h"
 
 namespace k4t {
 
@@ -20,7 +21,7 @@ class TagScanner {
   // token is 0).
   // Clears `arena`: values of earlier tokens are gone afterwards.
   void Restart(TextReader* stream, SpanArena& arena);
-  // The next token code (see TagToken), 0 at end of input.  Stores the
+  // The next token code (tag_grammar.y), 0 at end of input.  Stores the
   // token's value first.  At end of input the scanner drops its set-up, so
   // the next call after a 0 needs a Restart again.  A read error throws
   // InputFailure.

@@ -9,7 +9,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
-#include "prep/legacy_tokens.h"
+#include "prep/legacy_grammar.tab.h"
 
 namespace k4t {
 

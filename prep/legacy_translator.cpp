@@ -7,8 +7,6 @@
 
 namespace k4t {
 
-int RunLegacyGrammar(LegacyTranslator& translator);  // the generated parser
-
 int LegacyTranslator::NextParserToken() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   return scanner_.Next(arena_);
