@@ -21,6 +21,15 @@ std::string Reason() {
   return saved ? std::string(std::strerror(saved)) : std::string("I/O error");
 }
 
+// Length of the leading bytes of [from, from + n) that are neither CR nor
+// Ctrl-Z: two memchr passes beat one byte loop by far.
+size_t PlainRun(const char* from, size_t n) {
+  const void* cr = std::memchr(from, '\r', n);
+  const size_t before_cr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : n;
+  const void* ctrl_z = std::memchr(from, kCtrlZ, before_cr);
+  return ctrl_z ? static_cast<size_t>(static_cast<const char*>(ctrl_z) - from) : before_cr;
+}
+
 }  // namespace
 
 // ---- TextReader ---------------------------------------------------------
@@ -103,8 +112,7 @@ size_t TextReader::Read(char* out, size_t wanted) {
     // Ordinary bytes up to the next CR or Ctrl-Z go over in one piece.
     const char* from = raw_ + raw_pos_;
     const size_t avail = std::min(raw_len_ - raw_pos_, wanted - done);
-    size_t run = 0;
-    while (run < avail && from[run] != '\r' && from[run] != kCtrlZ) ++run;
+    size_t run = PlainRun(from, avail);
     std::memcpy(out + done, from, run);
     done += run;
     raw_pos_ += run;

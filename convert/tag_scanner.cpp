@@ -29,6 +29,15 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
+// The first line feed or '~' in [from, n), or n: memchr finds the line end,
+// a second memchr the '~' within the line.
+size_t StopOfRun(const char* s, size_t from, size_t n) {
+  const void* lf = std::memchr(s + from, '\n', n - from);
+  const size_t line_end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
+  const void* tilde = std::memchr(s + from, '~', line_end - from);
+  return tilde ? static_cast<size_t>(static_cast<const char*>(tilde) - s) : line_end;
+}
+
 }  // namespace
 
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
@@ -279,7 +288,7 @@ int TagScanner::NextRun(SpanArena& arena) {
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a
     // '~' can end a run early, besides a line feed.
-    while (end < n && s[end] != '\n' && s[end] != '~') ++end;
+    end = StopOfRun(s, end, n);
     if (end == n) {
       // The buffer may end inside a tag's "/*" or its blanks: the run stops
       // before them, unless nothing would be left, then the text reads on.
