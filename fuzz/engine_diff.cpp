@@ -38,8 +38,8 @@ void CompareEngines(const char* translator, const std::string& input, const Engi
     return;
   std::fprintf(stderr, "%s translator: the engines differ on %zu input bytes\n", translator,
                input.size());
-  Print("fast path", fast);
-  Print("parser", parser);
+  Print("first", fast);
+  Print("second", parser);
   size_t at = 0;
   while (at < fast.output.size() && at < parser.output.size() && fast.output[at] == parser.output[at])
     ++at;

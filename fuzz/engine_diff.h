@@ -1,6 +1,7 @@
-// The differential check of a translator's two engines: the fast path (with
-// the parser for what it hands back) against the parser alone, on the same
-// bytes.  Any difference in result, output bytes or error text aborts.
+// The differential check of two ways to run a translator on the same bytes:
+// the fast path (with the parser for what it hands back) against the parser
+// alone, or reading in small chunks against reading whole.  Any difference
+// in result, output bytes or error text aborts.
 #pragma once
 
 #include <cstddef>
