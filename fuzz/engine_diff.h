@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text_stream.h"
+#include "common/translation.h"
+
 namespace k4t::fuzz {
 
 // What one engine made of an input: everything a caller can observe.
@@ -16,6 +19,21 @@ struct EngineOutcome {
   std::string output;
   std::string error;  // the error text (or print) of the run, empty if none
 };
+
+// One in-memory run of `translator` (either kind) on `bytes`.
+template <class Translator>
+EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
+  TextReader in;
+  in.OpenBytes(bytes);
+  EngineOutcome outcome{0, {}, {}};
+  TextWriter out;
+  out.AttachMemory(&outcome.output);
+  TranslateOutcome run = translator.Translate(in, out);
+  out.Close();
+  outcome.result = run.result;
+  outcome.error = std::move(run.error);
+  return outcome;
+}
 
 // The fuzz input as a file.  An input whose first byte is kDeepMark gets a
 // prefix that leaves the parser a few hundred stack entries of room
