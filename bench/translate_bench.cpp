@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -173,7 +174,81 @@ void TextStreamCopy(benchmark::State& state, const Input* input) {
   SetByteCounters(state, input->text.size());
 }
 
+// The floor of any translator in memory: the stored bytes (CR LF) decoded
+// and encoded again with memchr, nothing else.
+void MemchrCopy(benchmark::State& state, const Input* input) {
+  std::string stored;
+  TextWriter encode;
+  encode.AttachMemory(&stored);
+  encode.Write(input->text);
+  encode.Close();
+  std::string text(stored.size(), '\0'), copy(2 * stored.size(), '\0');
+  for (auto _ : state) {
+    size_t n = 0;
+    for (const char *p = stored.data(), *end = p + stored.size(); p < end;) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      const char* stop = cr ? cr : end;
+      std::memcpy(&text[n], p, static_cast<size_t>(stop - p));
+      n += static_cast<size_t>(stop - p);
+      p = cr ? cr + 1 : end;  // the LF after it stays
+    }
+    size_t m = 0;
+    for (const char *p = text.data(), *end = p + n; p < end;) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      std::memcpy(&copy[m], p, static_cast<size_t>(stop - p));
+      m += static_cast<size_t>(stop - p);
+      if (lf) {
+        copy[m++] = '\r';
+        copy[m++] = '\n';
+      }
+      p = lf ? lf + 1 : end;
+    }
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
+}
+
+// The same bytes through the text streams in memory.
+void TextStreamMemoryCopy(benchmark::State& state, const Input* input) {
+  std::string sink;
+  for (auto _ : state) {
+    TextReader in;
+    in.OpenBytes(input->text);
+    std::string text;
+    in.ReadAll(text);
+    TextWriter out;
+    sink.clear();
+    out.AttachMemory(&sink);
+    out.Write(text);
+    out.Close();
+    benchmark::DoNotOptimize(sink.data());
+  }
+  SetByteCounters(state, input->text.size());
+}
+
 }  // namespace
+
+void WriteInputs(const std::string& directory) {
+  const std::filesystem::path dir(directory);
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"legacy_1000.k4t", LegacyContent(1000)},
+      {"legacy_29998.k4t", LegacyContent(29998)},
+      {"numbered_1000.k4t", NumberedContent(1000)},
+      {"numbered_14999x200.k4t", NumberedContentLines(14999, 200)},
+  };
+  for (const auto& f : files) {
+    if (Status s = WriteTextFile((dir / f.name).string(), f.text); !s) {
+      std::fprintf(stderr, "cannot write %s: %s\n", f.name, s.message.c_str());
+      std::exit(2);
+    }
+  }
+}
 
 // Generates the inputs, registers the benchmarks and names the ratios.
 void RegisterTranslatorBenchmarks(RatioReport& report) {
@@ -199,9 +274,16 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
   time("numbered_file/14999x200", NumberedFile, numbered_lines);
   time("text_stream_copy/numbered_14999x200", TextStreamCopy, numbered_lines);
+  time("memchr_copy/numbered_14999x200", MemchrCopy, numbered_lines);
+  time("text_stream_memory_copy/numbered_14999x200", TextStreamMemoryCopy, numbered_lines);
 
   const std::string lines_label = "14,999 lines x 200 (" +
                                   std::to_string(numbered_lines.text.size()) + " chars)";
+  report.NsPerByte("numbered: " + lines_label + " in process", "numbered_translate/14999x200",
+                   {"memchr_copy/numbered_14999x200", "text_stream_memory_copy/numbered_14999x200"}, 1.5);
+  report.PeakHeap("numbered: peak heap, " + lines_label, "numbered_translate/14999x200", 1.5,
+                  4.0 * 1048576);
+  report.PeakHeap("legacy: peak heap, 29,998 chars", "legacy_translate/29998", 1.5, 4.0 * 1048576);
   report.TimePerByte("legacy: time/byte 29,998 vs 1,000 chars", "legacy_translate/29998",
                      "legacy_translate/1000", 1.5);
   report.TimePerByte("numbered: time/byte 29,998 vs 1,000 chars", "numbered_translate/29998",

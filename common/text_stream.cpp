@@ -258,19 +258,6 @@ Status ReadTextFile(const std::string& path, std::string& text) {
   return in.ReadAll(text);
 }
 
-Status LoadScannerText(TextReader* stream, std::string& text) {
-  text.clear();
-  if (!stream) return Status::Ok();
-  Status status;
-  try {
-    status = stream->ReadAll(text);
-  } catch (const std::bad_alloc&) {
-    status = Status::Fail("out of memory");
-  }
-  if (!status) std::string().swap(text);
-  return status;
-}
-
 Status WriteTextFile(const std::string& path, std::string_view text) {
   TextWriter out;
   if (Status s = out.Open(path); !s) return s;

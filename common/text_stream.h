@@ -91,9 +91,6 @@ class TextWriter {
 
 // Whole-file helpers built on the classes above.
 Status ReadTextFile(const std::string& path, std::string& text);
-// The rest of `stream` into `text` for a scanner: a read error or exhausted
-// memory fails and leaves `text` empty.  A null stream gives an empty text.
-Status LoadScannerText(TextReader* stream, std::string& text);
 Status WriteTextFile(const std::string& path, std::string_view text);
 
 }  // namespace k4t
