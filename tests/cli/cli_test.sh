@@ -148,10 +148,14 @@ check "numbered convert lists the refused source" test "$(lines list)" = self/nu
 # Both translators stop at the stack overflow that the first 30,000
 # characters decide, in bounded memory (no full read of the input).
 if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
-  (ulimit -v 300000; exec timeout 20 "$k4t" prep /dev/zero endless.out) >/dev/null 2>err
+  # The bound on memory, where the binary starts under it at all (a
+  # sanitizer build reserves far more address space).
+  limit=300000
+  (ulimit -v $limit; exec "$k4t" --version) >/dev/null 2>&1 || limit=unlimited
+  (ulimit -v $limit; exec timeout 20 "$k4t" prep /dev/zero endless.out) >/dev/null 2>err
   check "prep /dev/zero exits 1" test $? -eq 1
   check "prep /dev/zero overflows" test "$(cat err)" = "parser stack overflow in /dev/zero"
-  (ulimit -v 300000; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
+  (ulimit -v $limit; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
   check "numbered /dev/zero exits 1" test $? -eq 1
   check "numbered /dev/zero overflows" test "$(cat out)" = "Fehler: parser stack overflow"
 fi
