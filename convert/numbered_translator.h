@@ -43,6 +43,8 @@ class NumberedTranslator {
   TranslateOutcome Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
+  // Where the run stopped: the scanner's position in the text read so far.
+  const TagScanner& scanner() const { return scanner_; }
   void ReleaseMemory();  // as LegacyTranslator::ReleaseMemory
 
   // Why the scanner could not take in its input (read error, memory) in the
