@@ -25,6 +25,7 @@ void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   stream_ = stream;
   arena_ = &arena;
   line_from_ = line_searched_ = 0;
+  line_feed_found_ = false;
   arena.RebaseInput(text_.data());
 }
 
@@ -34,6 +35,7 @@ void ScannerInput::ReleaseAbove(size_t bytes) {
   } else {
     text_.clear();
   }
+  line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
   if (arena_) arena_->RebaseInput(text_.data());
@@ -54,12 +56,21 @@ bool ScannerInput::Fetch() {
 }
 
 size_t ScannerInput::EnsureLine(size_t from) {
-  if (from < line_from_ || from > line_searched_) line_from_ = line_searched_ = from;
+  if (from < line_from_ || from > line_searched_) {
+    line_from_ = line_searched_ = from;
+    line_feed_found_ = false;
+  }
+  // Every tag attempt on a line asks again: the answer is kept.
+  if (line_feed_found_) return line_searched_;
   for (;;) {
     const size_t n = text_.size();
     if (line_searched_ < n) {
       const void* lf = std::memchr(text_.data() + line_searched_, '\n', n - line_searched_);
-      if (lf) return static_cast<size_t>(static_cast<const char*>(lf) - text_.data());
+      if (lf) {
+        line_searched_ = static_cast<size_t>(static_cast<const char*>(lf) - text_.data());
+        line_feed_found_ = true;
+        return line_searched_;
+      }
       line_searched_ = n;
     }
     if (!Fetch()) return text_.size();

@@ -65,8 +65,11 @@ class ScannerInput {
   std::string text_;
   TextReader* stream_ = nullptr;
   SpanArena* arena_ = nullptr;
-  size_t line_searched_ = 0;  // no line feed in [line_from_, line_searched_)
+  // No line feed in [line_from_, line_searched_); with line_feed_found_
+  // there is one at line_searched_.
   size_t line_from_ = 0;
+  size_t line_searched_ = 0;
+  bool line_feed_found_ = false;
 };
 
 }  // namespace k4t

@@ -29,18 +29,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-// The first line feed or '~' in [from, n), or n: memchr finds the line end,
-// a second memchr the '~' within the line.
-size_t StopOfRun(const char* s, size_t from, size_t n) {
-  const void* lf = std::memchr(s + from, '\n', n - from);
-  const size_t line_end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
-  const void* tilde = std::memchr(s + from, '~', line_end - from);
-  return tilde ? static_cast<size_t>(static_cast<const char*>(tilde) - s) : line_end;
-}
-
 }  // namespace
 
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
   arena.Clear();
   in_.Bind(stream, arena);
   set_up_ = true;
@@ -51,6 +44,8 @@ void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
 }
 
 void TagScanner::Rewind() {
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
   in_.Rewind();
   set_up_ = true;
   value_ = {};
@@ -60,6 +55,8 @@ void TagScanner::Rewind() {
 }
 
 void TagScanner::ReleaseBuffer() {
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
   in_.ReleaseAbove(kKeptBufferBytes);
   set_up_ = false;
   value_ = {};
@@ -279,6 +276,26 @@ int TagScanner::Next(SpanArena& arena) {
 
 namespace k4t {
 
+size_t TagScanner::NextTilde(size_t from) {
+  if (tilde_found_ && from >= tilde_from_ && from <= tilde_at_) return tilde_at_;
+  // Without a '~' found, [tilde_from_, tilde_at_) holds none: go on from there.
+  const bool go_on = !tilde_found_ && from >= tilde_from_ && from <= tilde_at_;
+  const size_t start = go_on ? tilde_at_ : from;
+  const char* s = in_.data();
+  const size_t n = in_.size();
+  const void* tilde = std::memchr(s + start, '~', n - start);
+  tilde_from_ = go_on ? tilde_from_ : from;
+  tilde_found_ = tilde != nullptr;
+  tilde_at_ = tilde ? static_cast<size_t>(static_cast<const char*>(tilde) - s) : n;
+  return tilde_at_;
+}
+
+size_t TagScanner::StopOfRun(size_t from) {
+  const size_t tilde = NextTilde(from);
+  const void* lf = std::memchr(in_.data() + from, '\n', tilde - from);
+  return lf ? static_cast<size_t>(static_cast<const char*>(lf) - in_.data()) : tilde;
+}
+
 int TagScanner::NextRun(SpanArena& arena) {
   if (in_.pos >= in_.size() && !in_.Fetch()) return Next(arena);
   const char* s = in_.data();
@@ -288,7 +305,7 @@ int TagScanner::NextRun(SpanArena& arena) {
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a
     // '~' can end a run early, besides a line feed.
-    end = StopOfRun(s, end, n);
+    end = StopOfRun(end);
     if (end == n) {
       // The buffer may end inside a tag's "/*" or its blanks: the run stops
       // before them, unless nothing would be left, then the text reads on.

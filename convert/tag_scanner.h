@@ -60,6 +60,11 @@ class TagScanner {
   // the last "*/" in [from, end), or npos.
   void ScanLine(size_t from, size_t* end, size_t* last_close);
   SpanText CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const;
+  // The next '~' at or after `from`, or size(); the end of a text run (the
+  // first line feed or '~').  Both remember their search, so many tags on
+  // one long line do not search the line again and again.
+  size_t NextTilde(size_t from);
+  size_t StopOfRun(size_t from);
 
   ScannerInput in_;
   bool set_up_ = false;
@@ -70,6 +75,10 @@ class TagScanner {
   bool tag_fail_valid_ = false;
   // The line scanned last: [line_from_, line_end_) and its last "*/".
   size_t line_from_ = 1, line_end_ = 0, line_last_close_ = 0;
+  // The last '~' search: from tilde_from_, found at tilde_at_, or (not
+  // found) none before tilde_at_.
+  size_t tilde_from_ = 0, tilde_at_ = 0;
+  bool tilde_found_ = false;
 };
 
 }  // namespace k4t
