@@ -34,6 +34,8 @@ void ReportFailure(BatchRunDialog& dialog, const CString& message, const std::st
 
 void ConvertNumbered(BatchRunDialog& dialog, const std::string& source, const std::string& output) {
   NumberedFileRun run = RunNumberedFile(ProcessNumberedTranslator(), source, output);
+  // The process-wide translator's print, seen when standard output is redirected.
+  if (!run.error.empty()) PrintNumberedError(stdout, run.error);
   if (run.status) return;
   if (run.parse_failed())
     ReportFailure(dialog, Formatted(messages::kParseError, source), source);
