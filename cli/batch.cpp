@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -9,66 +8,25 @@
 #include <thread>
 
 #include "cli/list_order.h"
-#include "convert/numbered_run.h"
-#include "convert/numbered_translator.h"
-#include "prep/preparser.h"
+#include "convert/batch/batch_texts.h"
+#include "convert/batch/conversion_step.h"
+#include "convert/batch/in_process_translators.h"
 
 namespace k4t::cli {
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-constexpr const char* kSeparators = "\\/";
-#else
-constexpr char kSeparator = '/';
-constexpr const char* kSeparators = "/";
-#endif
 
 // One worker's translators: never shared between threads.
 struct Translators {
   PreParser legacy;
   NumberedTranslator numbered;
+  batch::InProcessLegacy legacy_route{legacy};
+  batch::InProcessNumbered numbered_route{numbered};
 };
-
-FileOutcome ConvertLegacy(Translators& t, const std::string& source, const std::string& output) {
-  FileOutcome outcome;
-  if (!t.legacy.IsFileType(source)) {
-    outcome.message = source + " is not a K4T File.";
-    outcome.failed_entry = source;
-    return outcome;
-  }
-  const PreParseRun run = t.legacy.Parse(source, output);
-  outcome.converted = run.accepted;
-  if (!run.accepted) outcome.failed_entry = t.legacy.GetErrorMessage();
-  return outcome;
-}
-
-FileOutcome ConvertNumbered(Translators& t, const std::string& source, const std::string& output) {
-  FileOutcome outcome;
-  const NumberedFileRun run = RunNumberedFile(t.numbered, source, output);
-  // Ok only for a translated, completely written file; otherwise the message
-  // is "parse error in <source>." or what went wrong with which file.
-  outcome.converted = run.status.ok;
-  if (outcome.converted) return outcome;
-  outcome.message = run.status.message;
-  outcome.failed_entry = source;
-  return outcome;
-}
-
-// Output paths that name one file share a key: Windows file names ignore case.
-std::string FileIdentityKey(std::string path) {
-#ifdef _WIN32
-  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-#endif
-  return path;
-}
 
 }  // namespace
 
 std::string OutputPathFor(const std::string& destination, const std::string& source) {
-  const size_t cut = source.find_last_of(kSeparators);
-  const std::string name = cut == std::string::npos ? source : source.substr(cut + 1);
-  return destination + kSeparator + name;
+  return batch::OutputPathFor(destination, source);
 }
 
 BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options,
@@ -84,15 +42,24 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   {
     std::map<std::string, size_t> group_of;
     for (size_t i = 0; i < n; ++i) {
-      auto [it, fresh] = group_of.emplace(FileIdentityKey(outputs[i]), groups.size());
+      auto [it, fresh] = group_of.emplace(SystemServices().FoldedPath(outputs[i]), groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
     }
   }
 
+  const batch::RunInputs inputs(files);
   const auto convert = [&](Translators& translators, size_t i) {
-    return options.numbered_tags ? ConvertNumbered(translators, files[i], outputs[i])
-                                 : ConvertLegacy(translators, files[i], outputs[i]);
+    batch::Translator& route = options.numbered_tags
+                                   ? static_cast<batch::Translator&>(translators.numbered_route)
+                                   : translators.legacy_route;
+    const batch::FileResult result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+    const batch::FileReport report = batch::Describe(result, files[i], batch::Voice::kConsole);
+    FileOutcome outcome;
+    outcome.converted = result.outcome == batch::Outcome::kConverted;
+    outcome.message = report.message;
+    outcome.failed_entry = report.list_entry;
+    return outcome;
   };
   BatchReport report;
   report.files = n;

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <new>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "common/error_texts.h"
+#include "platform/services.h"
 
 namespace k4t {
 namespace {
@@ -16,8 +14,7 @@ namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
-std::string Reason() {
-  const int saved = errno;
+std::string Reason(int saved = errno) {
   return saved ? std::string(std::strerror(saved)) : std::string("I/O error");
 }
 
@@ -39,8 +36,8 @@ TextReader::~TextReader() { Close(); }
 Status TextReader::Open(const std::string& path) {
   Close();
   errno = 0;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return Status::Fail("cannot open " + path + ": " + Reason());
+  file_ = SystemServices().OpenFile(path, "rb");
+  if (!file_) return Status::Fail(texts::CannotOpenInput(path, Reason()));
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -49,18 +46,16 @@ Status TextReader::Open(const std::string& path) {
 
 Status TextReader::ReadStdin() {
   Close();
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
+  SystemServices().SetBinaryMode(stdin);
   std::string bytes;
   try {
     char piece[16 * 1024];
     size_t got;
     while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, got);
   } catch (const std::bad_alloc&) {
-    return Status::Fail("cannot read standard input: out of memory");
+    return Status::Fail(texts::ReadError("standard input", "out of memory"));
   }
-  if (std::ferror(stdin)) return Status::Fail("cannot read standard input: " + Reason());
+  if (std::ferror(stdin)) return Status::Fail(texts::ReadError("standard input", Reason()));
   OpenBytes(std::move(bytes));
   return Status::Ok();
 }
@@ -79,6 +74,7 @@ void TextReader::Close() {
   in_memory_ = false;
   ended_ = failed_ = drained_ = false;
   std::string().swap(memory_);
+  peeked_.clear();
   raw_ = nullptr;
   raw_pos_ = raw_len_ = 0;
 }
@@ -102,7 +98,26 @@ bool TextReader::Fill() {
   return got > 0;
 }
 
+size_t TextReader::Peek(char* out, size_t wanted) {
+  if (peeked_.size() < wanted) {
+    const size_t had = peeked_.size();
+    peeked_.resize(wanted);
+    peeked_.resize(had + Decode(&peeked_[had], wanted - had));
+  }
+  const size_t n = std::min(wanted, peeked_.size());
+  std::memcpy(out, peeked_.data(), n);
+  return n;
+}
+
 size_t TextReader::Read(char* out, size_t wanted) {
+  if (peeked_.empty()) return Decode(out, wanted);
+  const size_t first = std::min(wanted, peeked_.size());
+  std::memcpy(out, peeked_.data(), first);
+  peeked_.erase(0, first);
+  return first + Decode(out + first, wanted - first);
+}
+
+size_t TextReader::Decode(char* out, size_t wanted) {
   size_t done = 0;
   while (done < wanted && !ended_) {
     if (raw_pos_ == raw_len_ && !Fill()) {
@@ -145,7 +160,7 @@ Status TextReader::Append(std::string& out, size_t wanted) {
   const size_t had = out.size();
   out.resize(had + wanted);
   out.resize(had + Read(out.data() + had, wanted));
-  if (failed_) return Status::Fail("read error: " + Reason());
+  if (failed_) return Status::Fail(Reason());
   return Status::Ok();
 }
 
@@ -159,19 +174,23 @@ Status TextReader::ReadAll(std::string& out) {
     out.append(piece, got);
     if (got < sizeof piece) break;
   }
-  if (failed_) return Status::Fail("read error: " + Reason());
+  if (failed_) return Status::Fail(Reason());
   return Status::Ok();
 }
 
 // ---- TextWriter ---------------------------------------------------------
 
-TextWriter::~TextWriter() { Close(); }
+TextWriter::~TextWriter() { Discard(); }
 
 Status TextWriter::Open(const std::string& path) {
-  Close();
+  Discard();
+  PlatformServices& os = SystemServices();
   errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return Status::Fail("cannot create " + path + ": " + Reason());
+  temp_path_.clear();
+  file_ = os.IsSpecialFile(path) ? os.OpenFile(path, "wb") : os.CreateFileBeside(path, temp_path_);
+  if (!file_) return Status::Fail(texts::CannotCreateOutput(path, Reason()));
+  target_ = path;
+  error_ = 0;
   // Flush() hands over whole chunks; a stdio buffer would only add a copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   owned_ = true;
@@ -181,10 +200,10 @@ Status TextWriter::Open(const std::string& path) {
 
 void TextWriter::AttachStdout() {
   Close();
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  SystemServices().SetBinaryMode(stdout);
   file_ = stdout;
+  target_ = "standard output";
+  error_ = 0;
   owned_ = false;
   failed_ = false;
 }
@@ -222,7 +241,26 @@ void TextWriter::Flush() {
     return;
   }
   if (!file_) return;
-  if (!failed_ && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) failed_ = true;
+  if (!failed_ && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) Fail();
+  out_.clear();
+}
+
+void TextWriter::Fail() {
+  if (!failed_) error_ = errno;
+  failed_ = true;
+}
+
+void TextWriter::Discard() {
+  if (sink_ || !file_) {
+    sink_ = nullptr;
+    out_.clear();
+    return;
+  }
+  if (owned_) std::fclose(file_);
+  if (!temp_path_.empty()) SystemServices().RemoveFile(temp_path_);
+  file_ = nullptr;
+  owned_ = failed_ = false;
+  temp_path_.clear();
   out_.clear();
 }
 
@@ -234,19 +272,23 @@ Status TextWriter::Close() {
   }
   if (!file_) return Status::Ok();
   Flush();
-  std::string why;
-  if (!failed_ && std::fflush(file_) != 0) failed_ = true;
-  if (failed_) why = Reason();
-  if (owned_ && std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    why = Reason();
-  }
+  if (!failed_ && std::fflush(file_) != 0) Fail();
+  if (owned_ && std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   owned_ = false;
   out_.clear();
   const bool bad = failed_;
   failed_ = false;
-  if (bad) return Status::Fail("write error: " + why);
+  std::string temp = std::move(temp_path_);
+  temp_path_.clear();
+  if (bad) {
+    if (!temp.empty()) SystemServices().RemoveFile(temp);
+    return Status::Fail(texts::WriteError(target_, Reason(error_)));
+  }
+  if (!temp.empty()) {
+    if (Status placed = SystemServices().ReplaceFile(temp, target_); !placed)
+      return Status::Fail(texts::WriteError(target_, placed.message));
+  }
   return Status::Ok();
 }
 
@@ -255,7 +297,8 @@ Status TextWriter::Close() {
 Status ReadTextFile(const std::string& path, std::string& text) {
   TextReader in;
   if (Status s = in.Open(path); !s) return s;
-  return in.ReadAll(text);
+  if (Status s = in.ReadAll(text); !s) return Status::Fail(texts::ReadError(path, s.message));
+  return Status::Ok();
 }
 
 Status WriteTextFile(const std::string& path, std::string_view text) {

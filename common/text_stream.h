@@ -31,18 +31,26 @@ class TextReader {
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
   size_t Read(char* out, size_t wanted);
+  // Up to `wanted` characters from the front of what is still unread, left
+  // there for the next Read: a test of a file's start and its translation
+  // share one read (a pipe can be read only once).
+  size_t Peek(char* out, size_t wanted);
+  // True once a read error has happened.
+  bool read_failed() const { return failed_; }
   // Appends up to `wanted` characters of text to `out`; fewer at the end of
-  // the text.  Fails on a read error.
+  // the text.  A failure says only the reason.
   Status Append(std::string& out, size_t wanted);
-  // The end of the text has been reached (or a read error happened).
-  bool ended() const { return ended_; }
-  // Appends the rest of the text to `out`.
+  // Everything has been read: the end of the text (or a read error) was
+  // reached and nothing peeked is left.
+  bool ended() const { return ended_ && peeked_.empty(); }
+  // Appends the rest of the text to `out`; a failure says only the reason.
   Status ReadAll(std::string& out);
 
   void Close();
 
  private:
   bool Fill();  // refills raw_; false at end of file or on error
+  size_t Decode(char* out, size_t wanted);  // Read without the peeked text
 
   std::FILE* file_ = nullptr;
   bool in_memory_ = false;
@@ -57,6 +65,7 @@ class TextReader {
   const char* raw_ = nullptr;
   size_t raw_pos_ = 0;
   size_t raw_len_ = 0;
+  std::string peeked_;  // decoded text that Peek took and Read has not given out
 };
 
 class TextWriter {
@@ -66,7 +75,10 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  Status Open(const std::string& path);  // creates or truncates
+  // Writes to a new temporary file beside `path` that Close puts in place of
+  // `path` only once everything is written; until then `path` stays as it
+  // was.  A device or pipe (not a regular file) is written in place.
+  Status Open(const std::string& path);
   void AttachStdout();                   // standard output, flushed by Close()
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
@@ -76,16 +88,24 @@ class TextWriter {
   void Write(std::string_view text);
   void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
 
-  // Flushes and closes; reports a write error of the whole life of the stream.
+  // Flushes and closes; reports a write error of the whole life of the
+  // stream ("write error in PATH: reason").  A file is put in place only
+  // when all went well; otherwise its temporary file is removed.
   Status Close();
+  // Closes without putting the output in place: the old file (or none) stays.
+  void Discard();
 
  private:
   void Flush();
+  void Fail();  // keeps the first failure's reason
 
   std::FILE* file_ = nullptr;
   std::string* sink_ = nullptr;
   bool owned_ = false;
   bool failed_ = false;
+  int error_ = 0;           // errno of the first failure
+  std::string target_;      // the path the output is meant for
+  std::string temp_path_;   // where it is written until Close; empty in place
   std::vector<char> out_;
 };
 

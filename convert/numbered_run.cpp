@@ -1,5 +1,7 @@
 #include "convert/numbered_run.h"
 
+#include "common/error_texts.h"
+
 namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
@@ -7,7 +9,7 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
   NumberedFileRun run;
   // Creating the output would truncate the input before it has been read.
   if (input_path == output_path || platform.SameFile(input_path, output_path)) {
-    run.status = Status::Fail("refused: the output " + output_path + " is the input file");
+    run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;
   }
   TextReader in;
@@ -25,17 +27,18 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
   run.result = outcome.result;
   run.error = outcome.error;
   in.Close();
+  // An input that could not be read leaves the output as it was; a parse
+  // error keeps what the translator wrote.
+  if (run.result == kNumberedInputError) out.Discard();
   const Status written = out.Close();
 
   if (run.parse_failed()) {
     run.status = Status::Fail("parse error in " + input_path + ".");
   } else if (run.result != kNumberedAccepted) {
-    run.status = Status::Fail("cannot read " + input_path + ": " + translator.input_status().message);
+    run.status = Status::Fail(texts::ReadError(input_path, translator.input_status().message));
   }
-  if (!written) {
-    const std::string why = written.message + " in " + output_path;
-    run.status = Status::Fail(run.status ? why : run.status.message + " " + why);
-  }
+  if (!written)
+    run.status = Status::Fail(run.status ? written.message : run.status.message + " " + written.message);
   return run;
 }
 

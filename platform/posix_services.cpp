@@ -1,14 +1,49 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/temp_file_registry.h"
 
 namespace k4t {
 namespace {
+
+TempFileRegistry& LiveTempFiles() {
+  static TempFileRegistry registry;
+  return registry;
+}
+
+void RemoveTempFilesAndEnd(int signal_number) {
+  LiveTempFiles().RemoveAll([](const char* path) { ::unlink(path); });
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// The folder part of `path` including its last slash; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A symbolic link is replaced through: the file it points to gets the output.
+std::string ResolvedTarget(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+  char* real = ::realpath(target.c_str(), nullptr);
+  if (!real) return target;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
 
 class PosixServices final : public PlatformServices {
  public:
@@ -30,9 +65,101 @@ class PosixServices final : public PlatformServices {
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    FileIdentity ia, ib;
+    return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
+  }
+
+  bool IdentityOf(const std::string& path, FileIdentity& id) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+  }
+
+  std::string FoldedPath(const std::string& path) override { return path; }
+
+  char Separator() override { return '/'; }
+  bool IsSeparator(char c) override { return c == '/'; }
+  std::string FileNameOf(const std::string& path) override {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    return std::fopen(path.c_str(), mode);
+  }
+
+  std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) override {
+    const std::string real = ResolvedTarget(target);
+    struct stat st;
+    const bool exists = ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      // Hidden, and unique per process, call and moment.
+      const std::string name = FolderOf(real) + "." + FileNameOf(real) + ".k4t" +
+                               std::to_string(::getpid()) + "-" +
+                               std::to_string(serial.fetch_add(1)) + "-" +
+                               std::to_string(::clock()) + ".tmp";
+      LiveTempFiles().Track(name);
+      // 0666 less the umask, as a new output would get.
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        const int why = errno;
+        LiveTempFiles().Forget(name);
+        errno = why;
+        if (why == EEXIST) continue;
+        return nullptr;
+      }
+      if (exists) (void)::fchmod(fd, st.st_mode & 07777);  // a replaced file keeps its mode
+      std::FILE* file = ::fdopen(fd, "wb");
+      if (!file) {
+        const int why = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        LiveTempFiles().Forget(name);
+        errno = why;
+        return nullptr;
+      }
+      temp_path = name;
+      return file;
+    }
+    return nullptr;
+  }
+
+  bool IsSpecialFile(const std::string& path) override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  }
+
+  Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
+    if (::rename(temp_path.c_str(), ResolvedTarget(target).c_str()) != 0) {
+      const int why = errno;
+      ::unlink(temp_path.c_str());
+      LiveTempFiles().Forget(temp_path);
+      return Status::Fail(std::strerror(why));
+    }
+    LiveTempFiles().Forget(temp_path);
+    return Status::Ok();
+  }
+
+  bool RemoveFile(const std::string& path) override {
+    const bool removed = ::unlink(path.c_str()) == 0;
+    LiveTempFiles().Forget(path);
+    return removed;
+  }
+
+  void SetBinaryMode(std::FILE*) override {}
+  bool IsTerminal(std::FILE* stream) override { return ::isatty(::fileno(stream)) != 0; }
+
+  void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
+  void ForgetTempFile(const std::string& path) override { LiveTempFiles().Forget(path); }
+
+  void RemoveTempFilesOnInterrupt() override {
+    struct sigaction action {};
+    action.sa_handler = RemoveTempFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
   }
 };
 

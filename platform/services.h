@@ -1,22 +1,79 @@
-// The few operating-system services the core needs, behind one interface so
-// that the pre-parser operations run the same on POSIX and Win32.
+// The operating-system services the core and the command-line tool need,
+// behind one interface so that both run the same on POSIX and Win32 without
+// conditional code of their own.  Paths are the core's 8-bit texts; on Win32
+// the services turn them into wide paths in one place.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "common/status.h"
+
 namespace k4t {
+
+// Names one file whatever the path that reaches it (links, spellings).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity& o) const { return device == o.device && file == o.file; }
+  bool operator<(const FileIdentity& o) const {
+    return device != o.device ? device < o.device : file < o.file;
+  }
+};
 
 class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
 
+  // ---- temporary names (the pre-parser's TZW files)
   // The directory for temporary files, ending in a separator; empty on failure.
   virtual std::string TempDirectory() = 0;
   // Creates a new, empty file with a unique name that begins with `prefix`
   // in `directory` and returns its path; empty on failure.
   virtual std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) = 0;
+
+  // ---- identity
   // True if both paths name one existing file (also through other spellings).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // The identity of an existing file; false (and errno set) if it has none.
+  virtual bool IdentityOf(const std::string& path, FileIdentity& id) = 0;
+  // A key under which two spellings of one path that the file system does
+  // not tell apart compare equal (case on Windows).
+  virtual std::string FoldedPath(const std::string& path) = 0;
+
+  // ---- path rules
+  virtual char Separator() = 0;  // the one that joins folder and name
+  virtual bool IsSeparator(char c) = 0;
+  // The part of `path` after its last separator (on Windows also after a
+  // drive's colon: "C:name" gives "name").
+  virtual std::string FileNameOf(const std::string& path) = 0;
+
+  // ---- files
+  // fopen through the platform's own path conversion.
+  virtual std::FILE* OpenFile(const std::string& path, const char* mode) = 0;
+  // A new file beside `target` (in the target's folder), open for binary
+  // writing; its path goes to `temp_path`.  It has the mode an output made
+  // in its place would get.  Null (errno set) on failure.
+  virtual std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) = 0;
+  // True if `path` names something that is not a regular file and so must be
+  // written in place (a device, a pipe); false for files and missing names.
+  virtual bool IsSpecialFile(const std::string& path) = 0;
+  // Puts `temp_path` in place of `target` in one step.
+  virtual Status ReplaceFile(const std::string& temp_path, const std::string& target) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+
+  // ---- standard streams
+  virtual void SetBinaryMode(std::FILE* stream) = 0;
+  virtual bool IsTerminal(std::FILE* stream) = 0;
+
+  // ---- interruption
+  // Temporary files registered here are removed when the process is
+  // interrupted (SIGINT/SIGTERM, console Ctrl-C) once that is armed.
+  virtual void TrackTempFile(const std::string& path) = 0;
+  virtual void ForgetTempFile(const std::string& path) = 0;
+  // Arms the removal; the process then ends as the interruption asks.
+  virtual void RemoveTempFilesOnInterrupt() = 0;
 };
 
 // The services of the platform this was built for.

@@ -1,11 +1,79 @@
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <string>
 
 #include "platform/services.h"
+#include "platform/temp_file_registry.h"
 
 namespace k4t {
 namespace {
 
 constexpr DWORD kPathBuffer = 2000;
+
+// Every file-system call goes through here: the core's 8-bit path (in the
+// ANSI code page) as the wide path of the W functions.
+std::wstring NativePath(const std::string& path) {
+  if (path.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], n);
+  return wide;
+}
+
+std::string CorePath(const wchar_t* wide) {
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string path(static_cast<size_t>(n - 1), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide, -1, &path[0], n, nullptr, nullptr);
+  return path;
+}
+
+// errno from the last Win32 error, for the callers' strerror texts.
+void SetErrnoFromLastError() {
+  switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: errno = EACCES; break;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    default: errno = EIO; break;
+  }
+}
+
+TempFileRegistry& LiveTempFiles() {
+  static TempFileRegistry registry;
+  return registry;
+}
+
+BOOL WINAPI RemoveTempFilesAndEnd(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  LiveTempFiles().RemoveAll([](const char* path) { ::DeleteFileW(NativePath(path).c_str()); });
+  return FALSE;  // the default handler ends the process
+}
+
+bool IsSlash(char c) { return c == '\\' || c == '/'; }
+
+// The folder part of `path` including its separator (or a drive's colon).
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    SetErrnoFromLastError();
+    return false;
+  }
+  const BOOL ok = ::GetFileInformationByHandle(h, &info);
+  ::CloseHandle(h);
+  return ok != FALSE;
+}
 
 class Win32Services final : public PlatformServices {
  public:
@@ -25,21 +93,93 @@ class Win32Services final : public PlatformServices {
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    if (!Identify(a, ia) || !Identify(b, ib)) return false;
-    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    FileIdentity ia, ib;
+    return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
   }
 
- private:
-  static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  bool IdentityOf(const std::string& path, FileIdentity& id) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!Identify(path, info)) return false;
+    id.device = info.dwVolumeSerialNumber;
+    id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+  }
+
+  std::string FoldedPath(const std::string& path) override {
+    std::wstring wide = NativePath(path);
+    for (wchar_t& c : wide) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
+    return CorePath(wide.c_str());
+  }
+
+  char Separator() override { return '\\'; }
+  bool IsSeparator(char c) override { return IsSlash(c); }
+  std::string FileNameOf(const std::string& path) override {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+  }
+
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
+  }
+
+  std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) override {
+    std::string folder = FolderOf(target);
+    if (folder.empty()) folder = ".";
+    wchar_t name[MAX_PATH + 1] = {};
+    // The file is made, empty, to reserve the name.
+    if (::GetTempFileNameW(NativePath(folder).c_str(), L"k4t", 0, name) == 0) {
+      SetErrnoFromLastError();
+      return nullptr;
+    }
+    const std::string path = CorePath(name);
+    LiveTempFiles().Track(path);
+    std::FILE* file = ::_wfopen(name, L"wb");
+    if (!file) {
+      const int why = errno;
+      ::DeleteFileW(name);
+      LiveTempFiles().Forget(path);
+      errno = why;
+      return nullptr;
+    }
+    temp_path = path;
+    return file;
+  }
+
+  bool IsSpecialFile(const std::string& path) override {
+    HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const BOOL ok = ::GetFileInformationByHandle(h, &info);
+    const DWORD type = ::GetFileType(h);
     ::CloseHandle(h);
-    return ok != FALSE;
+    return type != FILE_TYPE_DISK;
   }
+
+  Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
+    const std::wstring from = NativePath(temp_path);
+    if (!::MoveFileExW(from.c_str(), NativePath(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      SetErrnoFromLastError();
+      const int why = errno;
+      ::DeleteFileW(from.c_str());
+      LiveTempFiles().Forget(temp_path);
+      return Status::Fail(std::strerror(why));
+    }
+    LiveTempFiles().Forget(temp_path);
+    return Status::Ok();
+  }
+
+  bool RemoveFile(const std::string& path) override {
+    const bool removed = ::DeleteFileW(NativePath(path).c_str()) != FALSE;
+    LiveTempFiles().Forget(path);
+    return removed;
+  }
+
+  void SetBinaryMode(std::FILE* stream) override { ::_setmode(::_fileno(stream), _O_BINARY); }
+  bool IsTerminal(std::FILE* stream) override { return ::_isatty(::_fileno(stream)) != 0; }
+
+  void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
+  void ForgetTempFile(const std::string& path) override { LiveTempFiles().Forget(path); }
+  void RemoveTempFilesOnInterrupt() override { ::SetConsoleCtrlHandler(RemoveTempFilesAndEnd, TRUE); }
 };
 
 }  // namespace

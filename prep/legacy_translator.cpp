@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "common/error_texts.h"
 #include "common/markers.h"
 
 namespace k4t {
@@ -16,7 +17,7 @@ int LegacyTranslator::NextToken() {
   try {
     return NextParserToken();
   } catch (const InputFailure& failure) {
-    ReportError(failure.status.message);
+    SetLastError(texts::ReadError(source_file_name, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
   }
@@ -30,7 +31,7 @@ int LegacyTranslator::Parse() {
   try {
     return RunLegacyGrammar(*this);
   } catch (const InputFailure& failure) {
-    ReportError(failure.status.message);
+    SetLastError(texts::ReadError(source_file_name, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/error_texts.h"
+
 #include "common/text_stream.h"
 
 namespace k4t {
@@ -14,9 +16,12 @@ constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";
 
 bool IsK4TFile(const std::string& path) {
   TextReader in;
-  if (!in.Open(path)) return false;
+  return in.Open(path) && StartsAsK4TFile(in);
+}
+
+bool StartsAsK4TFile(TextReader& in) {
   char buffer[kTypeTestLength + 1] = {};
-  if (in.Read(buffer, kTypeTestLength) < kTypeTestLength) return false;
+  if (in.Peek(buffer, kTypeTestLength) < kTypeTestLength) return false;
   // The buffer is a C string: a NUL among the 50 characters ends it there.
   return std::strstr(buffer, kLanguageKeyword) != nullptr;
 }
@@ -42,21 +47,23 @@ std::string PreParser::MakeTemporaryFile() {
   return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
 }
 
-void PreParser::Fail(PreParseRun& run, const char* message, const std::string& file) {
-  translator_.SetLastError(std::string(message) + " in " + file);
+void PreParser::Fail(PreParseRun& run, std::string text) {
+  translator_.SetLastError(std::move(text));
   run.accepted = false;
   run.error_reported = true;
 }
 
-void PreParser::Translate(TextReader& in, TextWriter& out, const std::string& output_name,
-                          PreParseRun& run) {
+void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   LegacyTranslator& tr = translator_;
   const TranslateOutcome outcome = tr.Translate(in, out);
+  // A run that could not read its input has no translation to show: the
+  // output stays as it was.  A parse error keeps what the grammar wrote.
+  if (outcome.result == kLegacyInputError) out.Discard();
   const Status written = out.Close();
   tr.ReleaseMemory();
   run.accepted = (outcome.result == kLegacyAccepted);
   run.error_reported = !outcome.error.empty();
-  if (!written) Fail(run, "write error", output_name);
+  if (!written) Fail(run, written.message);
 }
 
 PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
@@ -65,15 +72,32 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
   PreParseRun run;
   run.output_path = output_name;
   translator_.source_file_name = input_name;
-  Translate(in, out, output_name, run);
+  Translate(in, out, run);
   return run;
 }
 
 PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
   std::lock_guard<std::mutex> hold(lock_);
+  TextReader in;
+  return ParseOpened(input, in, output);
+}
+
+PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
+  std::lock_guard<std::mutex> hold(lock_);
+  TextReader in;
+  if (!in.Open(input) || !StartsAsK4TFile(in)) {
+    PreParseRun run;
+    run.not_k4t_file = true;
+    return run;
+  }
+  return ParseOpened(input, in, output);
+}
+
+PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output) {
   PreParseRun run;
   run.output_path = output;
-  if (run.output_path.empty()) run.output_path = MakeTemporaryFile();
+  const bool temporary = run.output_path.empty();
+  if (temporary) run.output_path = MakeTemporaryFile();
   if (run.output_path.empty()) {
     translator_.SetLastError(kTempNameError);
     run.no_temp_name = true;
@@ -85,20 +109,27 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
   if (run.output_path == input || platform_.SameFile(run.output_path, input)) {
-    Fail(run, "output file is the input file", input);
+    Fail(run, texts::OutputIsInput(input));
     return run;
   }
-  TextReader in;
-  if (!in.Open(input)) {
-    Fail(run, "cannot open input file", input);
+  // A run that cannot start takes back the temporary file it made.
+  const auto give_back_temporary = [&] {
+    if (!temporary) return;
+    platform_.RemoveFile(run.output_path);
+    run.output_path.clear();
+  };
+  if (Status opened = in.is_open() ? Status::Ok() : in.Open(input); !opened) {
+    Fail(run, opened.message);
+    give_back_temporary();
     return run;
   }
   TextWriter out;
-  if (!out.Open(run.output_path)) {
-    Fail(run, "cannot create output file", run.output_path);
+  if (Status created = out.Open(run.output_path); !created) {
+    Fail(run, created.message);
+    give_back_temporary();
     return run;
   }
-  Translate(in, out, run.output_path, run);
+  Translate(in, out, run);
   return run;
 }
 

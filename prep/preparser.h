@@ -19,6 +19,7 @@ inline constexpr const char* kTempPrefix = "TZW";
 struct PreParseRun {
   bool accepted = false;        // ParseLegacy returned 0
   bool no_temp_name = false;    // no temporary name could be formed (S_FALSE)
+  bool not_k4t_file = false;    // ParseK4TFile: the file-type test said no, nothing was written
   bool error_reported = false;  // this run set the last error text
   std::string output_path;      // the file written; empty with no_temp_name
 };
@@ -35,6 +36,9 @@ class PreParser {
   // Translates `input` into `output`, or into a new "TZW" temporary file when
   // `output` is empty.
   PreParseRun Parse(const std::string& input, const std::string& output);
+  // The file-type test and, if it passes, Parse, on one read of `input` (a
+  // pipe works, and the file cannot change between the two).
+  PreParseRun ParseK4TFile(const std::string& input, const std::string& output);
   // The same run on streams the caller opened (standard input and output in
   // pipes); `input_name` and `output_name` name them in error texts.
   PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
@@ -47,8 +51,10 @@ class PreParser {
  private:
   std::mutex lock_;
   // The translation proper, under the lock; closes `out`.
-  void Translate(TextReader& in, TextWriter& out, const std::string& output_name, PreParseRun& run);
-  void Fail(PreParseRun& run, const char* message, const std::string& file);
+  void Translate(TextReader& in, TextWriter& out, PreParseRun& run);
+  void Fail(PreParseRun& run, std::string text);
+  // Parse from the output path on; `in` is open or `input` is opened here.
+  PreParseRun ParseOpened(const std::string& input, TextReader& in, const std::string& output);
 
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
@@ -60,5 +66,7 @@ PreParser& ProcessPreParser();
 
 // The file-type test on its own (no lock, no state).
 bool IsK4TFile(const std::string& path);
+// The same test on the start of an open stream, which it leaves unread.
+bool StartsAsK4TFile(TextReader& in);
 
 }  // namespace k4t

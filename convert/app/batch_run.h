@@ -11,7 +11,7 @@ namespace k4t {
 
 void RunBatchConversion(BatchRunDialog& dialog);
 
-// The part of `source_path` after its last backslash.
+// The part of `source_path` after its last separator (or a drive's colon).
 std::string FileNameOf(const std::string& source_path);
 // destination + "\" + file name; the backslash is added even when the
 // destination already ends in one.

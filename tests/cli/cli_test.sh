@@ -139,7 +139,7 @@ cp good.k4t self/in.k4t
 cp num_good.k4t self/num.k4t
 "$k4t" convert --dest self self/in.k4t >list 2>/dev/null
 check "convert refuses to overwrite its source" cmp -s self/in.k4t good.k4t
-check "convert lists the refused source" grep -q "output file is the input file" list
+check "convert lists the refused source" test "$(lines list)" = self/in.k4t
 "$k4t" convert --numbered-tags --dest self self/num.k4t >list 2>err
 check "numbered convert refuses to overwrite its source" cmp -s self/num.k4t num_good.k4t
 check "numbered convert lists the refused source" test "$(lines list)" = self/num.k4t

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_files.h"
+#include "forwarding_services.h"
 
 namespace k4t {
 namespace {
@@ -90,16 +91,10 @@ TEST_F(PreParse, NamedOutputIsOverwrittenAndHandedBack) {
   EXPECT_EQ(ReadBytes(out), Crlf("/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\nx\n/* VarnoKIT ) */\n"));
 }
 
-class FixedTemp final : public PlatformServices {
+class FixedTemp final : public ForwardingServices {
  public:
   explicit FixedTemp(std::string dir) : dir_(std::move(dir)) {}
   std::string TempDirectory() override { return dir_; }
-  std::string CreateUniqueFile(const std::string& d, const std::string& prefix) override {
-    return SystemServices().CreateUniqueFile(d, prefix);
-  }
-  bool SameFile(const std::string& a, const std::string& b) override {
-    return SystemServices().SameFile(a, b);
-  }
 
  private:
   std::string dir_;
@@ -167,20 +162,20 @@ TEST_F(PreParse, FileProblemsFailWithTheFileNamedAndLoseNothing) {
   const std::string out = dir_.File("never.txt");
   run = pre_.Parse(missing, out);
   EXPECT_FALSE(run.accepted);
-  EXPECT_EQ(pre_.GetErrorMessage(), "cannot open input file in " + missing);
+  EXPECT_EQ(pre_.GetErrorMessage(), "cannot open input file in " + missing + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(out));
 
   const std::string bad_out = dir_.File("no-such-dir/out.txt");
   run = pre_.Parse(in, bad_out);
   EXPECT_FALSE(run.accepted);
-  EXPECT_EQ(pre_.GetErrorMessage(), "cannot create output file in " + bad_out);
+  EXPECT_EQ(pre_.GetErrorMessage(), "cannot create output file in " + bad_out + ": No such file or directory");
 }
 
 #ifndef _WIN32
 TEST_F(PreParse, FullDiskFailsTheRun) {
   const PreParseRun run = pre_.Parse(Input("a.k4t", "x\n"), "/dev/full");
   EXPECT_FALSE(run.accepted);
-  EXPECT_EQ(pre_.GetErrorMessage(), "write error in /dev/full");
+  EXPECT_EQ(pre_.GetErrorMessage(), "write error in /dev/full: No space left on device");
 }
 #endif
 

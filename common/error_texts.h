@@ -1,0 +1,27 @@
+// The texts of every file failure, one wording wherever it is reported (the
+// pre-parser's last error text, the numbered run, k4t, the dialog's list):
+// what failed, the file, and the system's reason.
+#pragma once
+
+#include <string>
+
+namespace k4t::texts {
+
+inline std::string CannotOpenInput(const std::string& path, const std::string& reason) {
+  return "cannot open input file in " + path + ": " + reason;
+}
+inline std::string ReadError(const std::string& path, const std::string& reason) {
+  return "read error in " + path + ": " + reason;
+}
+inline std::string CannotCreateOutput(const std::string& path, const std::string& reason) {
+  return "cannot create output file in " + path + ": " + reason;
+}
+inline std::string WriteError(const std::string& path, const std::string& reason) {
+  return "write error in " + path + ": " + reason;
+}
+// Writing the output would destroy an input before it has been read.
+inline std::string OutputIsInput(const std::string& output) {
+  return "output file is the input file in " + output;
+}
+
+}  // namespace k4t::texts

@@ -1,0 +1,29 @@
+#include "convert/batch/conversion_step.h"
+
+namespace k4t::batch {
+
+RunInputs::RunInputs(const std::vector<std::string>& sources, PlatformServices& os) : os_(os) {
+  for (const std::string& source : sources) {
+    paths_.insert(os_.FoldedPath(source));
+    FileIdentity id;
+    if (os_.IdentityOf(source, id)) files_.insert(id);
+  }
+}
+
+bool RunInputs::Include(const std::string& path) const {
+  if (paths_.count(os_.FoldedPath(path))) return true;
+  FileIdentity id;
+  return os_.IdentityOf(path, id) && files_.count(id) != 0;
+}
+
+std::string OutputPathFor(const std::string& destination, const std::string& source, PlatformServices& os) {
+  return destination + os.Separator() + os.FileNameOf(source);
+}
+
+FileResult ConvertFile(Translator& translator, const RunInputs& inputs, const std::string& source,
+                       const std::string& output) {
+  if (inputs.Include(output)) return {Outcome::kOutputIsInput, output};
+  return translator.Convert(source, output);
+}
+
+}  // namespace k4t::batch

@@ -1,0 +1,38 @@
+// The temporary files a process has open right now, kept so that an
+// interruption can remove them.  Fixed slots and atomics only: a signal
+// handler reads the table while other threads change it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+namespace k4t {
+
+class TempFileRegistry {
+ public:
+  static constexpr size_t kSlots = 128;
+  static constexpr size_t kPathLength = 4096;
+
+  // A path that does not fit (too long, table full) is simply not tracked.
+  void Track(const std::string& path);
+  void Forget(const std::string& path);
+
+  // Calls `remove(path)` for every tracked path; safe in a signal handler as
+  // long as `remove` is.
+  template <class Remove>
+  void RemoveAll(Remove remove) {
+    for (Slot& slot : slots_)
+      if (slot.state.load() == kLive) remove(slot.path);
+  }
+
+ private:
+  enum State : int { kFree = 0, kBusy = 1, kLive = 2 };
+  struct Slot {
+    std::atomic<int> state{kFree};
+    char path[kPathLength];
+  };
+  Slot slots_[kSlots];
+};
+
+}  // namespace k4t
