@@ -16,6 +16,10 @@ int RunNumbered(const Args& args);
 int RunFileType(const Args& args);
 int RunConvert(const Args& args);
 
+// The operands of a command that takes no options: a first "--" only ends
+// the (absent) options, so "prep -- -x" names the file "-x".
+Args Operands(const Args& args);
+
 // Prints "k4t: <message>" and a hint to stderr; returns kUsageError.
 int UsageError(const std::string& message);
 const char* UsageText();

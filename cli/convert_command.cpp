@@ -1,4 +1,4 @@
-// k4t convert [--numbered-tags] --dest DIR [--jobs N] FILE...
+// k4t convert [--numbered-tags] [-0|--null] --dest DIR [--jobs N] [--] FILE...
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "cli/batch.h"
 #include "cli/cli.h"
 #include "cli/progress.h"
+#include "cli/quoting.h"
 
 namespace k4t::cli {
 namespace {
@@ -25,14 +26,28 @@ int RunConvert(const Args& args) {
   BatchOptions options;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   bool have_dest = false;
+  bool null_separated = false;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    // "--name=value" is "--name value".
+    std::string attached;
+    bool has_attached = false;
+    if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      attached = a.substr(eq + 1);
+      a.resize(eq);
+      has_attached = true;
+    }
     const auto value = [&]() -> const std::string* {
+      if (has_attached) return &attached;
       return i + 1 < args.size() ? &args[++i] : nullptr;
     };
-    if (a == "--numbered-tags") {
+    if (has_attached && a != "--dest" && a != "--jobs") {
+      return UsageError("option '" + a + "' takes no value");
+    } else if (a == "--numbered-tags") {
       options.numbered_tags = true;
+    } else if (a == "-0" || a == "--null") {
+      null_separated = true;
     } else if (a == "--dest") {
       const std::string* dir = value();
       if (!dir) return UsageError("--dest needs a folder");
@@ -59,13 +74,20 @@ int RunConvert(const Args& args) {
   ProgressBar progress;
   const BatchReport report =
       RunBatch(files, options, [&](size_t i, size_t n, const FileOutcome& outcome) {
-        if (!outcome.message.empty()) progress.Message(outcome.message);
+        if (!outcome.message.empty()) progress.Message(QuotedForShell(outcome.message));
         progress.Show(i + 1, n);
       });
   progress.Finish();
 
-  // The not-converted list, as the dialog shows it.
-  for (const std::string& entry : report.not_converted) std::printf("%s\n", entry.c_str());
+  // The not-converted list, as the dialog shows it: one line per entry, or
+  // for scripts the entries as they are, each ended by a NUL.
+  for (const std::string& entry : report.not_converted) {
+    if (null_separated) {
+      std::fwrite(entry.c_str(), 1, entry.size() + 1, stdout);
+    } else {
+      std::printf("%s\n", QuotedForShell(entry).c_str());
+    }
+  }
   if (!report.not_converted.empty())
     std::fprintf(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
                  report.files);

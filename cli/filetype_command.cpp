@@ -2,17 +2,19 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/quoting.h"
 #include "prep/preparser.h"
 
 namespace k4t::cli {
 
-int RunFileType(const Args& args) {
+int RunFileType(const Args& given) {
+  const Args args = Operands(given);
   if (args.empty()) return UsageError("filetype needs at least one FILE");
   bool all = true;
   for (const std::string& file : args) {
     const bool k4t = IsK4TFile(file);
     all = all && k4t;
-    std::printf("%s: %s\n", file.c_str(), k4t ? "K4T file" : "not a K4T file");
+    std::printf("%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
   }
   return all ? 0 : 1;
 }

@@ -1,8 +1,11 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "cli/cli.h"
+#include "common/error_texts.h"
+#include "platform/services.h"
 
 namespace k4t::cli {
 
@@ -17,15 +20,27 @@ const char* UsageText() {
          "                          output path. '-' is standard input / output.\n"
          "  numbered INPUT OUTPUT   translate a K4T file with numbered tags ('-' as above)\n"
          "  filetype FILE...        tell for each file whether it is a K4T file\n"
-         "  convert [--numbered-tags] --dest DIR [--jobs N] FILE...\n"
+         "  convert [--numbered-tags] [-0] --dest DIR [--jobs N] [--] FILE...\n"
          "                          convert files into DIR under their own names, N at a\n"
          "                          time (default: the number of cores); prints the files\n"
-         "                          not converted at the end\n"
+         "                          not converted at the end (-0, --null: each ended by\n"
+         "                          a NUL instead of a line feed, names unquoted)\n"
+         "                          --dest=DIR and --jobs=N work as well\n"
          "\n"
          "  --help, -h              this text\n"
          "  --version               the program version\n"
          "\n"
-         "exit status: 0 success, 1 a file was not converted, 2 usage error\n";
+         "Outputs are written in full to a temporary file and then renamed into place:\n"
+         "a failed or interrupted run leaves the old output. File names with control\n"
+         "characters are shown in shell quoting ('a'$'\\n''b').\n"
+         "\n"
+         "exit status: 0 success, 1 a file was not converted (or the output could not\n"
+         "be written), 2 usage error\n";
+}
+
+Args Operands(const Args& args) {
+  if (args.empty() || args.front() != "--") return args;
+  return Args(args.begin() + 1, args.end());
 }
 
 int UsageError(const std::string& message) {
@@ -35,8 +50,11 @@ int UsageError(const std::string& message) {
 
 }  // namespace k4t::cli
 
-int main(int argc, char** argv) {
-  using namespace k4t::cli;
+namespace {
+
+using namespace k4t::cli;
+
+int Dispatch(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(UsageText(), stderr);
     return kUsageError;
@@ -52,6 +70,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const std::string& a : args) {
+    if (a == "--") break;  // operands from here on, whatever they look like
     if (a == "--help" || a == "-h") {
       std::fputs(UsageText(), stdout);
       return 0;
@@ -62,4 +81,18 @@ int main(int argc, char** argv) {
   if (command == "filetype") return RunFileType(args);
   if (command == "convert") return RunConvert(args);
   return UsageError("unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An interrupted run leaves no temporary files behind.
+  k4t::SystemServices().RemoveTempFilesOnInterrupt();
+  const int code = Dispatch(argc, argv);
+  // What was printed must have arrived (a full disk, a closed pipe).
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(errno)).c_str());
+    return code == 0 ? 1 : code;
+  }
+  return code;
 }

@@ -3,13 +3,15 @@
 
 #include "cli/cli.h"
 #include "cli/pipe_streams.h"
+#include "cli/quoting.h"
 #include "common/text_stream.h"
 #include "convert/numbered_run.h"
 #include "convert/numbered_translator.h"
 
 namespace k4t::cli {
 
-int RunNumbered(const Args& args) {
+int RunNumbered(const Args& all) {
+  const Args args = Operands(all);
   if (args.size() != 2) return UsageError("numbered takes INPUT and OUTPUT");
   const std::string& input = args[0];
   const std::string& output = args[1];
@@ -19,7 +21,7 @@ int RunNumbered(const Args& args) {
     const NumberedFileRun run = RunNumberedFile(tr, input, output);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
-      std::fprintf(stderr, "k4t: %s\n", run.status.message.c_str());
+      std::fprintf(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -29,14 +31,14 @@ int RunNumbered(const Args& args) {
   TextReader in;
   TextWriter out;
   if (Status s = OpenStreams(input, in, output, out); !s) {
-    std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+    std::fprintf(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
     return 1;
   }
   const TranslateOutcome outcome = tr.Translate(in, out);
   const int result = outcome.result;
   if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
   const Status written = out.Close();
-  if (!written) std::fprintf(stderr, "k4t: %s\n", written.message.c_str());
+  if (!written) std::fprintf(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

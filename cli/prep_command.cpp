@@ -3,12 +3,14 @@
 
 #include "cli/cli.h"
 #include "cli/pipe_streams.h"
+#include "cli/quoting.h"
 #include "common/text_stream.h"
 #include "prep/preparser.h"
 
 namespace k4t::cli {
 
-int RunPrep(const Args& args) {
+int RunPrep(const Args& all) {
+  const Args args = Operands(all);
   if (args.empty() || args.size() > 2) return UsageError("prep takes INPUT and an optional OUTPUT");
   const std::string& input = args[0];
   std::string output = args.size() > 1 ? args[1] : std::string();
@@ -19,7 +21,8 @@ int RunPrep(const Args& args) {
     run = pre.Parse(input, output);
   } else {
     // Pipes: the same run on streams opened here.
-    if (output.empty()) output = pre.MakeTemporaryFile();
+    const bool made_temporary = output.empty();
+    if (made_temporary) output = pre.MakeTemporaryFile();
     if (output.empty()) {
       std::fprintf(stderr, "%s\n", kTempNameError);
       return 1;
@@ -27,13 +30,15 @@ int RunPrep(const Args& args) {
     TextReader in;
     TextWriter out;
     if (Status s = OpenStreams(input, in, output, out); !s) {
-      std::fprintf(stderr, "k4t: %s\n", s.message.c_str());
+      // The temporary file of a run that could not start goes again.
+      if (made_temporary) SystemServices().RemoveFile(output);
+      std::fprintf(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
     run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
   }
-  if (output != "-" && !run.output_path.empty()) std::printf("%s\n", run.output_path.c_str());
-  if (run.error_reported) std::fprintf(stderr, "%s\n", pre.GetErrorMessage().c_str());
+  if (output != "-" && !run.output_path.empty()) std::printf("%s\n", QuotedForShell(run.output_path).c_str());
+  if (run.error_reported) std::fprintf(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
   return run.accepted ? 0 : 1;
 }
 

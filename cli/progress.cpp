@@ -2,20 +2,14 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#define K4T_ISATTY(fd) _isatty(fd)
-#else
-#include <unistd.h>
-#define K4T_ISATTY(fd) isatty(fd)
-#endif
+#include "platform/services.h"
 
 namespace k4t::cli {
 namespace {
 constexpr int kWidth = 30;
 }
 
-ProgressBar::ProgressBar() : enabled_(K4T_ISATTY(2) != 0) {}
+ProgressBar::ProgressBar() : enabled_(SystemServices().IsTerminal(stderr)) {}
 
 void ProgressBar::Erase() {
   if (drawn_) std::fprintf(stderr, "\r%*s\r", kWidth + 30, "");

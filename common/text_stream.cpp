@@ -187,7 +187,7 @@ Status TextWriter::Open(const std::string& path) {
   PlatformServices& os = SystemServices();
   errno = 0;
   temp_path_.clear();
-  file_ = os.IsSpecialFile(path) ? os.OpenFile(path, "wb") : os.CreateFileBeside(path, temp_path_);
+  file_ = os.OpenOutput(path, temp_path_, place_path_);
   if (!file_) return Status::Fail(texts::CannotCreateOutput(path, Reason()));
   target_ = path;
   error_ = 0;
@@ -241,12 +241,13 @@ void TextWriter::Flush() {
     return;
   }
   if (!file_) return;
+  SystemServices().ClearLastError();  // a stale reason must not stand in for this write's
   if (!failed_ && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) Fail();
   out_.clear();
 }
 
 void TextWriter::Fail() {
-  if (!failed_) error_ = errno;
+  if (!failed_) error_ = SystemServices().WriteErrorNumber(temp_path_.empty() ? target_ : temp_path_);
   failed_ = true;
 }
 
@@ -272,6 +273,7 @@ Status TextWriter::Close() {
   }
   if (!file_) return Status::Ok();
   Flush();
+  SystemServices().ClearLastError();
   if (!failed_ && std::fflush(file_) != 0) Fail();
   if (owned_ && std::fclose(file_) != 0) Fail();
   file_ = nullptr;
@@ -286,7 +288,7 @@ Status TextWriter::Close() {
     return Status::Fail(texts::WriteError(target_, Reason(error_)));
   }
   if (!temp.empty()) {
-    if (Status placed = SystemServices().ReplaceFile(temp, target_); !placed)
+    if (Status placed = SystemServices().ReplaceFile(temp, place_path_); !placed)
       return Status::Fail(texts::WriteError(target_, placed.message));
   }
   return Status::Ok();

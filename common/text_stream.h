@@ -106,6 +106,7 @@ class TextWriter {
   int error_ = 0;           // errno of the first failure
   std::string target_;      // the path the output is meant for
   std::string temp_path_;   // where it is written until Close; empty in place
+  std::string place_path_;  // the file that temp_path_ replaces
   std::vector<char> out_;
 };
 

@@ -22,7 +22,19 @@ TempFileRegistry& LiveTempFiles() {
   return registry;
 }
 
+// An interruption and the creation of temporary files on other threads:
+// once `g_ending` is set no new file is begun, and the handler waits (a
+// little, in case it interrupted a creation on its own thread) for the ones
+// under way before it removes them all.
+std::atomic<bool> g_ending{false};
+std::atomic<int> g_creating{0};
+
 void RemoveTempFilesAndEnd(int signal_number) {
+  g_ending.store(true);
+  for (int i = 0; i < 100 && g_creating.load() > 0; ++i) {
+    const struct timespec pause = {0, 1000000};  // 1 ms
+    ::nanosleep(&pause, nullptr);
+  }
   LiveTempFiles().RemoveAll([](const char* path) { ::unlink(path); });
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
@@ -35,11 +47,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A symbolic link is replaced through: the file it points to gets the output.
-std::string ResolvedTarget(const std::string& target) {
-  struct stat st;
-  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-  char* real = ::realpath(target.c_str(), nullptr);
-  if (!real) return target;
+std::string ResolvedLink(const std::string& link) {
+  char* real = ::realpath(link.c_str(), nullptr);
+  if (!real) return link;
   std::string resolved(real);
   std::free(real);
   return resolved;
@@ -90,17 +100,43 @@ class PosixServices final : public PlatformServices {
     return std::fopen(path.c_str(), mode);
   }
 
-  std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) override {
-    const std::string real = ResolvedTarget(target);
+  std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
+                        std::string& place_path) override {
+    temp_path.clear();
+    place_path = target;
     struct stat st;
-    const bool exists = ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+      place_path = ResolvedLink(target);
+      if (::stat(place_path.c_str(), &st) != 0) return CreateBeside(place_path, nullptr, temp_path);
+    }
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::fopen(target.c_str(), "wb");
+    return CreateBeside(place_path, exists ? &st : nullptr, temp_path);
+  }
+
+ private:
+  // A new file in the folder of `place`; `old` is what it will replace.
+  static std::FILE* CreateBeside(const std::string& place, const struct stat* old, std::string& temp_path) {
+    g_creating.fetch_add(1);
+    std::FILE* file = nullptr;
+    if (!g_ending.load()) {
+      file = CreateTracked(place, old, temp_path);
+    } else {
+      errno = EINTR;
+    }
+    const int why = errno;
+    g_creating.fetch_sub(1);
+    errno = why;
+    return file;
+  }
+
+  static std::FILE* CreateTracked(const std::string& place, const struct stat* old, std::string& temp_path) {
+    static const std::string pid = std::to_string(::getpid());
     static std::atomic<unsigned> serial{0};
+    const std::string stem = FolderOf(place) + "." + place.substr(place.rfind('/') + 1) + ".k4t" + pid + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-      // Hidden, and unique per process, call and moment.
-      const std::string name = FolderOf(real) + "." + FileNameOf(real) + ".k4t" +
-                               std::to_string(::getpid()) + "-" +
-                               std::to_string(serial.fetch_add(1)) + "-" +
-                               std::to_string(::clock()) + ".tmp";
+      // Hidden, and unique per process and call.
+      const std::string name = stem + std::to_string(serial.fetch_add(1)) + ".tmp";
       LiveTempFiles().Track(name);
       // 0666 less the umask, as a new output would get.
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -111,7 +147,7 @@ class PosixServices final : public PlatformServices {
         if (why == EEXIST) continue;
         return nullptr;
       }
-      if (exists) (void)::fchmod(fd, st.st_mode & 07777);  // a replaced file keeps its mode
+      if (old && S_ISREG(old->st_mode)) (void)::fchmod(fd, old->st_mode & 07777);  // a replaced file keeps its mode
       std::FILE* file = ::fdopen(fd, "wb");
       if (!file) {
         const int why = errno;
@@ -127,13 +163,9 @@ class PosixServices final : public PlatformServices {
     return nullptr;
   }
 
-  bool IsSpecialFile(const std::string& path) override {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  }
-
+ public:
   Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
-    if (::rename(temp_path.c_str(), ResolvedTarget(target).c_str()) != 0) {
+    if (::rename(temp_path.c_str(), target.c_str()) != 0) {
       const int why = errno;
       ::unlink(temp_path.c_str());
       LiveTempFiles().Forget(temp_path);
@@ -149,6 +181,8 @@ class PosixServices final : public PlatformServices {
     return removed;
   }
 
+  void ClearLastError() override { errno = 0; }
+  int WriteErrorNumber(const std::string&) override { return errno ? errno : EIO; }
   void SetBinaryMode(std::FILE*) override {}
   bool IsTerminal(std::FILE* stream) override { return ::isatty(::fileno(stream)) != 0; }
 

@@ -52,16 +52,25 @@ class PlatformServices {
   // ---- files
   // fopen through the platform's own path conversion.
   virtual std::FILE* OpenFile(const std::string& path, const char* mode) = 0;
-  // A new file beside `target` (in the target's folder), open for binary
-  // writing; its path goes to `temp_path`.  It has the mode an output made
-  // in its place would get.  Null (errno set) on failure.
-  virtual std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) = 0;
-  // True if `path` names something that is not a regular file and so must be
-  // written in place (a device, a pipe); false for files and missing names.
-  virtual bool IsSpecialFile(const std::string& path) = 0;
-  // Puts `temp_path` in place of `target` in one step.
+  // Opens the output `target` for binary writing.  A file (or a name not
+  // yet taken) is written as a new file beside it, in the same folder, with
+  // the mode an output made in its place would get: `temp_path` is that
+  // file and `place_path` what ReplaceFile must put it in place of (the file
+  // a symbolic link points to).  A device or pipe is opened in place and
+  // `temp_path` left empty.  Null (errno set) on failure.
+  virtual std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
+                                std::string& place_path) = 0;
+  // Puts `temp_path` in place of `target` in one step; removes `temp_path`
+  // when that fails.
   virtual Status ReplaceFile(const std::string& temp_path, const std::string& target) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
+
+  // Forgets the reasons of earlier calls on this thread (errno and the
+  // system's own), so that WriteErrorNumber tells about the next write.
+  virtual void ClearLastError() = 0;
+  // The errno value for a write to `target` that just failed; on Win32 also
+  // where the C library leaves none (a full disk under Wine).
+  virtual int WriteErrorNumber(const std::string& target) = 0;
 
   // ---- standard streams
   virtual void SetBinaryMode(std::FILE* stream) = 0;

@@ -36,7 +36,8 @@ std::string CorePath(const wchar_t* wide) {
 // errno from the last Win32 error, for the callers' strerror texts.
 void SetErrnoFromLastError() {
   switch (::GetLastError()) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: errno = ENOENT; break;
     case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: errno = EACCES; break;
     case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
     case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
@@ -122,7 +123,11 @@ class Win32Services final : public PlatformServices {
     return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
   }
 
-  std::FILE* CreateFileBeside(const std::string& target, std::string& temp_path) override {
+  std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
+                        std::string& place_path) override {
+    temp_path.clear();
+    place_path = target;
+    if (IsDevice(target)) return ::_wfopen(NativePath(target).c_str(), L"wb");
     std::string folder = FolderOf(target);
     if (folder.empty()) folder = ".";
     wchar_t name[MAX_PATH + 1] = {};
@@ -145,7 +150,9 @@ class Win32Services final : public PlatformServices {
     return file;
   }
 
-  bool IsSpecialFile(const std::string& path) override {
+ private:
+  // Something that is not a file on a disk (NUL, CON, a pipe) is written in place.
+  static bool IsDevice(const std::string& path) {
     HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -154,6 +161,7 @@ class Win32Services final : public PlatformServices {
     return type != FILE_TYPE_DISK;
   }
 
+ public:
   Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
     const std::wstring from = NativePath(temp_path);
     if (!::MoveFileExW(from.c_str(), NativePath(target).c_str(),
@@ -174,6 +182,28 @@ class Win32Services final : public PlatformServices {
     return removed;
   }
 
+  void ClearLastError() override {
+    errno = 0;
+    ::SetLastError(ERROR_SUCCESS);
+  }
+  int WriteErrorNumber(const std::string& target) override {
+    const int c_library = errno;
+    const DWORD system = ::GetLastError();
+    if (system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL) return ENOSPC;
+    // The C library's reason can be vague (Wine gives EINVAL for a full
+    // disk): a volume without room is the reason then.
+    std::string folder = FolderOf(target);
+    if (folder.empty()) folder = ".\\";
+    ULARGE_INTEGER free_bytes;
+    if (::GetDiskFreeSpaceExW(NativePath(folder).c_str(), &free_bytes, nullptr, nullptr) &&
+        free_bytes.QuadPart < 64 * 1024)
+      return ENOSPC;
+    if (c_library != 0) return c_library;
+    if (system == ERROR_SUCCESS) return EIO;
+    ::SetLastError(system);
+    SetErrnoFromLastError();
+    return errno;
+  }
   void SetBinaryMode(std::FILE* stream) override { ::_setmode(::_fileno(stream), _O_BINARY); }
   bool IsTerminal(std::FILE* stream) override { return ::_isatty(::_fileno(stream)) != 0; }
 

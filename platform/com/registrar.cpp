@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/com/com_ptr.h"
+
 namespace k4t::com {
 
 const CLSID CLSID_Registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
@@ -62,13 +64,13 @@ HRESULT RunRegistryScript(HMODULE module, UINT resource_id, bool install,
   if (path.empty()) return HRESULT_FROM_WIN32(::GetLastError());
 
   ComForCall com;
-  IRegistrar* registrar = nullptr;
+  Ptr<IRegistrar> registrar;
   HRESULT hr = ::CoCreateInstance(CLSID_Registrar, nullptr, CLSCTX_INPROC_SERVER, IID_IRegistrar,
-                                  reinterpret_cast<void**>(&registrar));
+                                  registrar.OutVoid());
   if (hr == CO_E_NOTINITIALIZED) {
     com.Start();
     hr = ::CoCreateInstance(CLSID_Registrar, nullptr, CLSCTX_INPROC_SERVER, IID_IRegistrar,
-                            reinterpret_cast<void**>(&registrar));
+                            registrar.OutVoid());
   }
   if (FAILED(hr)) return hr;
 
@@ -90,7 +92,6 @@ HRESULT RunRegistryScript(HMODULE module, UINT resource_id, bool install,
     hr = install ? registrar->ResourceRegisterSz(path.c_str(), id, L"REGISTRY")
                  : registrar->ResourceUnregisterSz(path.c_str(), id, L"REGISTRY");
   }
-  registrar->Release();
   return hr;
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/com/com_ptr.h"
+
 namespace k4t::com {
 namespace {
 
@@ -60,12 +62,11 @@ HRESULT TypeInfoHolder::Load(LCID lcid, ITypeInfo** result) {
   // Once per process: concurrent first requests load one type information.
   module.EnterTypeInfoLock();
   if (type_info_ == nullptr) {
-    ITypeLib* library = nullptr;
+    Ptr<ITypeLib> library;
     const GUID& libid = libid_ != nullptr ? *libid_ : module.libid();
-    hr = ::LoadRegTypeLib(libid, major_, minor_, lcid, &library);
+    hr = ::LoadRegTypeLib(libid, major_, minor_, lcid, library.Out());
     if (SUCCEEDED(hr)) {
       hr = library->GetTypeInfoOfGuid(*iid_, &type_info_);
-      library->Release();
       if (SUCCEEDED(hr)) module.AddTermHook(this);
     }
   }
@@ -94,12 +95,10 @@ HRESULT TypeInfoHolder::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** result) {
 HRESULT TypeInfoHolder::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
                                       DISPID* ids) {
   if (!::IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  ITypeInfo* info = nullptr;
-  HRESULT hr = Load(lcid, &info);
+  Ptr<ITypeInfo> info;
+  HRESULT hr = Load(lcid, info.Out());
   if (FAILED(hr)) return hr;
-  hr = info->GetIDsOfNames(names, count, ids);
-  info->Release();
-  return hr;
+  return info->GetIDsOfNames(names, count, ids);
 }
 
 namespace {
@@ -169,19 +168,18 @@ HRESULT TypeInfoHolder::Invoke(IDispatch* instance, DISPID id, REFIID riid, LCID
                                WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* exception, UINT* arg_error) {
   if (!::IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  ITypeInfo* info = nullptr;
-  HRESULT hr = Load(lcid, &info);
+  Ptr<ITypeInfo> info;
+  HRESULT hr = Load(lcid, info.Out());
   if (FAILED(hr)) return hr;
   hr = info->Invoke(instance, id, flags, params, result, exception, arg_error);
   // Typed clients never get past this point.
   if (hr == DISP_E_TYPEMISMATCH && params != nullptr && params->cNamedArgs == 0 && params->cArgs != 0) {
     try {
-      hr = InvokeRetyped(info, instance, id, flags, params, result, exception, arg_error, hr);
+      hr = InvokeRetyped(info.get(), instance, id, flags, params, result, exception, arg_error, hr);
     } catch (...) {
       hr = E_OUTOFMEMORY;  // no exception leaves IDispatch::Invoke
     }
   }
-  info->Release();
   return hr;
 }
 

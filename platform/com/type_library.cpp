@@ -1,5 +1,6 @@
 #include "platform/com/type_library.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/com/registrar.h"
 
 namespace k4t::com {
@@ -30,26 +31,22 @@ HRESULT LoadModuleTypeLib(HMODULE module, ITypeLib** library, std::wstring* load
 }
 
 HRESULT RegisterModuleTypeLib(HMODULE module) {
-  ITypeLib* library = nullptr;
+  Ptr<ITypeLib> library;
   std::wstring path;
-  HRESULT hr = LoadModuleTypeLib(module, &library, &path);
+  HRESULT hr = LoadModuleTypeLib(module, library.Out(), &path);
   if (FAILED(hr)) return hr;
   std::wstring help_directory = HelpDirectoryOf(path);
-  hr = ::RegisterTypeLib(library, path.data(), help_directory.empty() ? nullptr : help_directory.data());
-  library->Release();
+  hr = ::RegisterTypeLib(library.get(), path.data(), help_directory.empty() ? nullptr : help_directory.data());
   return hr;
 }
 
 HRESULT UnregisterModuleTypeLib(HMODULE module) {
-  ITypeLib* library = nullptr;
+  Ptr<ITypeLib> library;
   std::wstring path;
-  if (FAILED(LoadModuleTypeLib(module, &library, &path))) return S_OK;
+  if (FAILED(LoadModuleTypeLib(module, library.Out(), &path))) return S_OK;
   TLIBATTR* attr = nullptr;
   HRESULT hr = library->GetLibAttr(&attr);
-  if (FAILED(hr)) {
-    library->Release();
-    return hr;
-  }
+  if (FAILED(hr)) return hr;
   hr = S_OK;
   using UnRegisterTypeLibFn = HRESULT(WINAPI*)(REFGUID, WORD, WORD, LCID, SYSKIND);
   if (HMODULE oleaut = ::LoadLibraryW(L"oleaut32.dll")) {
@@ -60,7 +57,6 @@ HRESULT UnregisterModuleTypeLib(HMODULE module) {
     ::FreeLibrary(oleaut);
   }
   library->ReleaseTLibAttr(attr);
-  library->Release();
   return hr;
 }
 

@@ -1,31 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end checks of k4t: exit codes, what goes to stdout and stderr, and
 # byte-exact outputs compared with cmp.
-set -u -o pipefail
-k4t=$1
-src=$2
-# Under Wine, paths that k4t prints are Windows paths: $3 turns one into a
-# local path (winepath -u).  Windows console output ends lines in CR LF.
-to_local=${3:-echo}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-passed=0
-failed=0
-
-check() {  # check NAME COMMAND... : the command must succeed
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-  fi
-}
-crlf() { sed 's/$/\r/'; }  # text lines -> CR LF bytes
-lines() { tr -d '\r' < "$1"; }  # a captured text without CRs
-has_line() { lines "$2" | grep -qx -- "$1"; }
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # --- fixtures ------------------------------------------------------------
 header='/*~XSF_LANGUAGE: C/C++*/'
@@ -172,5 +148,4 @@ check "help" test $? -eq 0
 "$k4t" --version | grep -q "7.5"
 check "version" test $? -eq 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -19,12 +19,13 @@ class ForwardingServices : public PlatformServices {
   bool IsSeparator(char c) override { return os().IsSeparator(c); }
   std::string FileNameOf(const std::string& p) override { return os().FileNameOf(p); }
   std::FILE* OpenFile(const std::string& p, const char* mode) override { return os().OpenFile(p, mode); }
-  std::FILE* CreateFileBeside(const std::string& t, std::string& temp) override {
-    return os().CreateFileBeside(t, temp);
+  std::FILE* OpenOutput(const std::string& t, std::string& temp, std::string& place) override {
+    return os().OpenOutput(t, temp, place);
   }
-  bool IsSpecialFile(const std::string& p) override { return os().IsSpecialFile(p); }
   Status ReplaceFile(const std::string& temp, const std::string& t) override { return os().ReplaceFile(temp, t); }
   bool RemoveFile(const std::string& p) override { return os().RemoveFile(p); }
+  void ClearLastError() override { os().ClearLastError(); }
+  int WriteErrorNumber(const std::string& t) override { return os().WriteErrorNumber(t); }
   void SetBinaryMode(std::FILE* s) override { os().SetBinaryMode(s); }
   bool IsTerminal(std::FILE* s) override { return os().IsTerminal(s); }
   void TrackTempFile(const std::string& p) override { os().TrackTempFile(p); }

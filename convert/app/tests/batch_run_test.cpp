@@ -128,6 +128,58 @@ TEST_F(BatchRun, OutputThatIsTheSourceIsRefusedInBothModes) {
   }
 }
 
+// The names in a folder: what a run left there, temporary files included.
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(h, &found));
+  ::FindClose(h);
+  return names;
+}
+
+TEST_F(BatchRun, SameNameSourceInsideTheDestinationIsNeverOverwritten) {
+  // a\x.k4t would be written over b\x.k4t, another input of the run, before
+  // that one is converted; in either order, in either mode.
+  struct Case {
+    BOOL numbered;
+    const char* destination;
+  };
+  for (const Case& c : {Case{TRUE, "b"}, Case{TRUE, "a"}, Case{FALSE, "b"}, Case{FALSE, "a"}}) {
+    SCOPED_TRACE(std::string("numbered ") + (c.numbered ? "yes" : "no") + ", destination " + c.destination);
+    const std::string first = Input("x.k4t", c.numbered ? kNumberedGood : kLegacyGood, "a");
+    const std::string second = Input("x.k4t", c.numbered ? kNumberedBad : kLegacyBad, "b");
+    const std::string first_bytes = ReadBytes(first), second_bytes = ReadBytes(second);
+    FakeBatchDialog dialog;
+    dialog.numbered = c.numbered;
+    dialog.destination = dir_.Folder(c.destination);
+    dialog.files = {first, second};
+    RunBatchConversion(dialog);
+    EXPECT_EQ(first_bytes, ReadBytes(first));
+    EXPECT_EQ(second_bytes, ReadBytes(second));
+    EXPECT_THAT(dialog.failed, ElementsAre(first, second));
+    ASSERT_EQ(2u, dialog.messages.size());
+    EXPECT_EQ(first + " wurde nicht konvertiert: die Ausgabedatei w\xE4re die Quelldatei selbst.", dialog.messages[0]);
+  }
+}
+
+TEST_F(BatchRun, NumberedUnreadableInputLeavesTheOldOutputAndNoTemporaryFile) {
+  dialog_.numbered = TRUE;
+  dialog_.destination = dest_;
+  const std::string good = Input("good.k4t", kNumberedGood);
+  const std::string folder_input = dir_.Folder("in\\adir");
+  WriteBytes(Out("adir"), "precious");
+  dialog_.files = {folder_input, good};
+  RunBatchConversion(dialog_);
+  EXPECT_THAT(dialog_.failed, ElementsAre(folder_input));
+  EXPECT_EQ("precious", ReadBytes(Out("adir")));
+  EXPECT_THAT(FolderEntries(dest_), ::testing::UnorderedElementsAre("adir", "good.k4t"));
+}
+
 TEST_F(BatchRun, NumberedOpenAndCreateFailuresAreReportedAndTheRunGoesOn) {
   dialog_.numbered = TRUE;
   const std::string missing = dir_.File("in\\missing.k4t");
@@ -229,6 +281,17 @@ TEST_F(ComponentBatchRun, UnregisteredComponentIsReportedPerFile) {
   EXPECT_THAT(dialog_.positions, ElementsAre(1, 2));
   EXPECT_THAT(dialog_.quit_states, ElementsAre(FALSE, TRUE));
   EXPECT_FALSE(FileExists(Out("a.k4t")));
+}
+
+TEST_F(ComponentBatchRun, FailedRunsLeaveNoTemporaryFileAndConvertedOnesReplaceTheOldOutput) {
+  WriteBytes(Out("good.k4t"), std::string(70000, 'o'));  // longer than the translation
+  const std::string bad = Input("bad.k4t", kLegacyBad);
+  dialog_.files = {bad, Input("good.k4t", kLegacyGood)};
+  RunBatchConversion(dialog_);
+  const std::string replaced = ReadBytes(Out("good.k4t"));
+  EXPECT_EQ(replaced.substr(0, 21), "/* VarnoKIT V7.5 */\r\n");
+  EXPECT_EQ(std::string::npos, replaced.find("ooo")) << "a tail of the old output";
+  EXPECT_THAT(FolderEntries(dest_), ::testing::UnorderedElementsAre("bad.k4t", "good.k4t"));
 }
 
 }  // namespace

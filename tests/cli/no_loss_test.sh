@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# k4t never loses a file: outputs appear complete or not at all, sources are
+# never written over, failures name their reason, and the command line keeps
+# the conventions of Unix tools.  Natively and as k4t.exe under Wine (the
+# signal, FIFO, /dev/full and control-character cases natively only).
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+# --- fixtures ------------------------------------------------------------
+header='/*~XSF_LANGUAGE: C/C++*/'
+pad='int padding_so_that_the_file_type_test_reads_fifty_characters;'
+printf '%s\n%s\n/*~A*/\nx;\n/*~E*/\n' "$header" "$pad" | crlf > good.k4t
+printf '%s\n%s\n/*~A*/\nother_and_longer_text;\n/*~E*/\n' "$header" "$pad" | crlf > other.k4t
+printf '/*~A:1*/\nx;\n/*~E:A1*/\n' | crlf > num_good.k4t
+printf '/*~A:1*/\nlonger_numbered_text;\n/*~E:A1*/\n' | crlf > num_other.k4t
+# A legacy file close to the limit (its translation is about 35 KB) and a
+# numbered one of about 40 KB.
+{ echo "$header"; for i in $(seq 1 1150); do echo "int value_$i = $i;"; done; } > mid.k4t
+{ echo '/*~A:1*/'; for i in $(seq 1 2000); do echo "int value_$i = $i;"; done; echo '/*~E:A1*/'; } > num_mid.k4t
+"$k4t" prep mid.k4t mid.expected >/dev/null 2>&1
+"$k4t" numbered num_mid.k4t num_mid.expected >/dev/null 2>&1
+"$k4t" prep good.k4t good.expected >/dev/null 2>&1
+"$k4t" prep other.k4t other.expected >/dev/null 2>&1
+"$k4t" numbered num_good.k4t num_good.expected >/dev/null 2>&1
+"$k4t" numbered num_other.k4t num_other.expected >/dev/null 2>&1
+has_match() { lines "$2" | grep -qx -- "$1"; }  # a line matching a pattern (\ or / as separator: .)
+no_temporaries() { ! ls -A "$1" | grep -q -e '^\.' -e '\.tmp$' -e '^k4t.*\.TMP$'; }
+
+# --- 1. a same-name source inside the destination -----------------------
+for mode in legacy numbered; do
+  for dest in a b; do
+    rm -rf a b && mkdir a b
+    if [ $mode = legacy ]; then cp good.k4t a/x.k4t; cp other.k4t b/x.k4t; flag=; else
+      cp num_good.k4t a/x.k4t; cp num_other.k4t b/x.k4t; flag=--numbered-tags; fi
+    cp a/x.k4t a.before; cp b/x.k4t b.before
+    "$k4t" convert $flag --dest $dest a/x.k4t b/x.k4t >list 2>msg
+    check "$mode --dest $dest: exit 1" test $? -eq 1
+    check "$mode --dest $dest: a/x.k4t kept" cmp -s a/x.k4t a.before
+    check "$mode --dest $dest: b/x.k4t kept" cmp -s b/x.k4t b.before
+    check "$mode --dest $dest: both listed" test "$(lines list | tr '\n' ' ')" = "a/x.k4t b/x.k4t "
+    check "$mode --dest $dest: refusal named" has_match "refused: the output $dest.x\.k4t is an input file" msg
+  done
+done
+# By identity: a hard link to an input inside the destination.
+rm -rf a b && mkdir a b && cp good.k4t a/x.k4t && cp other.k4t b/y.k4t && ln b/y.k4t b/x.k4t 2>/dev/null &&
+  { "$k4t" convert --dest b a/x.k4t b/y.k4t >/dev/null 2>&1
+    check "hard link to an input is not written" cmp -s b/y.k4t other.k4t; }
+
+# --- 3. a full disk -------------------------------------------------------
+mkdir full
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev/null; then
+  trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+  head -c 40000 /dev/zero | tr '\0' 'o' > full/p.out
+  cp full/p.out old.out
+  "$k4t" prep mid.k4t full/p.out >/dev/null 2>err
+  check "full disk: prep exits 1" test $? -eq 1
+  check "full disk: prep names the reason" has_match "write error in full.p\.out: No space left on device" err
+  check "full disk: prep keeps the old output" cmp -s full/p.out old.out
+  "$k4t" numbered num_mid.k4t full/p.out >/dev/null 2>err
+  check "full disk: numbered exits 1" test $? -eq 1
+  check "full disk: numbered names the reason" grep -q "write error in full.p\.out: No space left on device" err
+  check "full disk: numbered keeps the old output" cmp -s full/p.out old.out
+  cp mid.k4t p.out
+  "$k4t" convert --dest full p.out >list 2>err
+  check "full disk: convert exits 1" test $? -eq 1
+  check "full disk: convert lists the reason" grep -q "write error in full.p.out: No space left on device" list
+  check "full disk: convert keeps the old output" cmp -s full/p.out old.out
+  check "full disk: no temporary files" no_temporaries full
+  umount "$work/full"
+  trap 'rm -rf "$work"' EXIT
+else
+  skip "full disk: cannot mount a tmpfs here (needs root)"
+fi
+
+# --- 4. two runs into one destination ----------------------------------
+mkdir -p two/a two/b two/dest
+for i in $(seq 1 40); do cp mid.k4t two/a/f$i.k4t; cp good.k4t two/b/f$i.k4t; done
+for round in 1 2 3; do
+  "$k4t" convert --jobs 2 --dest two/dest two/a/*.k4t >/dev/null 2>&1 &
+  "$k4t" convert --jobs 2 --dest two/dest two/b/*.k4t >/dev/null 2>&1
+  wait
+done
+mixed=0
+for f in two/dest/*.k4t; do cmp -s "$f" mid.expected || cmp -s "$f" good.expected || mixed=$((mixed + 1)); done
+check "two runs: every output is one whole translation ($mixed mixed)" test $mixed -eq 0
+check "two runs: no temporary files" no_temporaries two/dest
+
+# --- 5. an input that opens but cannot be read -------------------------
+mkdir adir dest5
+echo precious > out.k4t && cp out.k4t precious
+"$k4t" numbered adir out.k4t >/dev/null 2>err
+check "directory input: numbered exits 1" test $? -eq 1
+check "directory input: numbered keeps the output" cmp -s out.k4t precious
+"$k4t" prep adir out.k4t >/dev/null 2>err
+check "directory input: prep exits 1" test $? -eq 1
+check "directory input: prep keeps the output" cmp -s out.k4t precious
+check "directory input: prep names the reason" grep -q "adir: " err
+for flag in --numbered-tags ""; do
+  "$k4t" convert $flag --dest dest5 adir >/dev/null 2>&1
+  check "directory input: convert $flag writes nothing" test ! -e dest5/adir
+done
+check "directory input: no temporary files" no_temporaries .
+
+# --- 7. smaller points ----------------------------------------------------
+mkdir d7
+"$k4t" convert --dest d7 -- -h >out 2>/dev/null
+check "-- ends the options: convert -- -h is a file" test $? -eq 1
+check "-- ends the options: no help" bash -c '! grep -q usage out'
+out=$("$k4t" prep -- good.k4t d7/p.out 2>/dev/null | tr -d '\r')
+check "prep -- FILE" test "$out" = d7/p.out
+"$k4t" numbered -- num_good.k4t d7/n.out 2>/dev/null
+check "numbered -- FILE" cmp -s d7/n.out num_good.expected
+"$k4t" convert --dest=d7 --jobs=2 good.k4t >/dev/null 2>&1
+check "--dest=DIR --jobs=N" cmp -s d7/good.k4t good.expected
+mkdir tmp7
+TMPDIR=$PWD/tmp7 TMP=$PWD/tmp7 TEMP=$PWD/tmp7 "$k4t" prep missing.k4t >out 2>err
+check "prep missing input exits 1" test $? -eq 1
+check "prep missing input prints no path" test ! -s out
+check "prep missing input names the reason" grep -q "^cannot open input file in missing.k4t: " err
+if [ "$native" = yes ]; then
+  check "prep missing input leaves no TZW file" test -z "$(ls -A tmp7)"
+
+  # 2. an interrupted run: every output is old or complete, no temporary file.
+  for sig in TERM INT KILL; do
+    rm -rf sig && mkdir -p sig/in sig/dest
+    for i in $(seq 1 300); do cp mid.k4t sig/in/f$i.k4t; echo old > sig/dest/f$i.k4t; done
+    "$k4t" convert --jobs 4 --dest sig/dest sig/in/*.k4t >/dev/null 2>&1 &
+    pid=$!
+    sleep 0.3
+    kill -$sig $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    broken=0
+    for f in sig/dest/*.k4t; do [ "$(cat "$f")" = old ] || cmp -s "$f" mid.expected || broken=$((broken + 1)); done
+    check "SIG$sig mid-run: every output old or complete ($broken not)" test $broken -eq 0
+    [ $sig = KILL ] || check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
+  done
+
+  # A FIFO is read once: the file-type test and the translation share it.
+  mkfifo fifo.k4t
+  cat good.k4t > fifo.k4t &
+  timeout 10 "$k4t" convert --dest d7 fifo.k4t >/dev/null 2>&1
+  check "FIFO in legacy mode converts" cmp -s d7/fifo.k4t good.expected
+  wait
+
+  "$k4t" filetype good.k4t >/dev/full 2>/dev/null
+  check "filetype to /dev/full exits 1" test $? -eq 1
+  "$k4t" --help >/dev/full 2>/dev/null
+  check "--help to /dev/full exits 1" test $? -eq 1
+
+  name=$'line\nfeed.c'
+  printf 'not k4t\n' > "$name"
+  "$k4t" convert --dest d7 "$name" >list 2>msg
+  check "control characters quoted in the list" test "$(cat list)" = "'line'\$'\\n''feed.c'"
+  check "control characters quoted in messages" grep -qx "'line'\$'\\\\n''feed.c is not a K4T File.'" msg
+  "$k4t" convert -0 --dest d7 "$name" good.k4t short >list 2>/dev/null
+  check "-0 lists NUL-separated names" cmp -s list <(printf '%s\0%s\0' "$name" short)
+else
+  skip "signals, FIFO, /dev/full, control characters: native only"
+fi
+
+finish
