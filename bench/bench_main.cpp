@@ -4,10 +4,16 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <string>
 
 #include "bench/bench_ratios.h"
 
 int main(int argc, char** argv) {
+  // k4t_bench --write-inputs DIR: the inputs as files, for bench/report.sh.
+  if (argc == 3 && std::string(argv[1]) == "--write-inputs") {
+    k4t::bench::WriteInputs(argv[2]);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   k4t::bench::RatioReport report;

@@ -19,6 +19,10 @@ class RatioReport {
   void TimeRatio(std::string label, std::string run, std::string base, double goal);
   // One counter of one run, as it is.
   void Counter(std::string label, std::string run, std::string counter);
+  // ns/byte of `run` itself against `goal`, with the peers' ns/byte beside.
+  void NsPerByte(std::string label, std::string run, std::vector<std::string> peers, double goal);
+  // Peak heap of `run` against `per_byte` bytes per input byte + `fixed`.
+  void PeakHeap(std::string label, std::string run, double per_byte, double fixed);
 
   // Keeps the fastest repetition of every benchmark.
   void Record(const benchmark::BenchmarkReporter::Run& run);
@@ -27,9 +31,11 @@ class RatioReport {
 
  private:
   struct Entry {
-    enum Kind { kPerByte, kTime, kCounter } kind;
+    enum Kind { kPerByte, kTime, kCounter, kNsPerByte, kPeakHeap } kind;
     std::string label, run, base, counter;
     double goal = 0;
+    std::vector<std::string> peers = {};
+    double fixed = 0;
   };
   struct Best {
     double seconds = 0;  // real time per iteration
@@ -53,6 +59,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 };
 
 void RegisterTranslatorBenchmarks(RatioReport& report);
+// The generated inputs as files in `directory`, for runs of whole processes.
+void WriteInputs(const std::string& directory);
 void RemoveScratch();
 
 }  // namespace k4t::bench

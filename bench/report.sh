@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs the translator benchmarks and the CLI scaling measurement and prints
-# all ratios in one block.  Ratios are measured, never asserted: the exit
+# Runs the translator benchmarks, whole k4t processes against cat, and the CLI
+# scaling and system-call measurements, and prints every goal in one block.  Ratios are measured, never asserted: the exit
 # status is 0 unless something could not run at all.
 #
 #   bench/report.sh [BUILD_DIR]     default: build-bench (scripts/bench.sh makes it)
-#   BENCH_REPETITIONS=5 CLI_FILES=2000 CLI_ROUNDS=5 K4T=/path/to/k4t bench/report.sh
+#   BENCH_REPETITIONS=5 CLI_FILES=2000 CLI_ROUNDS=5 PROCESS_RUNS=20 K4T=/path/to/k4t bench/report.sh
+# (system calls are counted with strace when it is installed)
 #
 # The CLI runs work in CLI_DIR (default /dev/shm when it exists, else TMPDIR):
 # on a disk, writing back 2,000 files dominates and varies from run to run,
@@ -28,7 +29,17 @@ echo "== translator benchmarks ($bench, $repetitions repetitions)"
 "$bench" --benchmark_repetitions="$repetitions" | tee "$work/bench.log"
 ratios=$(sed -n '/^==== K4T benchmark ratios/,/^=====/p' "$work/bench.log")
 
-# ---- CLI scaling ----------------------------------------------------------
+# ---- whole processes: k4t against cat on the same file ---------------------
+# In CLI_DIR (default /dev/shm when it exists, else TMPDIR), like the CLI runs.
+cli_root=${CLI_DIR:-}
+if [ -z "$cli_root" ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then cli_root=/dev/shm; else cli_root=${TMPDIR:-/tmp}; fi
+fi
+process_work=$(mktemp -d "$cli_root/k4t-report-process.XXXXXX")
+trap 'rm -rf "$work" "$process_work"' EXIT
+inputs=$process_work/inputs
+"$bench" --write-inputs "$inputs"
+
 k4t=${K4T:-}
 if [ -z "$k4t" ]; then
   for candidate in "$build/bin/k4t" "$root/build/bin/k4t"; do
@@ -51,16 +62,59 @@ best_ms() {
   echo "$best"
 }
 
+# Fastest of $rounds rounds of $per_round runs each, in microseconds per run:
+# a round amortises the clock reads over runs of a few milliseconds.  The
+# command's standard output goes to the file $to (cat writes its copy there,
+# as k4t writes its translation).
+per_round=${PROCESS_RUNS:-20}
+to=/dev/null
+best_us_per_run() {
+  local best=
+  for _ in $(seq "$rounds"); do
+    local start end
+    start=$(now)
+    for _ in $(seq "$per_round"); do "$@" >"$to" 2>/dev/null || true; done
+    end=$(now)
+    local us=$(( (end - start) / 1000 / per_round ))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+  done
+  echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+goal_line() {  # LABEL FIGURE GOAL PEERS: the figure's verdict against "<= GOAL"
+  local verdict
+  verdict=$(awk -v r="$2" -v g="$3" 'BEGIN { print (r != "n/a" && r <= g) ? "" : "  GOAL MISSED" }')
+  printf '%-62s %7s   (goal <= %s; %s)%s\n' "$1" "$2" "$3" "$4" "$verdict"
+}
+
+process_block=""
+if [ -n "$k4t" ]; then
+  out=$process_work/process.out
+  echo "== whole processes in $cli_root: k4t vs cat into a file, fastest of $rounds rounds of $per_round runs"
+  n_file=$inputs/numbered_14999x200.k4t
+  l_file=$inputs/legacy_29998.k4t
+  n_us=$(best_us_per_run "$k4t" numbered "$n_file" "$out")
+  n_cat=$(to=$out best_us_per_run cat "$n_file")
+  l_us=$(best_us_per_run "$k4t" prep "$l_file" "$out")
+  l_cat=$(to=$out best_us_per_run cat "$l_file")
+  s_us=$(best_us_per_run "$k4t" numbered "$inputs/numbered_1000.k4t" "$out")
+  s_cat=$(to=$out best_us_per_run cat "$inputs/numbered_1000.k4t")
+  process_block=$(
+    goal_line "process: k4t numbered, 3 MB file, x cat" "$(ratio "$n_us" "$n_cat")" 3 \
+      "k4t $n_us us, cat $n_cat us"
+    goal_line "process: k4t prep, 29,998 chars, x cat" "$(ratio "$l_us" "$l_cat")" 1.5 \
+      "k4t $l_us us, cat $l_cat us"
+    printf '%-62s %7s   (k4t %s us, cat %s us)\n' "process: k4t numbered, 1 KB file, x cat" \
+      "$(ratio "$s_us" "$s_cat")" "$s_us" "$s_cat"
+  )
+fi
+
 cli_block=""
 if [ -z "$k4t" ]; then
   cli_block="CLI scaling: skipped, no k4t binary (looked in $build/bin and $root/build/bin; set K4T=...)"
 else
-  cli_root=${CLI_DIR:-}
-  if [ -z "$cli_root" ]; then
-    if [ -d /dev/shm ] && [ -w /dev/shm ]; then cli_root=/dev/shm; else cli_root=${TMPDIR:-/tmp}; fi
-  fi
   cli_work=$(mktemp -d "$cli_root/k4t-report-cli.XXXXXX")
-  trap 'rm -rf "$work" "$cli_work"' EXIT
+  trap 'rm -rf "$work" "$process_work" "$cli_work"' EXIT
   echo "== CLI scaling: $files small files in $cli_root, $k4t, fastest of $rounds"
   work_cli=$cli_work
   mkdir -p "$work_cli/in" "$work_cli/out" "$work_cli/cp"
@@ -77,12 +131,28 @@ else
     ms[$n]=$(best_ms "$k4t" convert --dest "$work_cli/out" --jobs "$n" "${inputs[@]}")
   done
   cp_ms=$(best_ms cp "${inputs[@]}" "$work_cli/cp/")
-  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+  # System calls per converted file: the difference between a batch of all
+  # files and one of half of them, over the files it adds.
+  calls_line="CLI: system calls per converted file: skipped (no strace)"
+  if command -v strace >/dev/null; then
+    half=$((files / 2))
+    count_calls() {
+      rm -rf "$work_cli/sc" && mkdir -p "$work_cli/sc"
+      strace -f -c -o "$work/strace.txt" "$k4t" convert --jobs 1 --dest "$work_cli/sc" "$@" >/dev/null 2>&1 || true
+      awk '$NF == "total" { print ($4 ~ /^[0-9]+$/) ? $4 : $3 }' "$work/strace.txt"
+    }
+    all_calls=$(count_calls "${inputs[@]}")
+    half_calls=$(count_calls "${inputs[@]:0:$half}")
+    per_file=$(awk -v a="$all_calls" -v b="$half_calls" -v n="$((files - half))" 'BEGIN { printf "%.1f", (a - b) / n }')
+    calls_line=$(goal_line "CLI: system calls per converted file (--jobs 1)" "$per_file" 6 "$all_calls calls for $files files")
+  fi
   cli_block=$(
     printf '%-78s %7s\n' "CLI: cp of $files files (ms)" "$cp_ms"
     for n in "${jobs_list[@]}"; do
-      printf '%-78s %7s   speed-up over --jobs 1: %sx\n' "CLI: k4t convert --jobs $n, $files files (ms)" "${ms[$n]}" "$(ratio "${ms[1]}" "${ms[$n]}")"
+      slower=$(awk -v a="${ms[$n]}" -v b="${ms[1]}" 'BEGIN { print (a <= b) ? "" : "  GOAL MISSED (slower than --jobs 1)" }')
+      printf '%-78s %7s   speed-up over --jobs 1: %sx%s\n' "CLI: k4t convert --jobs $n, $files files (ms)" "${ms[$n]}" "$(ratio "${ms[1]}" "${ms[$n]}")" "$slower"
     done
+    echo "$calls_line"
     r=$(ratio "${ms[1]}" "$cp_ms")
     verdict=$(awk -v r="$r" 'BEGIN { print (r != "n/a" && r <= 2.0) ? "" : "  GOAL MISSED" }')
     printf '%-78s %7sx  (goal <= 2x)%s\n' "CLI: k4t convert --jobs 1 vs cp" "$r" "$verdict"
@@ -91,5 +161,6 @@ fi
 
 echo
 echo "$ratios" | sed '$d'
+[ -n "$process_block" ] && echo "$process_block"
 echo "$cli_block"
 echo "==========================================================================="

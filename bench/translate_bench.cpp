@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -65,7 +66,7 @@ int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& 
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out);
+  const int result = tr.Translate(in, out).result;
   out.Close();
   return result;
 }
@@ -76,7 +77,7 @@ int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::stri
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out);
+  const int result = tr.Translate(in, out).result;
   out.Close();
   return result;
 }
@@ -96,7 +97,6 @@ size_t NumberedFilePeak(const Input& input) {
   PeakHeapScope scope;
   {
     NumberedTranslator tr;
-    tr.error_print = nullptr;
     RunNumberedFile(tr, input.path, OutputPath(input.label));
   }
   return scope.peak_above_base();
@@ -120,7 +120,6 @@ void LegacyTranslate(benchmark::State& state, const Input* input) {
 
 void NumberedTranslate(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.error_print = nullptr;
   std::string sink;
   if (TranslateNumbered(tr, input->text, sink) != kNumberedAccepted) {
     state.SkipWithError("generated numbered input not accepted");
@@ -132,6 +131,19 @@ void NumberedTranslate(benchmark::State& state, const Input* input) {
   }
   SetByteCounters(state, input->text.size());
   SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+}
+
+// The numbered translator's parser alone: what a run with a listener takes
+// (the fast path hands no tokens on), so the hooks are measured against it.
+void NumberedParserTranslate(benchmark::State& state, const Input* input) {
+  NumberedTranslator tr;
+  tr.engine = Engine::kParser;
+  std::string sink;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
 }
 
 // ---- listening: the token hooks and the explainers of `k4t check` --------
@@ -176,7 +188,6 @@ void LegacyExplained(benchmark::State& state, const Input* input) { LegacyListen
 
 void NumberedListened(benchmark::State& state, const Input* input, bool explain) {
   NumberedTranslator tr;
-  tr.error_print = nullptr;
   Listened<NumberedTranslator, NumberedExplainer>(state, *input, tr, TranslateNumbered, explain);
 }
 void NumberedCounted(benchmark::State& state, const Input* input) { NumberedListened(state, input, false); }
@@ -199,7 +210,6 @@ void LegacyFile(benchmark::State& state, const Input* input) {
 
 void NumberedFile(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.error_print = nullptr;
   const std::string output = OutputPath(input->label);
   for (auto _ : state) {
     const NumberedFileRun run = RunNumberedFile(tr, input->path, output);
@@ -226,7 +236,81 @@ void TextStreamCopy(benchmark::State& state, const Input* input) {
   SetByteCounters(state, input->text.size());
 }
 
+// The floor of any translator in memory: the stored bytes (CR LF) decoded
+// and encoded again with memchr, nothing else.
+void MemchrCopy(benchmark::State& state, const Input* input) {
+  std::string stored;
+  TextWriter encode;
+  encode.AttachMemory(&stored);
+  encode.Write(input->text);
+  encode.Close();
+  std::string text(stored.size(), '\0'), copy(2 * stored.size(), '\0');
+  for (auto _ : state) {
+    size_t n = 0;
+    for (const char *p = stored.data(), *end = p + stored.size(); p < end;) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      const char* stop = cr ? cr : end;
+      std::memcpy(&text[n], p, static_cast<size_t>(stop - p));
+      n += static_cast<size_t>(stop - p);
+      p = cr ? cr + 1 : end;  // the LF after it stays
+    }
+    size_t m = 0;
+    for (const char *p = text.data(), *end = p + n; p < end;) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      std::memcpy(&copy[m], p, static_cast<size_t>(stop - p));
+      m += static_cast<size_t>(stop - p);
+      if (lf) {
+        copy[m++] = '\r';
+        copy[m++] = '\n';
+      }
+      p = lf ? lf + 1 : end;
+    }
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
+}
+
+// The same bytes through the text streams in memory.
+void TextStreamMemoryCopy(benchmark::State& state, const Input* input) {
+  std::string sink;
+  for (auto _ : state) {
+    TextReader in;
+    in.OpenBytes(input->text);
+    std::string text;
+    in.ReadAll(text);
+    TextWriter out;
+    sink.clear();
+    out.AttachMemory(&sink);
+    out.Write(text);
+    out.Close();
+    benchmark::DoNotOptimize(sink.data());
+  }
+  SetByteCounters(state, input->text.size());
+}
+
 }  // namespace
+
+void WriteInputs(const std::string& directory) {
+  const std::filesystem::path dir(directory);
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"legacy_1000.k4t", LegacyContent(1000)},
+      {"legacy_29998.k4t", LegacyContent(29998)},
+      {"numbered_1000.k4t", NumberedContent(1000)},
+      {"numbered_14999x200.k4t", NumberedContentLines(14999, 200)},
+  };
+  for (const auto& f : files) {
+    if (Status s = WriteTextFile((dir / f.name).string(), f.text); !s) {
+      std::fprintf(stderr, "cannot write %s: %s\n", f.name, s.message.c_str());
+      std::exit(2);
+    }
+  }
+}
 
 // Generates the inputs, registers the benchmarks and names the ratios.
 void RegisterTranslatorBenchmarks(RatioReport& report) {
@@ -250,15 +334,23 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
   time("legacy_translate_counted/29998", LegacyCounted, legacy_max);
   time("legacy_translate_explained/29998", LegacyExplained, legacy_max);
+  time("numbered_translate_parser/14999x200", NumberedParserTranslate, numbered_lines);
   time("numbered_translate_counted/14999x200", NumberedCounted, numbered_lines);
   time("numbered_translate_explained/14999x200", NumberedExplained, numbered_lines);
   time("legacy_file/29998", LegacyFile, legacy_max);
   time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
   time("numbered_file/14999x200", NumberedFile, numbered_lines);
   time("text_stream_copy/numbered_14999x200", TextStreamCopy, numbered_lines);
+  time("memchr_copy/numbered_14999x200", MemchrCopy, numbered_lines);
+  time("text_stream_memory_copy/numbered_14999x200", TextStreamMemoryCopy, numbered_lines);
 
   const std::string lines_label = "14,999 lines x 200 (" +
                                   std::to_string(numbered_lines.text.size()) + " chars)";
+  report.NsPerByte("numbered: " + lines_label + " in process", "numbered_translate/14999x200",
+                   {"memchr_copy/numbered_14999x200", "text_stream_memory_copy/numbered_14999x200"}, 1.5);
+  report.PeakHeap("numbered: peak heap, " + lines_label, "numbered_translate/14999x200", 1.5,
+                  4.0 * 1048576);
+  report.PeakHeap("legacy: peak heap, 29,998 chars", "legacy_translate/29998", 1.5, 4.0 * 1048576);
   report.TimePerByte("legacy: time/byte 29,998 vs 1,000 chars", "legacy_translate/29998",
                      "legacy_translate/1000", 1.5);
   report.TimePerByte("numbered: time/byte 29,998 vs 1,000 chars", "numbered_translate/29998",
@@ -277,12 +369,14 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                  "numbered_translate/14999x200", "peak_heap_per_byte");
   report.TimeRatio("legacy: translate with a token listener vs without, 29,998 chars",
                    "legacy_translate_counted/29998", "legacy_translate/29998", 1.05);
-  report.TimeRatio("numbered: translate with a token listener vs without, " + lines_label,
-                   "numbered_translate_counted/14999x200", "numbered_translate/14999x200", 1.05);
+  // A numbered run with a listener takes the parser alone: the hooks and
+  // check are measured against that engine without a listener.
+  report.TimeRatio("numbered: parser with a token listener vs without, " + lines_label,
+                   "numbered_translate_counted/14999x200", "numbered_translate_parser/14999x200", 1.05);
   report.TimeRatio("legacy: check (explainer listening) vs translate, 29,998 chars",
                    "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
-  report.TimeRatio("numbered: check (explainer listening) vs translate, " + lines_label,
-                   "numbered_translate_explained/14999x200", "numbered_translate/14999x200", 1.5);
+  report.TimeRatio("numbered: check (explainer listening) vs the parser alone, " + lines_label,
+                   "numbered_translate_explained/14999x200", "numbered_translate_parser/14999x200", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,

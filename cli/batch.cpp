@@ -21,7 +21,6 @@ struct Translators {
   NumberedTranslator numbered;
   batch::InProcessLegacy legacy_route{legacy};
   batch::InProcessNumbered numbered_route{numbered};
-  Translators() { numbered.error_print = nullptr; }  // the batch reports failures itself
 };
 
 }  // namespace

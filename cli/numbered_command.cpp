@@ -22,7 +22,7 @@ int RunNumbered(const Args& given) {
 
   if (input != "-" && output != "-") {
     const NumberedFileRun run = RunNumberedFile(tr, input, output);
-    // A parse error has been printed as "Fehler: ..." already.
+    if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       std::fprintf(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
     if (explain) PrintExplanation(input, TagKind::kNumbered);
@@ -32,14 +32,15 @@ int RunNumbered(const Args& given) {
   // Pipes: the same translation on streams opened here.  With the
   // translation on standard output, the error print goes to standard error,
   // where it cannot end up in the middle of the output.
-  if (output == "-") tr.error_print = stderr;
   TextReader in;
   TextWriter out;
   if (Status s = OpenStreams(input, in, output, out); !s) {
     std::fprintf(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
     return 1;
   }
-  const int result = tr.Translate(in, out);
+  const TranslateOutcome outcome = tr.Translate(in, out);
+  const int result = outcome.result;
+  if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
   const Status written = out.Close();
   if (!written) std::fprintf(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
   if (explain) PrintExplanation(input, TagKind::kNumbered);

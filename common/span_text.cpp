@@ -4,7 +4,7 @@
 
 namespace k4t {
 
-SpanText SpanArena::Make(const char* bytes, size_t length, bool from_input) {
+SpanText SpanArena::Make(uintptr_t where, size_t length, bool from_input) {
   if (length == 0) return {};
   int32_t index;
   if (free_list_ >= 0) {
@@ -14,7 +14,7 @@ SpanText SpanArena::Make(const char* bytes, size_t length, bool from_input) {
     index = static_cast<int32_t>(nodes_.size());
     nodes_.push_back({});
   }
-  nodes_[index] = {bytes, static_cast<uint32_t>(length), -1, -1, from_input};
+  nodes_[index] = {where, static_cast<uint32_t>(length), -1, -1, from_input};
   return {index, index};
 }
 
@@ -27,7 +27,7 @@ SpanText SpanArena::Own(std::string text) {
   if (text.empty()) return {};
   owned_.push_back(std::move(text));
   const std::string& kept = owned_.back();
-  return Make(kept.data(), kept.size(), false);
+  return Make(reinterpret_cast<uintptr_t>(kept.data()), kept.size(), false);
 }
 
 SpanText SpanArena::Join(SpanText a, SpanText b) {
@@ -35,7 +35,7 @@ SpanText SpanArena::Join(SpanText a, SpanText b) {
   if (b.empty()) return a;
   Node& last = nodes_[a.tail];
   Node& first = nodes_[b.head];
-  if (last.from_input && first.from_input && last.bytes + last.length == first.bytes) {
+  if (last.from_input && first.from_input && last.where + last.length == first.where) {
     // Neighbours in the input buffer: one span covers both.
     last.length += first.length;
     const int32_t after = (b.head == b.tail) ? -1 : first.next;
@@ -53,7 +53,7 @@ SpanText SpanArena::Join(SpanText a, SpanText b) {
 void SpanArena::TrimTrailing(SpanText& text, char c) {
   while (!text.empty()) {
     Node& node = nodes_[text.tail];
-    while (node.length > 0 && node.bytes[node.length - 1] == c) --node.length;
+    while (node.length > 0 && Bytes(node)[node.length - 1] == c) --node.length;
     if (node.length > 0) return;
     const int32_t gone = text.tail;
     if (text.head == text.tail) {
@@ -89,6 +89,14 @@ void SpanArena::Clear() {
   nodes_.clear();
   free_list_ = -1;
   owned_.clear();
+}
+
+void SpanArena::ReleaseAbove(size_t bytes) {
+  if (nodes_.capacity() * sizeof(Node) > bytes) {
+    Release();
+  } else {
+    Clear();
+  }
 }
 
 void SpanArena::Release() {

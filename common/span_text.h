@@ -38,11 +38,19 @@ static_assert(std::is_trivially_default_constructible_v<SpanSlot>);
 
 class SpanArena {
  public:
-  // A span of input bytes: adjacent input spans are merged by Join.  The
-  // bytes must stay put until Clear().
-  SpanText Input(const char* bytes, size_t length) { return Make(bytes, length, true); }
+  // Input spans are kept as offsets from the input base, so the buffer that
+  // holds the input may move as it grows (call RebaseInput after a move).
+  void RebaseInput(const char* base) { input_base_ = base; }
+  // A span of input bytes (inside the buffer at the input base): adjacent
+  // input spans are merged by Join.
+  SpanText Input(const char* bytes, size_t length) {
+    return Make(reinterpret_cast<uintptr_t>(bytes) - reinterpret_cast<uintptr_t>(input_base_), length,
+                true);
+  }
   // A span of bytes that outlive the arena (literals, marker forms).
-  SpanText Literal(std::string_view text) { return Make(text.data(), text.size(), false); }
+  SpanText Literal(std::string_view text) {
+    return Make(reinterpret_cast<uintptr_t>(text.data()), text.size(), false);
+  }
   // A copy of text kept by the arena until Clear().
   SpanText Own(std::string text);
 
@@ -58,7 +66,7 @@ class SpanArena {
   template <class Sink>
   bool ForEach(SpanText text, Sink&& sink) const {
     for (int32_t i = text.head; i >= 0; i = nodes_[i].next) {
-      if (!sink(nodes_[i].bytes, static_cast<size_t>(nodes_[i].length))) return false;
+      if (!sink(Bytes(nodes_[i]), static_cast<size_t>(nodes_[i].length))) return false;
       if (i == text.tail) break;
     }
     return true;
@@ -71,21 +79,29 @@ class SpanArena {
   void Clear();
   // Clear() and give the memory back.
   void Release();
+  // Clear(), giving the memory back only when it holds more than `bytes`:
+  // a translator that runs file after file keeps what a file usually needs.
+  void ReleaseAbove(size_t bytes);
 
  private:
   struct Node {
-    const char* bytes;
+    uintptr_t where;  // the bytes' address, or for an input node their offset from the input base
     uint32_t length;
     int32_t next;
     int32_t prev;
     bool from_input;
   };
 
-  SpanText Make(const char* bytes, size_t length, bool from_input);
+  SpanText Make(uintptr_t where, size_t length, bool from_input);
+  const char* Bytes(const Node& node) const {
+    return reinterpret_cast<const char*>(
+        node.from_input ? reinterpret_cast<uintptr_t>(input_base_) + node.where : node.where);
+  }
   void Free(int32_t index);
 
   std::vector<Node> nodes_;
   int32_t free_list_ = -1;
+  const char* input_base_ = nullptr;
   std::deque<std::string> owned_;
 };
 

@@ -18,6 +18,15 @@ std::string Reason(int saved = errno) {
   return saved ? std::string(std::strerror(saved)) : std::string("I/O error");
 }
 
+// Length of the leading bytes of [from, from + n) that are neither CR nor
+// Ctrl-Z: two memchr passes beat one byte loop by far.
+size_t PlainRun(const char* from, size_t n) {
+  const void* cr = std::memchr(from, '\r', n);
+  const size_t before_cr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : n;
+  const void* ctrl_z = std::memchr(from, kCtrlZ, before_cr);
+  return ctrl_z ? static_cast<size_t>(static_cast<const char*>(ctrl_z) - from) : before_cr;
+}
+
 }  // namespace
 
 // ---- TextReader ---------------------------------------------------------
@@ -118,8 +127,7 @@ size_t TextReader::Decode(char* out, size_t wanted) {
     // Ordinary bytes up to the next CR or Ctrl-Z go over in one piece.
     const char* from = raw_ + raw_pos_;
     const size_t avail = std::min(raw_len_ - raw_pos_, wanted - done);
-    size_t run = 0;
-    while (run < avail && from[run] != '\r' && from[run] != kCtrlZ) ++run;
+    size_t run = PlainRun(from, avail);
     std::memcpy(out + done, from, run);
     done += run;
     raw_pos_ += run;
@@ -145,6 +153,15 @@ size_t TextReader::Decode(char* out, size_t wanted) {
     ++raw_pos_;
   }
   return done;
+}
+
+Status TextReader::Append(std::string& out, size_t wanted) {
+  if (!is_open()) return Status::Fail("stream not open");
+  const size_t had = out.size();
+  out.resize(had + wanted);
+  out.resize(had + Read(out.data() + had, wanted));
+  if (failed_) return Status::Fail(Reason());
+  return Status::Ok();
 }
 
 Status TextReader::ReadAll(std::string& out) {
@@ -284,19 +301,6 @@ Status ReadTextFile(const std::string& path, std::string& text) {
   if (Status s = in.Open(path); !s) return s;
   if (Status s = in.ReadAll(text); !s) return Status::Fail(texts::ReadError(path, s.message));
   return Status::Ok();
-}
-
-Status LoadScannerText(TextReader* stream, std::string& text) {
-  text.clear();
-  if (!stream) return Status::Ok();
-  Status status;
-  try {
-    status = stream->ReadAll(text);
-  } catch (const std::bad_alloc&) {
-    status = Status::Fail("out of memory");
-  }
-  if (!status) std::string().swap(text);
-  return status;
 }
 
 Status WriteTextFile(const std::string& path, std::string_view text) {

@@ -37,6 +37,12 @@ class TextReader {
   size_t Peek(char* out, size_t wanted);
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
+  // Appends up to `wanted` characters of text to `out`; fewer at the end of
+  // the text.  A failure says only the reason.
+  Status Append(std::string& out, size_t wanted);
+  // Everything has been read: the end of the text (or a read error) was
+  // reached and nothing peeked is left.
+  bool ended() const { return ended_ && peeked_.empty(); }
   // Appends the rest of the text to `out`; a failure says only the reason.
   Status ReadAll(std::string& out);
 
@@ -106,9 +112,6 @@ class TextWriter {
 
 // Whole-file helpers built on the classes above.
 Status ReadTextFile(const std::string& path, std::string& text);
-// The rest of `stream` into `text` for a scanner: a read error or exhausted
-// memory fails and leaves `text` empty.  A null stream gives an empty text.
-Status LoadScannerText(TextReader* stream, std::string& text);
 Status WriteTextFile(const std::string& path, std::string_view text);
 
 }  // namespace k4t

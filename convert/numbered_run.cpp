@@ -23,7 +23,9 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
     return run;
   }
 
-  run.result = translator.Translate(in, out);
+  const TranslateOutcome outcome = translator.Translate(in, out);
+  run.result = outcome.result;
+  run.error = outcome.error;
   in.Close();
   // An input that could not be read leaves the output as it was; a parse
   // error keeps what the translator wrote.

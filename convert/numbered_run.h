@@ -15,6 +15,9 @@ struct NumberedFileRun {
   // refused or a stream could not be opened, so the translator never ran.
   static constexpr int kNotRun = -1;
   int result = kNotRun;
+  // The translator's error ("parse error", ...; empty if none): what the
+  // command line prints as "Fehler: ...".
+  std::string error;
   // Ok only when the file was translated and its output completely written.
   // Otherwise a clear message: "parse error in <input>." after results 1
   // and 2, else what went wrong with which file.

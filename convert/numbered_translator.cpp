@@ -3,7 +3,7 @@
 #include <new>
 
 #include "common/markers.h"
-#include "convert/tag_grammar.h"
+#include "convert/numbered_fast_path.h"
 
 namespace k4t {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kOutOfMemory = "out of memory";
 
 void NumberedTranslator::RestartScanner(TextReader* stream) {
   scanner_.Restart(stream, arena_);
-  input_status_ = scanner_.input_status();
+  input_status_ = Status::Ok();
 }
 
 void NumberedTranslator::SetUpScannerIfNeeded() {
@@ -27,10 +27,12 @@ int NumberedTranslator::NextToken() {
   try {
     SetUpScannerIfNeeded();
     return scanner_.Next(arena_);
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
   } catch (const std::bad_alloc&) {
     input_status_ = Status::Fail(kOutOfMemory);
-    return kTagEnd;
   }
+  return kTagEnd;
 }
 
 int NumberedTranslator::NextParserToken(SpanText* value) {
@@ -46,60 +48,66 @@ int NumberedTranslator::NextParserToken(SpanText* value) {
 std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
 
 void NumberedTranslator::WriteTranslation(SpanText text) {
-  const MarkerForms& markers = Markers();
-  output->Write(markers.header);
-  output->Write(markers.opener);
-  arena_.ForEach(text, [this](const char* bytes, size_t length) {
-    output->Write(bytes, length);
-    return true;
-  });
-  output->Write(markers.outer_closer_bare);
+  k4t::WriteTranslation(*output, arena_, text, Markers().outer_closer_bare);
 }
 
-void NumberedTranslator::PrintError(const char* message) {
+void NumberedTranslator::ReportError(const char* message) {
   if (observer) observer->OnError(message);
-  if (!error_print) return;
-  std::fprintf(error_print, "Fehler: %s", message);
-  std::fflush(error_print);
+  run_error_ = message;
 }
 
-int NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
+TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
   input = &in;
   output = &out;
-  const int result = Parse();
+  TranslateOutcome outcome = ParseSlots();
   input = nullptr;
   output = nullptr;
-  return result;
+  return outcome;
 }
 
-int NumberedTranslator::Parse() {
+TranslateOutcome NumberedTranslator::ParseSlots() {
+  run_error_.clear();
   if (!input || !output) {
     input_status_ = Status::Fail(!input ? "no input stream" : "no output stream");
-    PrintError(input_status_.message.c_str());
-    return kNumberedInputError;
+    return {kNumberedInputError, input_status_.message};
   }
   RestartScanner(input);
-  if (!input_status_) {
-    PrintError(input_status_.message == kOutOfMemory ? kOutOfMemory : kReadError);
-    return kNumberedInputError;
-  }
-  int result;
+  TranslateOutcome outcome;
   try {
-    result = RunTagGrammar(*this);
+    outcome.result = RunEngine();
+    // A listener shows the line where a failed run stopped.
+    if (observer && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
+    ReportError(kReadError);
   } catch (const std::bad_alloc&) {
     input_status_ = Status::Fail(kOutOfMemory);
-    PrintError(kOutOfMemory);
-    result = kNumberedInputError;
+    ReportError(kOutOfMemory);
   }
+  outcome.error = std::move(run_error_);
   // The texts of this run are spent; the buffer stays for the next restart.
   scanner_.TakeValue();
   arena_.Clear();
-  return result;
+  return outcome;
+}
+
+int NumberedTranslator::RunEngine() {
+  if (engine == Engine::kFast && !observer) {
+    SpanText translation;
+    if (RunNumberedFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
+      WriteTranslation(translation);
+      return kNumberedAccepted;
+    }
+    // The parser decides every other case, from the start of the text.
+    scanner_.Rewind();
+    arena_.Clear();
+  }
+  return RunTagGrammar(*this);
 }
 
 void NumberedTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
-  arena_.Release();
+  arena_.ReleaseAbove(kKeptBufferBytes);
 }
 
 NumberedTranslator& ProcessNumberedTranslator() {
@@ -109,6 +117,15 @@ NumberedTranslator& ProcessNumberedTranslator() {
 
 int NextTagToken() { return ProcessNumberedTranslator().NextToken(); }
 void RestartTagScanner(TextReader* stream) { ProcessNumberedTranslator().RestartScanner(stream); }
-int ParseNumberedTags() { return ProcessNumberedTranslator().Parse(); }
+int ParseNumberedTags() {
+  const TranslateOutcome outcome = ProcessNumberedTranslator().ParseSlots();
+  if (!outcome.error.empty()) PrintNumberedError(stdout, outcome.error);
+  return outcome.result;
+}
+
+void PrintNumberedError(std::FILE* to, const std::string& error) {
+  std::fprintf(to, "Fehler: %s", error.c_str());
+  std::fflush(to);
+}
 
 }  // namespace k4t

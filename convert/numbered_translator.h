@@ -10,72 +10,78 @@
 #include "common/status.h"
 #include "common/text_stream.h"
 #include "common/token_observer.h"
+#include "common/translation.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
 
-enum TagToken : int {
-  kTagEnd = 0,
-  TAG_COMMENT = 258,
-  TEXT_CHAR = 260,
-  TEXT_NEWLINE = 261,
-  TAG_BEGIN = 262,
-  TAG_END = 263,
-  TAG_BEGIN_COMMENTED = 264,
-};
+// The results under the names the numbered operation's callers use.
+inline constexpr TranslateResult kNumberedAccepted = kAccepted;
+inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
+inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
+inline constexpr TranslateResult kNumberedInputError = kInputError;
 
-// Results of ParseNumberedTags.
-enum NumberedResult : int {
-  kNumberedAccepted = 0,
-  kNumberedSyntaxError = 1,
-  kNumberedStackOverflow = 2,
-  kNumberedInputError = 3,  // read error or exhausted memory; the run failed
-};
+// How a translator parses: the fast path with the parser for the cases it
+// hands back, or the parser alone (the reference the fast path is checked
+// against).
+enum class Engine { kFast, kParser };
 
 class NumberedTranslator {
  public:
+  Engine engine = Engine::kFast;
   // The tag input and output stream slots, set by the caller around a run.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
-  // Where the "Fehler: %s" print goes (standard output by default).
-  std::FILE* error_print = stdout;
   // Told about every token the grammar reads and every error it reports
-  // when set (diagnostics).
+  // when set (diagnostics).  A run with a listener takes the parser alone,
+  // so that the listener sees the grammar's own tokens.
   TokenObserver* observer = nullptr;
 
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
-  int Parse();                              // ParseNumberedTags: 0, 1, 2 (3 on input failure)
+  // A run on the stream slots: 0, 1, 2 (3 on input failure), and the error
+  // ("parse error", "parser stack overflow", "read error", "out of memory").
+  TranslateOutcome ParseSlots();
+  int Parse() { return ParseSlots().result; }
   // One whole run: binds both stream slots, parses, clears the slots again.
   // The streams stay open.
-  int Translate(TextReader& in, TextWriter& out);
+  TranslateOutcome Translate(TextReader& in, TextWriter& out);
 
   std::string TokenValue() const;  // the token value slot, as text
+  // Where the run stopped: the scanner's position in the text read so far.
   const TagScanner& scanner() const { return scanner_; }
-  void ReleaseMemory();
+  void ReleaseMemory();  // as LegacyTranslator::ReleaseMemory
 
-  // Why the scanner could not take in its input (read error, memory); ok
-  // otherwise.  A Parse that returned kNumberedInputError says why here.
+  // Why the scanner could not take in its input (read error, memory) in the
+  // last run; ok otherwise.  A run that ended with kNumberedInputError
+  // says why here.
   const Status& input_status() const { return input_status_; }
 
-  // Used by the grammar: its token source (std::bad_alloc passes through to
-  // Parse), its texts, the start rule's writes and the error print.
+  // Used by the grammar: its token source (InputFailure and std::bad_alloc
+  // pass through to the run), its texts, the start rule's writes and its
+  // error report (the run's error).
   int NextParserToken(SpanText* value);
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);
-  void PrintError(const char* message);
+  void ReportError(const char* message);
 
  private:
   void SetUpScannerIfNeeded();
+  int RunEngine();  // the parse proper; InputFailure and std::bad_alloc pass
 
   TagScanner scanner_;
   SpanArena arena_;
   Status input_status_;
+  std::string run_error_;
 };
 
 NumberedTranslator& ProcessNumberedTranslator();
 int NextTagToken();
 void RestartTagScanner(TextReader* stream);
+// The process-wide run; an error is printed as "Fehler: %s" on standard
+// output (no line end).
 int ParseNumberedTags();
+// That print, for front ends that print it elsewhere (standard error).
+void PrintNumberedError(std::FILE* to, const std::string& error);
 
 }  // namespace k4t

@@ -13,7 +13,6 @@
 %define api.pure full
 %define api.prefix {tag_yy}
 %define api.value.type {k4t::SpanSlot}
-%define api.token.prefix {TOK_}
 %define parse.error simple
 %param {k4t::NumberedTranslator& translator}
 
@@ -24,12 +23,21 @@ class NumberedTranslator;
 }
 }
 
-%code {
-#include <cstring>
+%code provides {
+namespace k4t {
+// End of input, the code the scanner returns when the text is spent.
+inline constexpr int kTagEnd = 0;
+// Runs the generated parser over the translator's scanner: 0 accepted,
+// 1 syntax error, 2 parser stack overflow.  Exhausted memory surfaces as
+// std::bad_alloc, a read error as InputFailure.
+int RunTagGrammar(NumberedTranslator& translator);
+}  // namespace k4t
+}
 
+%code {
 #include "common/markers.h"
+#include "common/translation.h"
 #include "convert/numbered_translator.h"
-#include "convert/tag_grammar.h"
 
 namespace {
 
@@ -41,9 +49,7 @@ int tag_yylex(TAG_YYSTYPE* value, k4t::NumberedTranslator& translator) {
 }
 
 void tag_yyerror(k4t::NumberedTranslator& translator, const char* message) {
-  if (std::strcmp(message, "syntax error") == 0) message = "parse error";
-  else if (std::strcmp(message, "memory exhausted") == 0) message = "parser stack overflow";
-  translator.PrintError(message);
+  translator.ReportError(k4t::TranslatorMessage(message));
 }
 
 k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& form) {
@@ -69,17 +75,20 @@ k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& for
 
 %%
 
+/* tag_file -> item_list: writes the translation. */
 tag_file
   : item_list
       { translator.WriteTranslation($1); }
   ;
 
+/* item_list -> item | item item_list: the items' texts in order. */
 item_list
   : item
   | item item_list
       { $$ = translator.arena().Join($1, $2); }
   ;
 
+/* item -> TEXT_NEWLINE | TAG_COMMENT | text_run | block: its own text. */
 item
   : TEXT_NEWLINE
   | TAG_COMMENT
@@ -87,12 +96,15 @@ item
   | block
   ;
 
+/* text_run -> TEXT_CHAR | TEXT_CHAR text_run: the characters. */
 text_run
   : TEXT_CHAR
   | TEXT_CHAR text_run
       { $$ = translator.arena().Join($1, $2); }
   ;
 
+/* block -> TAG_BEGIN item_list TAG_END | TAG_BEGIN_COMMENTED item_list
+   TAG_END: the list between an opener (with the caption) and a closer. */
 block
   : TAG_BEGIN item_list TAG_END
       {
@@ -110,14 +122,6 @@ block
   ;
 
 %%
-
-static_assert(static_cast<int>(TOK_TAG_COMMENT) == k4t::TAG_COMMENT, "token codes are shared with the scanner");
-static_assert(static_cast<int>(TOK_TEXT_CHAR) == k4t::TEXT_CHAR, "token codes are shared with the scanner");
-static_assert(static_cast<int>(TOK_TEXT_NEWLINE) == k4t::TEXT_NEWLINE, "token codes are shared with the scanner");
-static_assert(static_cast<int>(TOK_TAG_BEGIN) == k4t::TAG_BEGIN, "token codes are shared with the scanner");
-static_assert(static_cast<int>(TOK_TAG_END) == k4t::TAG_END, "token codes are shared with the scanner");
-static_assert(static_cast<int>(TOK_TAG_BEGIN_COMMENTED) == k4t::TAG_BEGIN_COMMENTED,
-              "token codes are shared with the scanner");
 
 namespace k4t {
 

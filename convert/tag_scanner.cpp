@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/numbered_translator.h"
 
 namespace k4t {
 namespace {
@@ -33,20 +32,35 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }  // namespace
 
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
-  arena.Clear();
-  pos_ = 0;
   token_start_ = 0;
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
+  arena.Clear();
+  in_.Bind(stream, arena);
   set_up_ = true;
   value_ = {};
   tag_fail_valid_ = false;
   line_from_ = 1;
   line_end_ = 0;
-  input_status_ = LoadScannerText(stream, text_);
+}
+
+void TagScanner::Rewind() {
+  token_start_ = 0;
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
+  in_.Rewind();
+  set_up_ = true;
+  value_ = {};
+  tag_fail_valid_ = false;
+  line_from_ = 1;
+  line_end_ = 0;
 }
 
 void TagScanner::ReleaseBuffer() {
-  std::string().swap(text_);
-  pos_ = 0;
+  token_start_ = 0;
+  tilde_found_ = false;
+  tilde_from_ = tilde_at_ = 0;
+  in_.ReleaseAbove(kKeptBufferBytes);
   set_up_ = false;
   value_ = {};
   tag_fail_valid_ = false;
@@ -61,27 +75,25 @@ SpanText TagScanner::TakeValue() {
 }
 
 bool TagScanner::At(size_t at, const char* literal, size_t length) const {
-  return at <= text_.size() && text_.size() - at >= length &&
-         std::memcmp(text_.data() + at, literal, length) == 0;
+  return at <= in_.size() && in_.size() - at >= length &&
+         std::memcmp(in_.data() + at, literal, length) == 0;
 }
 
 size_t TagScanner::Digits(size_t from) const {
-  while (from < text_.size() && IsDigit(text_[from])) ++from;
+  while (from < in_.size() && IsDigit(in_.data()[from])) ++from;
   return from;
 }
 
 size_t TagScanner::Letters(size_t from) const {
-  while (from < text_.size() && IsTagLetter(text_[from])) ++from;
+  while (from < in_.size() && IsTagLetter(in_.data()[from])) ++from;
   return from;
 }
 
 void TagScanner::ScanLine(size_t from, size_t* end, size_t* last_close) {
   if (!(from >= line_from_ && from <= line_end_)) {
-    const char* s = text_.data();
-    const size_t n = text_.size();
-    const void* lf = std::memchr(s + from, '\n', n - from);
+    line_end_ = in_.EnsureLine(from);
     line_from_ = from;
-    line_end_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
+    const char* s = in_.data();
     line_last_close_ = kNone;
     for (size_t i = line_end_; i >= from + 2; --i) {
       if (s[i - 2] == '*' && s[i - 1] == '/') {
@@ -109,29 +121,30 @@ size_t TagScanner::MatchComment(size_t body, bool* empty_comment) {
 // Consecutive complete comment lines ("/*~+:" text "*/" and a line feed,
 // blanks in front allowed) from `from`; returns where the run ends.
 size_t TagScanner::MatchCommentLines(size_t from) {
-  const size_t n = text_.size();
   size_t line = from;
   for (;;) {
-    size_t q = line;
-    while (q < n && IsBlank(text_[q])) ++q;
+    const size_t q = in_.EnsureTagWindow(line);
     if (!At(q, kCommentIntroducer.data(), kCommentIntroducer.size())) return line;
     const size_t text_start = q + kCommentIntroducer.size();
     size_t end = 0, last_close = kNone;
     ScanLine(text_start, &end, &last_close);
-    if (end == n || end < text_start + 3 || last_close != end - 2) return line;
+    if (end == in_.size() || end < text_start + 3 || last_close != end - 2) return line;
     line = end + 1;
   }
 }
 
 TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
-  const size_t n = text_.size();
+  // EnsureTagWindow made the tag's line available: every test below stays
+  // within it, but the comment lines of a begin tag read on.
+  const char* s = in_.data();
+  const size_t n = in_.size();
   if (b >= n) return {};
   // A dropped tag: "*/" and its line feed right at `close`.
   const auto dropped = [&](size_t close) -> Match {
     if (!At(close, "*/\n", 3)) return {};
     return {close + 3 - tag_start, 0};
   };
-  const auto colon = [&]() { return b + 1 < n && text_[b + 1] == ':'; };
+  const auto colon = [&]() { return b + 1 < n && s[b + 1] == ':'; };
   const auto number_then_dropped = [&](size_t from) -> Match {
     const size_t d = Digits(from);
     return d > from ? dropped(d) : Match{};
@@ -141,7 +154,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
     return l > from ? number_then_dropped(l) : Match{};
   };
 
-  switch (text_[b]) {
+  switch (s[b]) {
     case '-':
       return number_then_dropped(b + 1);
     case 'X': {
@@ -160,7 +173,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
     }
     case 'E': {
       if (!colon()) return {};
-      if (b + 2 < n && text_[b + 2] == 'A') {
+      if (b + 2 < n && s[b + 2] == 'A') {
         const size_t d = Digits(b + 3);
         if (d > b + 3 && At(d, "*/", 2)) return {d + 2 - tag_start, TAG_END};
         return {};
@@ -188,7 +201,7 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
       const size_t d = Digits(b + 2);
       if (d == b + 2 || !At(d, "*/", 2)) return {};
       const size_t tag_end = d + 2;
-      if (tag_end < n && text_[tag_end] == '\n') {
+      if (tag_end < n && s[tag_end] == '\n') {
         const size_t run_end = MatchCommentLines(tag_end + 1);
         if (run_end > tag_end + 1) return {run_end - tag_start, TAG_BEGIN_COMMENTED};
       }
@@ -200,14 +213,13 @@ TagScanner::Match TagScanner::MatchAfterIntroducer(size_t tag_start, size_t b) {
 }
 
 TagScanner::Match TagScanner::MatchTag() {
-  if (tag_fail_valid_ && pos_ <= tag_fail_at_) return {};
-  const size_t n = text_.size();
-  size_t q = pos_;
-  while (q < n && IsBlank(text_[q])) ++q;
+  const size_t pos = in_.pos;
+  if (tag_fail_valid_ && pos <= tag_fail_at_) return {};
+  const size_t q = in_.EnsureTagWindow(pos);
   Match m;
-  if (At(q, "/*~", 3)) m = MatchAfterIntroducer(pos_, q + 3);
+  if (At(q, "/*~", 3)) m = MatchAfterIntroducer(pos, q + 3);
   if (!m.length) {
-    // Every position from pos_ to q starts this same attempt.
+    // Every position from pos to q starts this same attempt.
     tag_fail_at_ = q;
     tag_fail_valid_ = true;
   }
@@ -217,7 +229,7 @@ TagScanner::Match TagScanner::MatchTag() {
 // The comment of a begin tag: the comment lines after the begin tag's line,
 // each introducer a tab, each "*/" a blank, without the last line feed.
 SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const {
-  std::string_view match(text_.data() + start, end - start);
+  std::string_view match(in_.data() + start, end - start);
   match.remove_prefix(match.find('\n') + 1);
   std::string value = ReplaceAll(ReplaceAll(match, kCommentIntroducer, "\t"), "*/", " ");
   value.pop_back();  // the line feed of the last comment line
@@ -225,15 +237,14 @@ SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& ar
 }
 
 int TagScanner::Next(SpanArena& arena) {
-  const char* s = text_.data();
-  const size_t n = text_.size();
-  while (pos_ < n) {
-    token_start_ = pos_;
-    const char c = s[pos_];
+  while (in_.pos < in_.size() || in_.Fetch()) {
+    token_start_ = in_.pos;
+    const char c = in_.data()[in_.pos];
     if (IsBlank(c) || c == '/') {
       if (const Match m = MatchTag(); m.length) {
-        const size_t start = pos_;
-        pos_ += m.length;
+        const char* s = in_.data();
+        const size_t start = in_.pos;
+        in_.pos += m.length;
         switch (m.token) {
           case 0:
             continue;  // dropped
@@ -243,11 +254,11 @@ int TagScanner::Next(SpanArena& arena) {
             while (IsBlank(s[q])) ++q;
             const size_t text = q + kCommentIntroducer.size();
             value_ = arena.Join(arena.Input(s + start, q - start), arena.Literal(kCommentOpen),
-                                arena.Input(s + text, pos_ - text));
+                                arena.Input(s + text, in_.pos - text));
             return TAG_COMMENT;
           }
           case TAG_BEGIN_COMMENTED:
-            value_ = CommentedBeginValue(start, pos_, arena);
+            value_ = CommentedBeginValue(start, in_.pos, arena);
             return TAG_BEGIN_COMMENTED;
           default:
             value_ = {};
@@ -255,15 +266,86 @@ int TagScanner::Next(SpanArena& arena) {
         }
       }
     }
-    value_ = arena.Input(s + pos_, 1);
-    ++pos_;
+    value_ = arena.Input(in_.data() + in_.pos, 1);
+    ++in_.pos;
     return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
   }
-  token_start_ = n;
+  token_start_ = in_.size();
   // End of input: the next call binds afresh to the tag input stream.  The
   // buffer stays until then, since the parser's values still point into it.
   set_up_ = false;
   return kTagEnd;
+}
+
+}  // namespace k4t
+
+namespace k4t {
+
+size_t TagScanner::NextTilde(size_t from) {
+  if (tilde_found_ && from >= tilde_from_ && from <= tilde_at_) return tilde_at_;
+  // Without a '~' found, [tilde_from_, tilde_at_) holds none: go on from there.
+  const bool go_on = !tilde_found_ && from >= tilde_from_ && from <= tilde_at_;
+  const size_t start = go_on ? tilde_at_ : from;
+  const char* s = in_.data();
+  const size_t n = in_.size();
+  const void* tilde = std::memchr(s + start, '~', n - start);
+  tilde_from_ = go_on ? tilde_from_ : from;
+  tilde_found_ = tilde != nullptr;
+  tilde_at_ = tilde ? static_cast<size_t>(static_cast<const char*>(tilde) - s) : n;
+  return tilde_at_;
+}
+
+size_t TagScanner::StopOfRun(size_t from) {
+  const size_t tilde = NextTilde(from);
+  const void* lf = std::memchr(in_.data() + from, '\n', tilde - from);
+  return lf ? static_cast<size_t>(static_cast<const char*>(lf) - in_.data()) : tilde;
+}
+
+int TagScanner::NextRun(SpanArena& arena) {
+  if (in_.pos >= in_.size() && !in_.Fetch()) return Next(arena);
+  const char* s = in_.data();
+  size_t n = in_.size();
+  const size_t start = in_.pos;
+  size_t end = start;
+  for (;;) {
+    // Every tag begins with "/*~" (blanks in front belong to it): only a
+    // '~' can end a run early, besides a line feed.
+    end = StopOfRun(end);
+    if (end == n) {
+      // The buffer may end inside a tag's "/*" or its blanks: the run stops
+      // before them, unless nothing would be left, then the text reads on.
+      size_t safe = end;
+      if (safe > start && s[safe - 1] == '*') --safe;
+      if (safe > start && s[safe - 1] == '/') --safe;
+      while (safe > start && IsBlank(s[safe - 1])) --safe;
+      if (safe > start) {
+        end = safe;
+        break;
+      }
+      if (!in_.Fetch()) break;  // the end of the input: no tag follows
+      s = in_.data();
+      n = in_.size();
+      continue;
+    }
+    if (s[end] == '\n' || end < start + 2 || s[end - 1] != '*' || s[end - 2] != '/') break;
+    size_t tag_start = end - 2;
+    while (tag_start > start && IsBlank(s[tag_start - 1])) --tag_start;
+    in_.pos = tag_start;
+    const bool tag = MatchTag().length != 0;
+    in_.pos = start;
+    s = in_.data();  // the match may have read on
+    n = in_.size();
+    if (tag) {
+      end = tag_start;
+      break;
+    }
+    ++end;
+  }
+  if (end == start) return Next(arena);
+  token_start_ = start;
+  in_.pos = end;
+  value_ = arena.Input(s + start, end - start);
+  return TEXT_CHAR;
 }
 
 }  // namespace k4t

@@ -1,5 +1,6 @@
 // The numbered-tag scanner: longest-match tokens of K4T files whose tags
-// carry numbers.  Every character outside tags is a token of its own; tags
+// carry numbers.  Every character outside tags is a token of its own (NextRun
+// hands a run of them on as one, for the fast path); tags
 // without a counterpart in the marker format are dropped here.
 #pragma once
 
@@ -7,35 +8,48 @@
 #include <string>
 #include <string_view>
 
+#include "common/scanner_input.h"
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
+#include "convert/tag_grammar.tab.h"
 
 namespace k4t {
 
 class TagScanner {
  public:
-  // Discards all buffered text and binds to `stream`, which is read to its
-  // end at once.  A null stream binds to nothing (the next token is 0).
+  // Discards all buffered text and binds to `stream`, which is read in
+  // chunks as the tokens need it.  A null stream binds to nothing (the next
+  // token is 0).
   // Clears `arena`: values of earlier tokens are gone afterwards.
   void Restart(TextReader* stream, SpanArena& arena);
-  // The next token code (see TagToken), 0 at end of input.  Stores the
+  // The next token code (tag_grammar.y), 0 at end of input.  Stores the
   // token's value first.  At end of input the scanner drops its set-up, so
-  // the next call after a 0 needs a Restart again.
+  // the next call after a 0 needs a Restart again.  A read error throws
+  // InputFailure.
   int Next(SpanArena& arena);
+  // Next, but a run of text characters that holds no line feed and no tag
+  // comes as one TEXT_CHAR token whose value spans the whole run.
+  int NextRun(SpanArena& arena);
+  // Back to the first character of the text read so far, set up, as if
+  // bound again to the same stream (nothing is read twice).
+  void Rewind();
+  // Where the next token starts (an offset into the text read so far).
+  size_t position() const { return in_.pos; }
 
   bool set_up() const { return set_up_; }
   SpanText value() const { return value_; }
-  // The decoded input and where the token returned last begins and ends in
-  // it (a tag with the blanks in front of it; the end of input at its size).
-  std::string_view text() const { return text_; }
+  // The decoded input read so far and where the token returned last begins
+  // and ends in it (a tag with the blanks in front of it; the end of input
+  // at its size).
+  std::string_view text() const { return {in_.data(), in_.size()}; }
   size_t token_start() const { return token_start_; }
-  size_t token_end() const { return pos_; }
+  size_t token_end() const { return in_.pos; }
+  // The line where a run stopped, read whole (ScannerInput::ReadRestOfLine).
+  void ReadRestOfLine() { in_.ReadRestOfLine(); }
   // Hands the value over to the caller; the slot is empty afterwards.
   SpanText TakeValue();
-  // A read error or exhausted memory while binding; the run must fail.
-  const Status& input_status() const { return input_status_; }
-  // Gives the buffered text back (after a run).
+  // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
  private:
@@ -55,19 +69,26 @@ class TagScanner {
   // the last "*/" in [from, end), or npos.
   void ScanLine(size_t from, size_t* end, size_t* last_close);
   SpanText CommentedBeginValue(size_t start, size_t end, SpanArena& arena) const;
+  // The next '~' at or after `from`, or size(); the end of a text run (the
+  // first line feed or '~').  Both remember their search, so many tags on
+  // one long line do not search the line again and again.
+  size_t NextTilde(size_t from);
+  size_t StopOfRun(size_t from);
 
-  std::string text_;
-  size_t pos_ = 0;
+  ScannerInput in_;
   size_t token_start_ = 0;
   bool set_up_ = false;
   SpanText value_;
-  Status input_status_;
   // No tag starts at any position up to this one (a failed attempt after a
   // run of blanks is the same attempt from every blank of the run).
   size_t tag_fail_at_ = 0;
   bool tag_fail_valid_ = false;
   // The line scanned last: [line_from_, line_end_) and its last "*/".
   size_t line_from_ = 1, line_end_ = 0, line_last_close_ = 0;
+  // The last '~' search: from tilde_from_, found at tilde_at_, or (not
+  // found) none before tilde_at_.
+  size_t tilde_from_ = 0, tilde_at_ = 0;
+  bool tilde_found_ = false;
 };
 
 }  // namespace k4t

@@ -18,8 +18,6 @@ Diagnostic FileError(std::string message, bool at_start) {
 
 }  // namespace
 
-FileChecker::FileChecker() { numbered_.error_print = nullptr; }
-
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,
                                             std::vector<Diagnostic>* diagnostics) {
   Outcome outcome;
@@ -36,14 +34,14 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mod
     LegacyExplainer explainer(legacy_);
     legacy_.observer = diagnostics ? &explainer : nullptr;
     legacy_.source_file_name = path;
-    result = legacy_.Translate(in, out);
+    result = legacy_.Translate(in, out).result;
     legacy_.observer = nullptr;
     if (result == kLegacyInputError) outcome.why = legacy_.last_error;
     else if (diagnostics) *diagnostics = explainer.Finish(result);
   } else {
     NumberedExplainer explainer(numbered_);
     numbered_.observer = diagnostics ? &explainer : nullptr;
-    result = numbered_.Translate(in, out);
+    result = numbered_.Translate(in, out).result;
     numbered_.observer = nullptr;
     if (result == kNumberedInputError) outcome.why = numbered_.input_status().message;
     else if (diagnostics) *diagnostics = explainer.Finish(result);

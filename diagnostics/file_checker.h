@@ -14,8 +14,6 @@ namespace k4t {
 
 class FileChecker {
  public:
-  FileChecker();
-
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
   // The places behind a translation that failed or repaired an error, or

@@ -36,7 +36,11 @@ std::string_view ParseExplainer::TagText(const Token& token) const {
 size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text(), token.start); }
 
 const LineIndex& ParseExplainer::Lines() const {
-  if (!lines_) lines_ = std::make_unique<LineIndex>(text());
+  if (!lines_) {
+    lines_ = std::make_unique<LineIndex>(text());
+  } else if (!lines_->Indexes(text())) {
+    lines_->Follow(text());
+  }
   return *lines_;
 }
 

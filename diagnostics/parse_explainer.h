@@ -68,7 +68,8 @@ class ParseExplainer : public TokenObserver {
   const LineIndex& Lines() const;
 
   Token last_;
-  mutable std::unique_ptr<LineIndex> lines_;  // made when a place is needed
+  // Made when a place is needed; follows the text as the scanner reads on.
+  mutable std::unique_ptr<LineIndex> lines_;
   bool failed_ = false;
   std::optional<Pending> error_;
   size_t error_token_ = 0;

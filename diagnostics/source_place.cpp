@@ -5,9 +5,10 @@
 
 namespace k4t {
 
-LineIndex::LineIndex(std::string_view text) : text_(text) {
-  starts_.push_back(0);
-  for (const char* p = text.data(), *end = text.data() + text.size();
+void LineIndex::Follow(std::string_view text) {
+  const size_t indexed = text_.size();
+  text_ = text;
+  for (const char* p = text.data() + indexed, *end = text.data() + text.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;)
     starts_.push_back(static_cast<size_t>(++p - text.data()));
 }

@@ -13,14 +13,20 @@ namespace k4t {
 // search each.  Lines are counted by line feeds, columns in bytes.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text);
+  explicit LineIndex(std::string_view text) { Follow(text); }
+  // The same text, grown at its end (and maybe moved): a scanner reads on
+  // after places have been asked for.  Only the new part is searched.
+  void Follow(std::string_view text);
+  bool Indexes(std::string_view text) const {
+    return text.data() == text_.data() && text.size() == text_.size();
+  }
   // The place of byte `offset` (offset == size: just after the last byte).
   Place At(size_t offset) const;
   size_t LineOf(size_t offset) const;
 
  private:
   std::string_view text_;
-  std::vector<size_t> starts_;
+  std::vector<size_t> starts_{0};
 };
 
 // `offset` moved past blanks and tabs (a tag's match starts with them).

@@ -1,19 +1,22 @@
 // libFuzzer target: arbitrary bytes through both translators with an
-// explainer listening, as `k4t check` runs them.  The translator's result
-// decides; the explanation must agree with it: no error for an accepted
-// file, exactly one error, last, for a failed one, every place inside the
-// text, and never the catch-all message (the explainer always knows why).
+// explainer listening, as `k4t check` runs them.  Listening changes nothing
+// that the run makes.  The translator's result decides; the explanation must
+// agree with it: no error for an accepted file, exactly one error, last, for
+// a failed one, every place inside the text, and never the catch-all message
+// (the explainer always knows why).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/scanner_input.h"
 #include "common/text_stream.h"
 #include "convert/numbered_translator.h"
 #include "diagnostics/legacy_explainer.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/numbered_explainer.h"
+#include "fuzz/engine_diff.h"
 #include "prep/legacy_translator.h"
 
 namespace {
@@ -48,17 +51,23 @@ void CheckExplanation(const char* kind, int result, const std::vector<k4t::Diagn
 
 template <class Translator, class Explainer>
 void Explain(const char* kind, Translator& tr, const std::string& bytes) {
+  // A run with a listener must come to the same result, output and error as
+  // one without (the numbered translator leaves its fast path for it).
+  const k4t::fuzz::EngineOutcome plain = k4t::fuzz::RunInMemory(tr, bytes);
   k4t::TextReader in;
   in.OpenBytes(bytes);
-  std::string sink;
+  k4t::fuzz::EngineOutcome listened{0, {}, {}};
   k4t::TextWriter out;
-  out.AttachMemory(&sink);
+  out.AttachMemory(&listened.output);
   Explainer explainer(tr);
   tr.observer = &explainer;
-  const int result = tr.Translate(in, out);
+  k4t::TranslateOutcome run = tr.Translate(in, out);
   tr.observer = nullptr;
   out.Close();
-  CheckExplanation(kind, result, explainer.Finish(result));
+  listened.result = run.result;
+  listened.error = std::move(run.error);
+  k4t::fuzz::CompareEngines(kind, bytes, plain, listened);
+  CheckExplanation(kind, listened.result, explainer.Finish(listened.result));
 }
 
 }  // namespace
@@ -66,7 +75,9 @@ void Explain(const char* kind, Translator& tr, const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::LegacyTranslator legacy;
   static k4t::NumberedTranslator numbered;
-  numbered.error_print = nullptr;
+  // Small chunks put tags and error places across chunk ends (the size
+  // from the last byte).
+  k4t::SetScannerFirstChunk(size > 0 ? 1 + data[size - 1] % 64 : 0);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Explain<k4t::LegacyTranslator, k4t::LegacyExplainer>("legacy", legacy, bytes);
   Explain<k4t::NumberedTranslator, k4t::NumberedExplainer>("numbered", numbered, bytes);

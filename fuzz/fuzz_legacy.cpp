@@ -21,12 +21,12 @@ Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
   Outcome outcome{0, {}};
   k4t::TextWriter out;
   out.AttachMemory(&outcome.output);
-  const unsigned long long errors_before = tr.errors_reported;
-  outcome.result = tr.Translate(in, out);
+  const k4t::TranslateOutcome run = tr.Translate(in, out);
+  outcome.result = run.result;
   out.Close();
 
   // A failed run always says why; the reason names the source file.
-  const bool reported = tr.errors_reported != errors_before;
+  const bool reported = !run.error.empty();
   const char* problem = nullptr;
   if (outcome.result < 0 || outcome.result > 2) problem = "result out of range";
   if (outcome.result == 1 && (!reported || tr.last_error != "parse error in fuzz.k4t"))

@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes through the numbered-tag translator, in
-// memory, with its "Fehler: %s" print captured.  One translator serves every
+// memory, with the error of each run checked.  One translator serves every
 // input, as the process-wide one serves a whole batch run.
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +14,6 @@
 
 namespace {
 
-char g_print_buffer[256];
-std::FILE* g_print = nullptr;
-
 using k4t::fuzz::Outcome;
 
 Outcome Translate(k4t::NumberedTranslator& tr, std::string bytes) {
@@ -25,19 +22,16 @@ Outcome Translate(k4t::NumberedTranslator& tr, std::string bytes) {
   Outcome outcome{0, {}};
   k4t::TextWriter out;
   out.AttachMemory(&outcome.output);
-  std::memset(g_print_buffer, 0, sizeof g_print_buffer);
-  std::rewind(g_print);
-  tr.error_print = g_print;
-  outcome.result = tr.Translate(in, out);
+  const k4t::TranslateOutcome run = tr.Translate(in, out);
+  outcome.result = run.result;
   out.Close();
-  std::fflush(g_print);
-  const std::string printed(g_print_buffer, static_cast<size_t>(std::ftell(g_print)));
+  const std::string& printed = run.error;
 
   const char* problem = nullptr;
   if (outcome.result < 0 || outcome.result > 2) problem = "result out of range";
   if (outcome.result == 0 && !printed.empty()) problem = "error print on success";
-  if (outcome.result == 1 && printed != "Fehler: parse error") problem = "result 1 without its print";
-  if (outcome.result == 2 && printed != "Fehler: parser stack overflow")
+  if (outcome.result == 1 && printed != "parse error") problem = "result 1 without its print";
+  if (outcome.result == 2 && printed != "parser stack overflow")
     problem = "result 2 without its print";
   if (outcome.result == 2 && !outcome.output.empty()) problem = "output after a stack overflow";
   if (outcome.result == 0 && outcome.output.empty()) problem = "accepted with no output";
@@ -50,15 +44,6 @@ Outcome Translate(k4t::NumberedTranslator& tr, std::string bytes) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_print = fmemopen(g_print_buffer, sizeof g_print_buffer, "w");
-  if (!g_print) {
-    std::perror("fmemopen");
-    std::abort();
-  }
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::NumberedTranslator translator;

@@ -9,10 +9,20 @@
 namespace k4t { class LegacyTranslator; }
 }
 
+%code provides {
+namespace k4t {
+// End of input, the code the scanner returns when the text is spent.
+inline constexpr int kLegacyEnd = 0;
+// Runs the generated parser over the translator's scanner: 0 accepted,
+// 1 syntax error, 2 parser stack overflow.
+int RunLegacyGrammar(LegacyTranslator& translator);
+}  // namespace k4t
+}
+
 %code {
-#include <cstring>
 
 #include "common/markers.h"
+#include "common/translation.h"
 #include "prep/legacy_translator.h"
 
 /* Fixed stacks: the limit is the same 30,000 entries from start to end. */
@@ -55,15 +65,18 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
 
 %%
 
+/* legacy_file -> sequence: writes the translation. */
 legacy_file
   : sequence                                   { tr.WriteTranslation($1); }
   ;
 
+/* sequence -> element | element sequence: the elements' texts in order. */
 sequence
   : element                                    { $$ = $1; }
   | element sequence                           { $$ = ARENA.Join($1, $2); }
   ;
 
+/* element -> SOURCE_CHAR | a block | k_comment | comment: its own text. */
 element
   : SOURCE_CHAR                                { $$ = $1; }
   | f_block                                    { $$ = $1; }
@@ -76,10 +89,13 @@ element
   | comment                                    { $$ = $1; }
   ;
 
+/* f_block -> TAG_F sequence TAG_E: the body alone. */
 f_block
   : TAG_F sequence TAG_E                       { $$ = $2; }
   ;
 
+/* a_block -> TAG_A [comment_lines] sequence TAG_E: the body between an
+   opener (with the caption) and a closer. */
 a_block
   : TAG_A sequence TAG_E
       { $$ = ARENA.Join(LIT(k4t::Markers().opener), $2, LIT(k4t::Markers().closer)); }
@@ -88,19 +104,27 @@ a_block
                     $3, LIT(k4t::Markers().closer)); }
   ;
 
+/* i_block -> TAG_I sequence TAG_E: the body alone. */
 i_block
   : TAG_I sequence TAG_E                       { $$ = $2; }
   ;
 
+/* c_block -> TAG_C sequence TAG_E: the body alone. */
 c_block
   : TAG_C sequence TAG_E                       { $$ = $2; }
   ;
 
+/* comment_lines -> TAG_COMMENT_LINE | TAG_COMMENT_LINE comment_lines: the
+   lines' texts in order. */
 comment_lines
   : TAG_COMMENT_LINE                           { $$ = $1; }
   | TAG_COMMENT_LINE comment_lines             { $$ = ARENA.Join($1, $2); }
   ;
 
+/* comment -> COMMENT_OPEN sequence (COMMENT_CLOSE | error | TAG_T | TAG_DASH
+   | TAG_DASH_NUMBER) | COMMENT_OPEN COMMENT_CLOSE: the text as an ordinary
+   comment, a one-line comment when a tag or the error recovery ends it,
+   nothing when empty. */
 comment
   : COMMENT_OPEN sequence COMMENT_CLOSE        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */")); }
   | COMMENT_OPEN sequence error                { $$ = k4t::MakeLineComment(ARENA, $2); }
@@ -110,14 +134,17 @@ comment
   | COMMENT_OPEN sequence TAG_DASH_NUMBER      { $$ = k4t::MakeLineComment(ARENA, $2); }
   ;
 
+/* l_block -> TAG_L sequence TAG_E: the body alone. */
 l_block
   : TAG_L sequence TAG_E                       { $$ = $2; }
   ;
 
+/* u_block -> TAG_U sequence TAG_E: the body alone. */
 u_block
   : TAG_U sequence TAG_E                       { $$ = $2; }
   ;
 
+/* k_comment -> TAG_K comment_lines: the lines as one ordinary comment. */
 k_comment
   : TAG_K comment_lines                        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */\n")); }
   ;
@@ -125,7 +152,7 @@ k_comment
 %%
 
 static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
-  const int token = tr.NextToken();
+  const int token = tr.NextParserToken();
   // Only comment lines and source characters carry a text the actions read.
   *value = (token == TAG_COMMENT_LINE || token == SOURCE_CHAR) ? tr.scanner().value()
                                                                : k4t::SpanText{};
@@ -133,9 +160,7 @@ static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
 }
 
 static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message) {
-  // Bison's wording, in the translator's own.
-  tr.ReportError(std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow"
-                                                               : "parse error");
+  tr.ReportError(k4t::TranslatorMessage(message));
 }
 
 namespace k4t {

@@ -6,50 +6,54 @@
 #include <string>
 #include <string_view>
 
+#include "common/scanner_input.h"
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
-#include "prep/legacy_tokens.h"
+#include "prep/legacy_grammar.tab.h"
 
 namespace k4t {
 
+struct LegacyTagRule;  // one row of the tag table
+
 class LegacyScanner {
  public:
-  // Discards all buffered text, binds to `stream` (read to its end at once)
-  // and clears the open-comment flag.  A null stream binds to nothing.
+  // Discards all buffered text, binds to `stream` (read in chunks as the
+  // tokens need it) and clears the open-comment flag.  A null stream binds
+  // to nothing.
   void Restart(TextReader* stream, SpanArena& arena);
   // The next token code, 0 at end of input.  TAG_COMMENT_LINE and
-  // SOURCE_CHAR store their value in value() first.
+  // SOURCE_CHAR store their value in value() first.  A read error throws
+  // InputFailure.
   int Next(SpanArena& arena);
+  // Where the next token starts (an offset into the text read so far).
+  size_t position() const { return in_.pos; }
 
   SpanText value() const { return value_; }
   bool comment_open() const { return comment_open_; }
-  // The decoded input and where the token returned last begins and ends in
-  // it (a tag with the blanks in front of it; the end of input at its size).
-  std::string_view text() const { return text_; }
+  // The decoded input read so far and where the token returned last begins
+  // and ends in it (a tag with the blanks in front of it; the end of input
+  // at its size).
+  std::string_view text() const { return {in_.data(), in_.size()}; }
   size_t token_start() const { return token_start_; }
-  size_t token_end() const { return pos_; }
+  size_t token_end() const { return in_.pos; }
+  // The line where a run stopped, read whole (ScannerInput::ReadRestOfLine).
+  void ReadRestOfLine() { in_.ReadRestOfLine(); }
   bool set_up() const { return set_up_; }
-  // A read error or exhausted memory while binding; the run must fail.
-  const Status& input_status() const { return input_status_; }
-  // Gives the buffered text back (after a run).
+  // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
  private:
-  // Length of the tag (rules 1 to 14) at pos_, or 0; its rule in *rule.
-  size_t MatchTag(int* rule);
-  size_t LineEnd(size_t from);  // position of the next '\n' at/after from, or size
+  // Length of the tag at the current position, or 0; its rule in *rule.
+  size_t MatchTag(const LegacyTagRule** rule);
 
-  std::string text_;
-  size_t pos_ = 0;
+  ScannerInput in_;
   size_t token_start_ = 0;
   bool set_up_ = false;
   bool comment_open_ = false;
   SpanText value_;
-  Status input_status_;
   size_t tag_fail_at_ = 0;     // no tag starts at any position <= this (blank runs)
   bool tag_fail_valid_ = false;
-  size_t line_from_ = 1, line_end_ = 0;  // cache: first '\n' at/after line_from_
 };
 
 }  // namespace k4t

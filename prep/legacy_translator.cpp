@@ -8,39 +8,52 @@
 
 namespace k4t {
 
-int RunLegacyGrammar(LegacyTranslator& translator);  // the generated parser
-
-int LegacyTranslator::NextToken() {
+int LegacyTranslator::NextParserToken() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   const int token = scanner_.Next(arena_);
   if (observer) observer->OnToken(token, scanner_.token_start(), scanner_.token_end());
   return token;
 }
 
+int LegacyTranslator::NextToken() {
+  try {
+    return NextParserToken();
+  } catch (const InputFailure& failure) {
+    SetLastError(texts::ReadError(source_file_name, failure.status.message));
+  } catch (const std::bad_alloc&) {
+    ReportError("out of memory");
+  }
+  return kLegacyEnd;
+}
+
 void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(stream, arena_); }
 
 int LegacyTranslator::Parse() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
-  if (const Status& read = scanner_.input_status(); !read) {
-    SetLastError(texts::ReadError(source_file_name, read.message));
-    return kLegacyInputError;
-  }
   try {
-    return RunLegacyGrammar(*this);
+    const int result = RunLegacyGrammar(*this);
+    // A listener shows the line where a failed run stopped.
+    if (observer && result != kLegacyAccepted) scanner_.ReadRestOfLine();
+    return result;
+  } catch (const InputFailure& failure) {
+    SetLastError(texts::ReadError(source_file_name, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
-    return kLegacyInputError;
   }
+  return kLegacyInputError;
 }
 
-int LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
+TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
   input = &in;
   output = &out;
+  run_error_.clear();
   RestartScanner(&in);
-  const int result = Parse();
+  TranslateOutcome outcome;
+  outcome.result = Parse();
+  outcome.error = std::move(run_error_);
   input = nullptr;
   output = nullptr;
-  return result;
+  return outcome;
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
@@ -49,25 +62,17 @@ void LegacyTranslator::ReportError(std::string_view message) {
 }
 
 void LegacyTranslator::SetLastError(std::string text) {
-  last_error = std::move(text);
-  ++errors_reported;
+  last_error = text;
+  run_error_ = std::move(text);
 }
 
 void LegacyTranslator::WriteTranslation(SpanText text) {
-  if (!output) return;
-  const MarkerForms& forms = Markers();
-  output->Write(forms.header);
-  output->Write(forms.opener);
-  arena_.ForEach(text, [&](const char* bytes, size_t length) {
-    output->Write(bytes, length);
-    return true;
-  });
-  output->Write(forms.closer);
+  if (output) k4t::WriteTranslation(*output, arena_, text, Markers().closer);
 }
 
 void LegacyTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
-  arena_.Release();
+  arena_.ReleaseAbove(kKeptBufferBytes);
 }
 
 SpanText MakeLineComment(SpanArena& arena, SpanText text) {

@@ -9,17 +9,16 @@
 #include "common/span_text.h"
 #include "common/text_stream.h"
 #include "common/token_observer.h"
+#include "common/translation.h"
 #include "prep/legacy_scanner.h"
 
 namespace k4t {
 
-// Results of ParseLegacy.
-enum LegacyResult : int {
-  kLegacyAccepted = 0,
-  kLegacySyntaxError = 1,
-  kLegacyStackOverflow = 2,
-  kLegacyInputError = 3,  // read error or exhausted memory; the run failed
-};
+// The results under the names the pre-parser's callers use.
+inline constexpr TranslateResult kLegacyAccepted = kAccepted;
+inline constexpr TranslateResult kLegacySyntaxError = kSyntaxError;
+inline constexpr TranslateResult kLegacyStackOverflow = kStackOverflow;
+inline constexpr TranslateResult kLegacyInputError = kInputError;
 
 class LegacyTranslator {
  public:
@@ -30,34 +29,37 @@ class LegacyTranslator {
   std::string source_file_name;
   // The text of the most recent reported error; never cleared.
   std::string last_error;
-  // How many errors have been reported so far (tells a caller whether a run
-  // set the last error text).
-  unsigned long long errors_reported = 0;
   // Told about every token and reported error when set (diagnostics).
   TokenObserver* observer = nullptr;
 
-  int NextToken();                  // NextLegacyToken
+  // NextLegacyToken: a read error is reported and ends the input.
+  int NextToken();
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner
   int Parse();                      // ParseLegacy: 0, 1, 2 (3 on input failure)
   // One whole run: binds both stream slots, restarts the scanner on `in`,
-  // parses and clears the slots again.  The streams stay open.
-  int Translate(TextReader& in, TextWriter& out);
+  // parses and clears the slots again.  The streams stay open.  The error
+  // of the outcome is the run's last error text (also in last_error).
+  TranslateOutcome Translate(TextReader& in, TextWriter& out);
   void ReportError(std::string_view message);  // ReportLegacyError
-  // Sets the last error text as it stands (and counts it as reported).
+  // Sets the last error text as it stands.
   void SetLastError(std::string text);
 
   // The token value slot, as text (for tests and tools).
   std::string TokenValue() const { return arena_.ToString(scanner_.value()); }
   const LegacyScanner& scanner() const { return scanner_; }
 
-  // Gives back the memory of the last run (buffers, texts).
+  // Gives back the memory of the last run (buffers, texts) beyond what an
+  // ordinary file needs (kKeptBufferBytes each), which stays for the next.
   void ReleaseMemory();
 
-  // Used by the grammar's actions.
+  // Used by the grammar: its token source (a read error throws
+  // InputFailure, caught by Parse) and the actions' texts.
+  int NextParserToken();
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 
  private:
+  std::string run_error_;  // the last error text reported in this Translate
   LegacyScanner scanner_;
   SpanArena arena_;
 };

@@ -55,15 +55,14 @@ void PreParser::Fail(PreParseRun& run, std::string text) {
 
 void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   LegacyTranslator& tr = translator_;
-  const auto errors_before = tr.errors_reported;
-  const int result = tr.Translate(in, out);
+  const TranslateOutcome outcome = tr.Translate(in, out);
   // A run that could not read its input has no translation to show: the
   // output stays as it was.  A parse error keeps what the grammar wrote.
-  if (result == kLegacyInputError) out.Discard();
+  if (outcome.result == kLegacyInputError) out.Discard();
   const Status written = out.Close();
   tr.ReleaseMemory();
-  run.accepted = (result == kLegacyAccepted);
-  run.error_reported = tr.errors_reported != errors_before;
+  run.accepted = (outcome.result == kLegacyAccepted);
+  run.error_reported = !outcome.error.empty();
   if (!written) Fail(run, written.message);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and prints the speed and memory ratios of
-# both translators and the CLI scaling in one block (bench/report.sh).
+# Builds the benchmarks (Release) and prints every goal with its measured
+# figure and the peers beside it (cat, a memchr copy, the text-stream copy):
+# both translators in process, whole k4t processes against cat, memory, the
+# CLI's scaling and system calls per file, in one block (bench/report.sh).
 #
 #   scripts/bench.sh               build into build-bench/, then report
 #   BENCH_BUILD_DIR=... scripts/bench.sh

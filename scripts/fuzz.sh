@@ -4,6 +4,7 @@
 #
 #   scripts/fuzz.sh                 every target, FUZZ_SECONDS (default 20) each
 #   scripts/fuzz.sh legacy numbered only the named targets
+#   (numbered_engines, legacy_engines: the differential targets, fuzz/engine_diff.h)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh
 #   FUZZ_BUILD_DIR=... FUZZ_JOBS=... (build parallelism)
 #
@@ -16,7 +17,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(legacy numbered filetype check)
+[ ${#targets[@]} -gt 0 ] || targets=(legacy numbered filetype check numbered_engines legacy_engines)
 
 for tool in clang clang++ cmake; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing" >&2; exit 2; }
@@ -46,15 +47,16 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target      # grows across runs; seeds copied in
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
-  # The check target reads both kinds of file: it starts from both corpora.
-  seeds=$target
+  # The check target reads both kinds of file: it starts from both corpora;
+  # a differential target from its translator's.
+  seeds=${target%_engines}
   [ "$target" = check ] && seeds="legacy numbered"
   for s in $seeds; do cp -n "$root/fuzz/corpus/$s/"* "$corpus/" 2>/dev/null || true; done
   common=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   log=$build/fuzz_$target.log
   case $target in
-    legacy|numbered|check)
+    legacy|numbered|check|legacy_engines|numbered_engines)
       limits=$build/limits
       make_limit_inputs "$limits"
       echo "== fuzz_$target: the stack-limit inputs"
@@ -66,8 +68,9 @@ for target in "${targets[@]}"; do
       fi ;;
   esac
   options=("${common[@]}" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1)
-  [ -f "$root/fuzz/dict/$target.dict" ] && options+=(-dict="$root/fuzz/dict/$target.dict")
-  [ "$target" = check ] && options+=(-dict="$root/fuzz/dict/legacy.dict")
+  dict=$root/fuzz/dict/${target%_engines}.dict
+  [ "$target" = check ] && dict=$root/fuzz/dict/legacy.dict
+  [ -f "$dict" ] && options+=(-dict="$dict")
   echo "== fuzz_$target: ${seconds}s"
   if "$bin" "${options[@]}" "$corpus" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|Done [0-9]+ runs" "$log" || true

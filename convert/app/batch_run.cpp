@@ -44,7 +44,7 @@ void RunBatchConversion(BatchRunDialog& dialog) {
   }
   const bool numbered = dialog.NumberedTags() != FALSE;
   ComponentTranslator component;
-  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator());
+  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator(), stdout);
   batch::Translator& translator = numbered ? static_cast<batch::Translator&>(numbered_tags) : component;
   const batch::RunInputs inputs(FilesOf(dialog));
 

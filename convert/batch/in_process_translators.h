@@ -4,6 +4,8 @@
 // thread at a time.
 #pragma once
 
+#include <cstdio>
+
 #include "convert/batch/conversion_step.h"
 #include "convert/numbered_translator.h"
 #include "prep/preparser.h"
@@ -21,11 +23,15 @@ class InProcessLegacy final : public Translator {
 
 class InProcessNumbered final : public Translator {
  public:
-  explicit InProcessNumbered(NumberedTranslator& translator) : translator_(translator) {}
+  // `error_print`: where a failed file's "Fehler: %s" goes (K4TConvert's
+  // process-wide translator prints on standard output); null prints nothing.
+  explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr)
+      : translator_(translator), error_print_(error_print) {}
   FileResult Convert(const std::string& source, const std::string& output) override;
 
  private:
   NumberedTranslator& translator_;
+  std::FILE* error_print_;
 };
 
 }  // namespace k4t::batch

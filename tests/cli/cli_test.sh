@@ -190,6 +190,22 @@ check "convert --explain: list unchanged" test "$(lines list)" = "$(printf 'pars
 check "convert --explain: after the summary" \
   test "$(lines err | sed -n '/files not converted$/,$p' | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
 
+# --- endless input --------------------------------------------------------
+# Both translators stop at the stack overflow that the first 30,000
+# characters decide, in bounded memory (no full read of the input).
+if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
+  # The bound on memory, where the binary starts under it at all (a
+  # sanitizer build reserves far more address space).
+  limit=300000
+  (ulimit -v $limit; exec "$k4t" --version) >/dev/null 2>&1 || limit=unlimited
+  (ulimit -v $limit; exec timeout 20 "$k4t" prep /dev/zero endless.out) >/dev/null 2>err
+  check "prep /dev/zero exits 1" test $? -eq 1
+  check "prep /dev/zero overflows" test "$(cat err)" = "parser stack overflow in /dev/zero"
+  (ulimit -v $limit; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
+  check "numbered /dev/zero exits 1" test $? -eq 1
+  check "numbered /dev/zero overflows" test "$(cat out)" = "Fehler: parser stack overflow"
+fi
+
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/scanner_input.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
 #include "test_files.h"
@@ -35,17 +36,23 @@ std::string JsonPath(const std::string& path) {
   return out;
 }
 
+// The translators read in chunks and the explainers name places while the
+// text still grows: every report is the same whatever the chunk size.
 void ExpectReports(const std::vector<ReportCase>& cases) {
   testing::ScratchDir dir;
   FileChecker checker;
-  for (const ReportCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.File("case.k4t");
-    testing::WriteBytes(path, c.input);
-    const FileCheck check = checker.Check(path, c.mode);
-    EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
-    EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
+  for (const size_t first_chunk : {size_t{0}, size_t{1}, size_t{7}}) {
+    SetScannerFirstChunk(first_chunk);  // 0: the ordinary size
+    for (const ReportCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", first chunk " + std::to_string(first_chunk));
+      const std::string path = dir.File("case.k4t");
+      testing::WriteBytes(path, c.input);
+      const FileCheck check = checker.Check(path, c.mode);
+      EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
+      EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
+    }
   }
+  SetScannerFirstChunk(0);
 }
 
 TEST(CheckReport, BrokenFilesOfBothKinds) {
@@ -291,6 +298,22 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:7*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"a warning, then an error on a later line", kNumbered,
+     "/*~A:7*/\n"
+     "x;\n"
+     "/*~E:A3*/\n"
+     "y;\n"
+     "/*~E:A3*/\n",
+     "FILE:3:1: warning: end tag \"/*~E:A3*/\" closes the block opened by \"/*~A:7*/\" at line 1 (the numbers differ)\n"
+     "/*~E:A3*/\n"
+     "^\n"
+     "FILE:1:1: note: block opened here\n"
+     "/*~A:7*/\n"
+     "^\n"
+     "FILE:5:1: error: end tag \"/*~E:A3*/\" closes no open block\n"
+     "/*~E:A3*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]},{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes no open block\",\"notes\":[]}]}\n"},
     {"empty block", kNumbered,
      "/*~A:1*/\n"
      "/*~+:caption*/\n"
@@ -335,6 +358,12 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
   ExpectReports({
       {"legacy: one long text", kLegacy, kHeader + x29999,
        "FILE:2:29999: error: " + overflow + "\n" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
+           "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
+           overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
+           "the end of the file\"}]}]}\n"},
+      {"legacy: one long text, the line going on", kLegacy, kHeader + x29999 + "x" + x29999 + "\n",
+       "FILE:2:29999: error: " + overflow + "\n" + x29999 + "x" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
            "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +

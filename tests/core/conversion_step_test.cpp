@@ -50,7 +50,6 @@ class Step : public ::testing::Test {
 TEST_F(Step, AnOutputThatNamesAnyInputIsRefusedBeforeAnythingIsWritten) {
   const std::string a = Make("a", "x.k4t", kNumberedGood);
   const std::string b = Make("b", "x.k4t", kNumberedOther);
-  numbered_.error_print = nullptr;
   for (const std::string& destination : {Folder("a"), Folder("b")}) {
     const batch::RunInputs inputs({a, b});
     for (const std::string& source : {a, b}) {
@@ -113,7 +112,6 @@ TEST_F(Step, OutcomesAndTheirTextsInBothVoices) {
 
   // A folder opens on some systems and then cannot be read: either way the
   // reason is named and nothing is written.
-  numbered_.error_print = nullptr;
   r = batch::ConvertFile(translator_, inputs, unreadable, batch::OutputPathFor(dest, unreadable));
   EXPECT_EQ(batch::Outcome::kFileFailed, r.outcome);
   EXPECT_NE(std::string::npos, r.detail.find(unreadable + ": ")) << r.detail;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/scanner_input.h"
 #include "prep/legacy_translator.h"
 #include "prep/preparser.h"
 #include "test_files.h"
@@ -227,6 +228,23 @@ TEST_F(LegacyTranslation, StackLimits) {
       EXPECT_EQ(o.error, "parser stack overflow in " + InPath()) << c.name;
     }
   }
+}
+
+TEST_F(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
+  // Tags, their blanks, comment lines and "/*" "*/" across the ends of chunks.
+  const std::string input =
+      "a  /*~A*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /* c /* d */ y\n/* e\n  /*~-12*/\n"
+      "  /*~E*/\n/*~K*/\n/*~+:k*/\nz/*~-*/\n/*~I*/\nq\n/*~E*/\n/* open\n" + std::string(40, ' ') + "end\n";
+  const Outcome whole = Translate(input);
+  ASSERT_TRUE(whole.accepted);
+  for (size_t chunk = 1; chunk <= 48; ++chunk) {
+    SetScannerFirstChunk(chunk);
+    const Outcome got = Translate(input);
+    EXPECT_EQ(whole.accepted, got.accepted) << "first chunk " << chunk;
+    EXPECT_EQ(whole.output, got.output) << "first chunk " << chunk;
+    EXPECT_EQ(whole.error, got.error) << "first chunk " << chunk;
+  }
+  SetScannerFirstChunk(0);
 }
 
 TEST(MakeLineComment, TrimsOnlyTrailingLineFeeds) {

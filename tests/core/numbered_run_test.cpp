@@ -20,19 +20,7 @@ const std::string kTail = "\n/* VarnoKIT ) */";
 
 class NumberedFileRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    print_ = std::tmpfile();
-    ASSERT_NE(nullptr, print_);
-    translator_.error_print = print_;
-  }
-  void TearDown() override {
-    if (print_) std::fclose(print_);
-  }
-  // True once the translator printed anything, that is, it ran and failed.
-  bool Printed() { return std::ftell(print_) > 0; }
-
   ScratchDir dir_;
-  std::FILE* print_ = nullptr;
   NumberedTranslator translator_;
 };
 
@@ -86,9 +74,10 @@ TEST_F(NumberedFileRunTest, RefusesAnOutputThatIsTheInput) {
   }
   // The same string is refused even when no such file exists.
   const std::string missing = dir_.File("missing.k4t");
-  EXPECT_FALSE(RunNumberedFile(translator_, missing, missing).status.ok);
+  const NumberedFileRun refused = RunNumberedFile(translator_, missing, missing);
+  EXPECT_FALSE(refused.status.ok);
   EXPECT_FALSE(std::filesystem::exists(missing));
-  EXPECT_FALSE(Printed());
+  EXPECT_EQ(NumberedFileRun::kNotRun, refused.result) << "the translator must not run";
 }
 
 TEST_F(NumberedFileRunTest, InputThatCannotBeOpenedCreatesNoOutput) {
@@ -99,7 +88,7 @@ TEST_F(NumberedFileRunTest, InputThatCannotBeOpenedCreatesNoOutput) {
   EXPECT_FALSE(run.status.ok);
   EXPECT_NE(std::string::npos, run.status.message.find(in)) << run.status.message;
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_FALSE(Printed()) << "the translator must not run";
+  EXPECT_TRUE(run.error.empty()) << "the translator must not run";
 }
 
 TEST_F(NumberedFileRunTest, OutputThatCannotBeCreatedFails) {
@@ -110,7 +99,7 @@ TEST_F(NumberedFileRunTest, OutputThatCannotBeCreatedFails) {
   EXPECT_EQ(NumberedFileRun::kNotRun, run.result);
   EXPECT_FALSE(run.status.ok);
   EXPECT_NE(std::string::npos, run.status.message.find(out)) << run.status.message;
-  EXPECT_FALSE(Printed());
+  EXPECT_TRUE(run.error.empty());
   EXPECT_EQ(Crlf("x;\n"), ReadBytes(in));
 }
 

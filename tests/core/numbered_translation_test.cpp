@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/scanner_input.h"
 #include "convert/numbered_translator.h"
 #include "test_files.h"
 
@@ -20,28 +21,13 @@ const std::string kTail = "\n/* VarnoKIT ) */";
 struct Outcome {
   int result;
   std::string output;  // the file's bytes
-  std::string print;   // what went to the error print
+  std::string error;   // the run's error ("parse error", ...)
 };
 
-// Everything written to a temporary file since it was made.
-std::string Contents(std::FILE* file) {
-  std::string out;
-  std::fflush(file);
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) out += static_cast<char>(c);
-  return out;
-}
-
-class NumberedTranslation : public ::testing::Test {
+// Every case runs through both engines: the fast path and the parser alone.
+class NumberedTranslation : public ::testing::TestWithParam<Engine> {
  protected:
-  void SetUp() override {
-    print_ = std::tmpfile();
-    ASSERT_NE(nullptr, print_);
-    translator_.error_print = print_;
-  }
-  void TearDown() override {
-    if (print_) std::fclose(print_);
-  }
+  void SetUp() override { translator_.engine = GetParam(); }
 
   // Translates the raw file bytes `input` with the fixture's translator.
   Outcome TranslateBytes(const std::string& input, const std::string& name = "in.k4t") {
@@ -54,30 +40,26 @@ class NumberedTranslation : public ::testing::Test {
     EXPECT_TRUE(out.Open(out_path).ok);
     translator_.input = &in;
     translator_.output = &out;
-    const long printed = std::ftell(print_);
-    const int result = translator_.Parse();
+    const TranslateOutcome run = translator_.ParseSlots();
     translator_.input = nullptr;
     translator_.output = nullptr;
     in.Close();
     EXPECT_TRUE(out.Close().ok);
-    std::string print = Contents(print_).substr(static_cast<size_t>(printed));
-    std::fseek(print_, 0, SEEK_END);
-    return {result, ReadBytes(out_path), print};
+    return {run.result, ReadBytes(out_path), run.error};
   }
   // The same for text written with line feeds; stored as CR LF.
   Outcome Translate(const std::string& text) { return TranslateBytes(Crlf(text)); }
 
   ScratchDir dir_;
-  std::FILE* print_ = nullptr;
   NumberedTranslator translator_;
 };
 
-TEST_F(NumberedTranslation, WorkedExample) {
+TEST_P(NumberedTranslation, WorkedExample) {
   const std::string input = ReadBytes(K4T_SOURCE_DIR "/examples/numbered/worked_example.k4t");
   ASSERT_FALSE(input.empty());
   const Outcome got = TranslateBytes(input);
   EXPECT_EQ(kNumberedAccepted, got.result);
-  EXPECT_EQ("", got.print);
+  EXPECT_EQ("", got.error);
   const std::string expected =
       "/* VarnoKIT V7.5 */\r\n"
       "/* VarnoKIT ( 0 */\r\n"
@@ -97,7 +79,7 @@ TEST_F(NumberedTranslation, WorkedExample) {
   EXPECT_EQ(expected, got.output);
 }
 
-TEST_F(NumberedTranslation, NestedBlocksExample) {
+TEST_P(NumberedTranslation, NestedBlocksExample) {
   const Outcome got = TranslateBytes(ReadBytes(K4T_SOURCE_DIR "/examples/numbered/nested_blocks.k4t"));
   EXPECT_EQ(kNumberedAccepted, got.result);
   const std::string body =
@@ -128,7 +110,7 @@ TEST_F(NumberedTranslation, NestedBlocksExample) {
   EXPECT_EQ(Crlf(kHead + body + kTail), got.output);
 }
 
-TEST_F(NumberedTranslation, AcceptedInputs) {
+TEST_P(NumberedTranslation, AcceptedInputs) {
   const struct {
     const char* name;
     std::string input, body;
@@ -152,11 +134,11 @@ TEST_F(NumberedTranslation, AcceptedInputs) {
     const Outcome got = Translate(c.input);
     EXPECT_EQ(kNumberedAccepted, got.result) << c.name;
     EXPECT_EQ(Crlf(kHead + c.body + kTail), got.output) << c.name;
-    EXPECT_EQ("", got.print) << c.name;
+    EXPECT_EQ("", got.error) << c.name;
   }
 }
 
-TEST_F(NumberedTranslation, SyntaxErrors) {
+TEST_P(NumberedTranslation, SyntaxErrors) {
   const struct {
     const char* name;
     std::string input, output;
@@ -177,12 +159,12 @@ TEST_F(NumberedTranslation, SyntaxErrors) {
   for (const auto& c : cases) {
     const Outcome got = Translate(c.input);
     EXPECT_EQ(kNumberedSyntaxError, got.result) << c.name;
-    EXPECT_EQ("Fehler: parse error", got.print) << c.name;
+    EXPECT_EQ("parse error", got.error) << c.name;
     EXPECT_EQ(c.output, got.output) << c.name;
   }
 }
 
-TEST_F(NumberedTranslation, StackLimitOfLines) {
+TEST_P(NumberedTranslation, StackLimitOfLines) {
   std::string lines;
   for (int i = 0; i < 14999; ++i) lines += "x\n";
   Outcome got = Translate(lines);
@@ -191,11 +173,11 @@ TEST_F(NumberedTranslation, StackLimitOfLines) {
 
   got = Translate(lines + "x\n");
   EXPECT_EQ(kNumberedStackOverflow, got.result);
-  EXPECT_EQ("Fehler: parser stack overflow", got.print);
+  EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
-TEST_F(NumberedTranslation, StackLimitOfOneLine) {
+TEST_P(NumberedTranslation, StackLimitOfOneLine) {
   const std::string line(29998, 'x');
   Outcome got = Translate(line);
   EXPECT_EQ(kNumberedAccepted, got.result);
@@ -203,11 +185,66 @@ TEST_F(NumberedTranslation, StackLimitOfOneLine) {
 
   got = Translate(line + "x");
   EXPECT_EQ(kNumberedStackOverflow, got.result);
-  EXPECT_EQ("Fehler: parser stack overflow", got.print);
+  EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
-TEST_F(NumberedTranslation, MegabytesWithinTheLineLimit) {
+std::string Repeat(const std::string& unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
+  // Each input is accepted at `n` and overflows at n + 1.
+  const struct {
+    const char* name;
+    std::string (*make)(int n);
+    int n;
+  } cases[] = {
+      // Two entries per line, and the last line's characters over them.
+      {"lines of 100 characters", [](int n) { return Repeat(std::string(100, 'w') + "\n", n); }, 14950},
+      {"a long line after short ones",
+       [](int n) { return Repeat("s\n", 10000) + std::string(static_cast<size_t>(n), 'l') + "\n"; }, 9998},
+      {"comment lines", [](int n) { return Repeat("/*~+:c*/\n", n); }, 14999},
+      // One entry per open block; the end tag goes over its begin tag and list.
+      {"nested blocks",
+       [](int n) { return Repeat("/*~A:1*/", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
+      {"nested captioned blocks",
+       [](int n) { return Repeat("/*~A:1*/\n/*~+:k*/\n", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
+      {"blocks in a row", [](int n) { return Repeat("/*~A:1*/b/*~E:A1*/", n); }, 29996},
+      {"a block after many lines",
+       [](int n) { return Repeat("s\n", n) + "/*~A:1*/b/*~E:A1*/"; }, 14997},
+      {"dropped tags inside a run",
+       [](int n) { return Repeat("ab/*~T*/\n", n / 2) + (n % 2 ? "c" : ""); }, 29998},
+  };
+  for (const auto& c : cases) {
+    Outcome got = Translate(c.make(c.n));
+    EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n;
+    got = Translate(c.make(c.n + 1));
+    EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1;
+    EXPECT_EQ("parser stack overflow", got.error) << c.name;
+    EXPECT_TRUE(got.output.empty()) << c.name;
+  }
+}
+
+TEST_P(NumberedTranslation, SameTranslationWhateverTheChunkSize) {
+  // Tags, their blanks and their comment lines across the ends of chunks.
+  const std::string input = Crlf(
+      "a  /*~A:1*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /*~T*/\ny/*~+:c*/\n"
+      "  /*~E:A1*/ z /*~X*/ /*~,:B1*/\n/*~A:2*/q/*~E:A2*/\n" + std::string(40, ' ') + "end\n");
+  const Outcome whole = TranslateBytes(input);
+  ASSERT_EQ(kNumberedAccepted, whole.result);
+  for (size_t chunk = 1; chunk <= 48; ++chunk) {
+    SetScannerFirstChunk(chunk);
+    const Outcome got = TranslateBytes(input);
+    EXPECT_EQ(whole.result, got.result) << "first chunk " << chunk;
+    EXPECT_EQ(whole.output, got.output) << "first chunk " << chunk;
+  }
+  SetScannerFirstChunk(0);
+}
+
+TEST_P(NumberedTranslation, MegabytesWithinTheLineLimit) {
   // Long lines cost no stack once they end: a few megabytes convert.
   const std::string line = std::string(200, 'c') + "\n";
   std::string text;
@@ -217,7 +254,7 @@ TEST_F(NumberedTranslation, MegabytesWithinTheLineLimit) {
   EXPECT_TRUE(Crlf(kHead + text + kTail) == got.output);
 }
 
-TEST_F(NumberedTranslation, FailedFileThenGoodFile) {
+TEST_P(NumberedTranslation, FailedFileThenGoodFile) {
   std::string unread;
   for (int i = 0; i < 100; ++i) unread += "/*~A:1*/\nrest\n";
   Outcome got = Translate("/*~E:A1*/\n" + unread);
@@ -235,16 +272,16 @@ TEST_F(NumberedTranslation, FailedFileThenGoodFile) {
   EXPECT_EQ(Crlf(kHead + "/* VarnoKIT (0\n */\nz\n/* VarnoKIT ) */\n" + kTail), got.output);
 }
 
-TEST_F(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
+TEST_P(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
   NumberedTranslator bare;
-  bare.error_print = print_;
-  EXPECT_EQ(kNumberedInputError, bare.Parse());
+  const TranslateOutcome run = bare.ParseSlots();
+  EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(bare.input_status().ok);
-  EXPECT_EQ("Fehler: no input stream", Contents(print_));
+  EXPECT_EQ("no input stream", run.error);
 }
 
 #ifndef _WIN32
-TEST_F(NumberedTranslation, ReadErrorFailsTheRun) {
+TEST_P(NumberedTranslation, ReadErrorFailsTheRun) {
   // Reading a directory fails on POSIX systems after a successful open.
   TextReader in;
   ASSERT_TRUE(in.Open(dir_.path().string()).ok);
@@ -253,9 +290,10 @@ TEST_F(NumberedTranslation, ReadErrorFailsTheRun) {
   ASSERT_TRUE(out.Open(out_path).ok);
   translator_.input = &in;
   translator_.output = &out;
-  EXPECT_EQ(kNumberedInputError, translator_.Parse());
+  const TranslateOutcome run = translator_.ParseSlots();
+  EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(translator_.input_status().ok);
-  EXPECT_EQ("Fehler: read error", Contents(print_));
+  EXPECT_EQ("read error", run.error);
   translator_.input = nullptr;
   translator_.output = nullptr;
   EXPECT_TRUE(out.Close().ok);
@@ -263,7 +301,7 @@ TEST_F(NumberedTranslation, ReadErrorFailsTheRun) {
 }
 #endif
 
-TEST_F(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
+TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   const std::string in_path = dir_.File("p.k4t");
   const std::string out_path = dir_.File("p.out");
   WriteBytes(in_path, "p;\r\n");
@@ -274,13 +312,34 @@ TEST_F(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   NumberedTranslator& process = ProcessNumberedTranslator();
   process.input = &in;
   process.output = &out;
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(kNumberedAccepted, ParseNumberedTags());
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "no print on success";
   process.input = nullptr;
   process.output = nullptr;
   ASSERT_TRUE(out.Close().ok);
   EXPECT_EQ(Crlf(kHead + "p;\n" + kTail), ReadBytes(out_path));
+
+  // Only the process-wide operation prints its error, on standard output.
+  WriteBytes(in_path, "/*~E:A1*/\r\n");
+  ASSERT_TRUE(in.Open(in_path).ok);
+  ASSERT_TRUE(out.Open(out_path).ok);
+  process.input = &in;
+  process.output = &out;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(kNumberedSyntaxError, ParseNumberedTags());
+  EXPECT_EQ("Fehler: parse error", ::testing::internal::GetCapturedStdout());
+  process.input = nullptr;
+  process.output = nullptr;
+  ASSERT_TRUE(out.Close().ok);
   process.ReleaseMemory();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NumberedTranslation,
+                         ::testing::Values(Engine::kFast, Engine::kParser),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                           return info.param == Engine::kFast ? "FastPath" : "Parser";
+                         });
 
 }  // namespace
 }  // namespace k4t

@@ -1,0 +1,102 @@
+#include "common/scanner_input.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace k4t {
+namespace {
+
+// Chunks grow with the input: small files touch little memory, large ones
+// are read in few calls.
+constexpr size_t kFirstChunk = 16 * 1024;
+constexpr size_t kLargestChunk = 256 * 1024;
+std::atomic<size_t> g_first_chunk{kFirstChunk};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
+
+void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
+  text_.clear();
+  pos = 0;
+  stream_ = stream;
+  arena_ = &arena;
+  line_from_ = line_searched_ = 0;
+  line_feed_found_ = false;
+  arena.RebaseInput(text_.data());
+}
+
+void ScannerInput::ReleaseAbove(size_t bytes) {
+  if (text_.capacity() > bytes) {
+    std::string().swap(text_);
+  } else {
+    text_.clear();
+  }
+  line_feed_found_ = false;
+  pos = 0;
+  line_from_ = line_searched_ = 0;
+  if (arena_) arena_->RebaseInput(text_.data());
+}
+
+bool ScannerInput::Fetch() {
+  if (!stream_ || stream_->ended()) return false;
+  const size_t had = text_.size();
+  const size_t first = g_first_chunk.load(std::memory_order_relaxed);
+  const size_t wanted = std::clamp(had, first, std::max(first, kLargestChunk));
+  Status read = stream_->Append(text_, wanted);
+  arena_->RebaseInput(text_.data());
+  if (!read) {
+    text_.resize(had);
+    throw InputFailure{std::move(read)};
+  }
+  return text_.size() > had;
+}
+
+size_t ScannerInput::EnsureLine(size_t from) {
+  if (from < line_from_ || from > line_searched_) {
+    line_from_ = line_searched_ = from;
+    line_feed_found_ = false;
+  }
+  // Every tag attempt on a line asks again: the answer is kept.
+  if (line_feed_found_) return line_searched_;
+  for (;;) {
+    const size_t n = text_.size();
+    if (line_searched_ < n) {
+      const void* lf = std::memchr(text_.data() + line_searched_, '\n', n - line_searched_);
+      if (lf) {
+        line_searched_ = static_cast<size_t>(static_cast<const char*>(lf) - text_.data());
+        line_feed_found_ = true;
+        return line_searched_;
+      }
+      line_searched_ = n;
+    }
+    if (!Fetch()) return text_.size();
+  }
+}
+
+size_t ScannerInput::SkipBlanks(size_t from) {
+  for (;;) {
+    while (from < text_.size() && IsBlank(text_[from])) ++from;
+    if (from < text_.size() || !Fetch()) return from;
+  }
+}
+
+size_t ScannerInput::EnsureTagWindow(size_t from) {
+  const size_t q = SkipBlanks(from);
+  if (q < text_.size() && text_[q] == '/') EnsureLine(q);
+  return q;
+}
+
+void ScannerInput::ReadRestOfLine() noexcept {
+  try {
+    EnsureLine(std::min(pos, text_.size()));
+  } catch (const InputFailure&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace k4t

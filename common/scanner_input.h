@@ -1,0 +1,79 @@
+// The text a scanner works on, read from its stream in chunks as the scanner
+// asks for it, so a run ends as soon as its result is decided instead of
+// after the whole input has been loaded.  Everything read stays in one
+// growing buffer: token values are input spans of the arena (offsets, so
+// the buffer may move as it grows).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/span_text.h"
+#include "common/status.h"
+#include "common/text_stream.h"
+
+namespace k4t {
+
+// Thrown out of a scanner when its stream fails mid-run; the translator that
+// runs the scanner catches it and ends the run with an input error.
+struct InputFailure {
+  Status status;
+};
+
+// What a scanner's ReleaseBuffer and a translator's ReleaseMemory keep for
+// the next file: enough for ordinary files, so a batch does not regrow its
+// buffers from nothing for every file.
+inline constexpr size_t kKeptBufferBytes = 1 << 20;
+
+// The size of the first chunk a scanner reads (later ones grow from it).
+// Tests and fuzzers make it tiny so that tags fall across chunk ends.
+void SetScannerFirstChunk(size_t bytes);
+
+class ScannerInput {
+ public:
+  // Forgets the text and binds to `stream` (null: an empty input).  Input
+  // spans of `arena` refer to this buffer from now on.
+  void Bind(TextReader* stream, SpanArena& arena);
+  // Starts over at the first character without reading anything again.
+  void Rewind() { pos = 0; }
+  // Forgets the text; gives its memory back only above `bytes`.
+  void ReleaseAbove(size_t bytes);
+
+  const char* data() const { return text_.data(); }
+  size_t size() const { return text_.size(); }
+  // Reads the next chunk; false at the end of the input.  Throws
+  // InputFailure on a read error (std::bad_alloc when memory runs out).
+  bool Fetch();
+  // Makes [0, end) available, or everything there is.
+  void Ensure(size_t end) {
+    while (text_.size() < end && Fetch()) {
+    }
+  }
+  // Makes the line holding `from` available up to its line feed, or to the
+  // end of the input; returns the position of that line feed, or size().
+  size_t EnsureLine(size_t from);
+  // The first position at or after `from` that is not a blank or tab,
+  // reading as far as the run of blanks goes; size() at the end.
+  size_t SkipBlanks(size_t from);
+  // What a tag match at `from` needs: the blanks, and the rest of the line
+  // when a "/" follows them.  Returns the position after the blanks.
+  size_t EnsureTagWindow(size_t from);
+  // Reads on to the end of the line at the scanner's position, so that a
+  // listener can show the line where a run stopped whole.  The run is over:
+  // a read error or exhausted memory leaves the text as it stands.
+  void ReadRestOfLine() noexcept;
+
+  size_t pos = 0;  // the scanner's position: the next character to match
+
+ private:
+  std::string text_;
+  TextReader* stream_ = nullptr;
+  SpanArena* arena_ = nullptr;
+  // No line feed in [line_from_, line_searched_); with line_feed_found_
+  // there is one at line_searched_.
+  size_t line_from_ = 0;
+  size_t line_searched_ = 0;
+  bool line_feed_found_ = false;
+};
+
+}  // namespace k4t

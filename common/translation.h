@@ -1,0 +1,37 @@
+// What both translators share: the result of a run, the run's outcome as
+// a value, the wording of the parser's messages and the final write.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/span_text.h"
+#include "common/text_stream.h"
+
+namespace k4t {
+
+// Results of a translation (ParseLegacy, ParseNumberedTags).
+enum TranslateResult : int {
+  kAccepted = 0,
+  kSyntaxError = 1,
+  kStackOverflow = 2,
+  kInputError = 3,  // read error or exhausted memory; the run failed
+};
+
+// A run's result and the text of the last error it reported (empty when it
+// reported none; a legacy run can report an error and still be accepted).
+struct TranslateOutcome {
+  int result = kInputError;
+  std::string error;
+};
+
+// The translators' words for the generated parsers' messages: "syntax
+// error" is "parse error", "memory exhausted" (the stack is full) is
+// "parser stack overflow".
+const char* TranslatorMessage(const char* parser_message);
+
+// The start rule's writes: header line, outer opener, the text, `closer`.
+void WriteTranslation(TextWriter& out, const SpanArena& arena, SpanText text,
+                      std::string_view closer);
+
+}  // namespace k4t

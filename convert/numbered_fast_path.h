@@ -1,0 +1,32 @@
+// The numbered-tag grammar's accepted runs without a parser step per
+// character.  The grammar (tag_grammar.y) stays the one definition: this
+// path follows its automaton step for step in the cases it models and hands
+// every other case back, so that the generated parser decides it from the
+// start of the file.
+#pragma once
+
+#include "common/span_text.h"
+#include "convert/tag_scanner.h"
+
+namespace k4t {
+
+// The parser's stack limit: a push that makes the stack hold this many
+// entries is an overflow (YYMAXDEPTH in the grammars).
+inline constexpr long kParserStackLimit = 30000;
+
+enum class FastPathResult { kAccepted, kHandBack };
+
+// Reads the scanner's tokens (runs of text characters as one token each)
+// and, if the grammar accepts the input, stores the text that its start
+// rule writes in *translation.  kHandBack on a syntax error or a stack
+// overflow: what the parser has read by then is still buffered, and the
+// parser is run over it from the start.
+//
+// The stack depth is kept exactly as the automaton holds it: one entry for
+// the start state; per open block one for its begin tag; one per item of
+// each open list; a run of L text characters peaks at L entries over that,
+// then its reductions leave one item; an end tag is shifted over the begin
+// tag and the reduced list (three entries), which then reduce to one item.
+FastPathResult RunNumberedFastPath(TagScanner& scanner, SpanArena& arena, SpanText* translation);
+
+}  // namespace k4t
