@@ -79,18 +79,18 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 class Win32Services final : public PlatformServices {
  public:
   std::string TempDirectory() override {
-    char buffer[kPathBuffer] = {};
-    const DWORD length = ::GetTempPathA(kPathBuffer, buffer);
+    wchar_t buffer[kPathBuffer] = {};
+    const DWORD length = ::GetTempPathW(kPathBuffer, buffer);
     if (length == 0 || length >= kPathBuffer) return {};
-    return std::string(buffer, length);
+    return CorePath(buffer);
   }
 
   std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
-    // GetTempFileNameA never writes more than MAX_PATH; the larger buffer is
+    // GetTempFileNameW never writes more than MAX_PATH; the larger buffer is
     // what the callers have always passed.
-    char buffer[kPathBuffer] = {};
-    if (::GetTempFileNameA(directory.c_str(), prefix.c_str(), 0, buffer) == 0) return {};
-    return std::string(buffer);
+    wchar_t buffer[kPathBuffer] = {};
+    if (::GetTempFileNameW(NativePath(directory).c_str(), NativePath(prefix).c_str(), 0, buffer) == 0) return {};
+    return CorePath(buffer);
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {
