@@ -23,7 +23,7 @@ const char* UsageText() {
          "  filetype FILE...        tell for each file whether it is a K4T file\n"
          "  convert [--numbered-tags] [-0] --dest DIR [--jobs N] [--] FILE...\n"
          "                          convert files into DIR under their own names, N at a\n"
-         "                          time (default: the number of cores); prints the files\n"
+         "                          time (default: the cores, at most 4); prints the files\n"
          "                          not converted at the end (-0, --null: each ended by\n"
          "                          a NUL instead of a line feed, names unquoted)\n"
          "                          --dest=DIR and --jobs=N work as well\n"

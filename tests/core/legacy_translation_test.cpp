@@ -218,16 +218,21 @@ TEST_F(LegacyTranslation, StackLimits) {
       {"captioned body 29996", "/*~A*/\n/*~+:c*/\n" + chars(29996) + "/*~E*/\n", true},
       {"captioned body 29997", "/*~A*/\n/*~+:c*/\n" + chars(29997) + "/*~E*/\n", false},
   };
-  for (const auto& c : cases) {
-    const Outcome o = Translate(c.input);
-    EXPECT_EQ(o.accepted, c.converts) << c.name;
-    if (c.converts) {
-      EXPECT_GT(o.output.size(), c.input.size() / 2) << c.name;
-    } else {
-      EXPECT_EQ(o.output, "") << c.name;
-      EXPECT_EQ(o.error, "parser stack overflow in " + InPath()) << c.name;
+  // With the usual chunks and with tiny ones, whose ends fall everywhere.
+  for (const size_t chunk : {size_t{0}, size_t{7}}) {
+    SetScannerFirstChunk(chunk);
+    for (const auto& c : cases) {
+      const Outcome o = Translate(c.input);
+      EXPECT_EQ(o.accepted, c.converts) << c.name << ", first chunk " << chunk;
+      if (c.converts) {
+        EXPECT_GT(o.output.size(), c.input.size() / 2) << c.name;
+      } else {
+        EXPECT_EQ(o.output, "") << c.name;
+        EXPECT_EQ(o.error, "parser stack overflow in " + InPath()) << c.name;
+      }
     }
   }
+  SetScannerFirstChunk(0);
 }
 
 TEST_F(LegacyTranslation, SameTranslationWhateverTheChunkSize) {

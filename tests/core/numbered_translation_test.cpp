@@ -218,14 +218,19 @@ TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
       {"dropped tags inside a run",
        [](int n) { return Repeat("ab/*~T*/\n", n / 2) + (n % 2 ? "c" : ""); }, 29998},
   };
-  for (const auto& c : cases) {
-    Outcome got = Translate(c.make(c.n));
-    EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n;
-    got = Translate(c.make(c.n + 1));
-    EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1;
-    EXPECT_EQ("parser stack overflow", got.error) << c.name;
-    EXPECT_TRUE(got.output.empty()) << c.name;
+  // With the usual chunks and with tiny ones, whose ends fall everywhere.
+  for (const size_t chunk : {size_t{0}, size_t{7}}) {
+    SetScannerFirstChunk(chunk);
+    for (const auto& c : cases) {
+      Outcome got = Translate(c.make(c.n));
+      EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n << ", chunk " << chunk;
+      got = Translate(c.make(c.n + 1));
+      EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1 << ", chunk " << chunk;
+      EXPECT_EQ("parser stack overflow", got.error) << c.name;
+      EXPECT_TRUE(got.output.empty()) << c.name;
+    }
   }
+  SetScannerFirstChunk(0);
 }
 
 TEST_P(NumberedTranslation, SameTranslationWhateverTheChunkSize) {
