@@ -92,8 +92,14 @@ size_t ScannerInput::EnsureTagWindow(size_t from) {
 }
 
 void ScannerInput::ReadRestOfLine() noexcept {
+  const size_t from = std::min(pos, text_.size());
+  size_t searched = from;
   try {
-    EnsureLine(std::min(pos, text_.size()));
+    while (text_.size() - from < kKeptBufferBytes) {
+      if (std::memchr(text_.data() + searched, '\n', text_.size() - searched)) return;
+      searched = text_.size();
+      if (!Fetch()) return;
+    }
   } catch (const InputFailure&) {
   } catch (const std::bad_alloc&) {
   }

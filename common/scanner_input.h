@@ -59,8 +59,9 @@ class ScannerInput {
   // when a "/" follows them.  Returns the position after the blanks.
   size_t EnsureTagWindow(size_t from);
   // Reads on to the end of the line at the scanner's position, so that a
-  // listener can show the line where a run stopped whole.  The run is over:
-  // a read error or exhausted memory leaves the text as it stands.
+  // listener can show the line where a run stopped whole; at most about
+  // kKeptBufferBytes further (an endless input has no line end).  The run
+  // is over: a read error or exhausted memory leaves the text as it stands.
   void ReadRestOfLine() noexcept;
 
   size_t pos = 0;  // the scanner's position: the next character to match

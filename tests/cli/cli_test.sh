@@ -204,6 +204,15 @@ if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
   (ulimit -v $limit; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
   check "numbered /dev/zero exits 1" test $? -eq 1
   check "numbered /dev/zero overflows" test "$(cat out)" = "Fehler: parser stack overflow"
+  # A listener shows the line where the run stopped, read on only so far.
+  (ulimit -v $limit; exec timeout 20 "$k4t" check --numbered-tags /dev/zero) >report 2>err
+  check "check /dev/zero exits 1" test $? -eq 1
+  check "check /dev/zero: the overflow" test "$(head -n 1 report)" = \
+    "/dev/zero:1:29999: error: structure too deep or too long for the 30,000-entry parser stack"
+  (ulimit -v $limit; exec timeout 20 "$k4t" prep --explain /dev/zero endless.out) >/dev/null 2>err
+  check "prep --explain /dev/zero exits 1" test $? -eq 1
+  check "prep --explain /dev/zero: the error text, then the overflow" \
+    test "$(head -n 2 err)" = "$(printf 'parser stack overflow in /dev/zero\n/dev/zero:1:29999: error: structure too deep or too long for the 30,000-entry parser stack')"
 fi
 
 # --- usage ---------------------------------------------------------------
