@@ -27,8 +27,9 @@ struct NumberedFileRun {
 
 // Translates `input_path` into `output_path` with `translator`.  An output
 // that names the input file is refused before anything is opened for
-// writing; an input that cannot be opened leaves no output behind.  What the
-// translator wrote stays in the output, also after a failed parse.
+// writing.  The output is put in place only once it is complete: an input
+// that cannot be opened or read, or a failed write, leaves the old output
+// (or none).  What the translator wrote lands also after a failed parse.
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
                             const std::string& output_path,
                             PlatformServices& platform = SystemServices());

@@ -55,6 +55,17 @@ std::string ResolvedLink(const std::string& link) {
   return resolved;
 }
 
+// The mode of a new file: 0666 less the umask (read once, before any
+// thread of the process writes files).
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
 class PosixServices final : public PlatformServices {
  public:
   std::string TempDirectory() override {
@@ -138,25 +149,18 @@ class PosixServices final : public PlatformServices {
       // Hidden, and unique per process and call.
       const std::string name = stem + std::to_string(serial.fetch_add(1)) + ".tmp";
       LiveTempFiles().Track(name);
-      // 0666 less the umask, as a new output would get.
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) {
+      // A new file only ("x"), 0666 less the umask as a new output would get.
+      std::FILE* file = std::fopen(name.c_str(), "wbxe");
+      if (!file) {
         const int why = errno;
         LiveTempFiles().Forget(name);
         errno = why;
         if (why == EEXIST) continue;
         return nullptr;
       }
-      if (old && S_ISREG(old->st_mode)) (void)::fchmod(fd, old->st_mode & 07777);  // a replaced file keeps its mode
-      std::FILE* file = ::fdopen(fd, "wb");
-      if (!file) {
-        const int why = errno;
-        ::close(fd);
-        ::unlink(name.c_str());
-        LiveTempFiles().Forget(name);
-        errno = why;
-        return nullptr;
-      }
+      // A replaced file keeps its mode.
+      const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
+      if (mode != NewFileMode()) (void)::fchmod(::fileno(file), mode);
       temp_path = name;
       return file;
     }
@@ -201,6 +205,7 @@ class PosixServices final : public PlatformServices {
 
 PlatformServices& SystemServices() {
   static PosixServices services;
+  (void)NewFileMode();
   return services;
 }
 

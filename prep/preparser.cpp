@@ -80,7 +80,7 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
 PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  return ParseOpened(input, in, output);
+  return ParseOpened(input, in, output, false);
 }
 
 PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
@@ -91,10 +91,11 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
     run.not_k4t_file = true;
     return run;
   }
-  return ParseOpened(input, in, output);
+  return ParseOpened(input, in, output, true);
 }
 
-PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output) {
+PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output,
+                                   bool output_checked) {
   PreParseRun run;
   run.output_path = output;
   const bool temporary = run.output_path.empty();
@@ -109,7 +110,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   translator_.source_file_name = input;
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
-  if (run.output_path == input || platform_.SameFile(run.output_path, input)) {
+  if (!output_checked && (run.output_path == input || platform_.SameFile(run.output_path, input))) {
     Fail(run, texts::OutputIsInput(input));
     return run;
   }
@@ -130,7 +131,11 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     give_back_temporary();
     return run;
   }
+  // An interrupted run takes its new temporary file along (the output
+  // proper lands by rename and is handed over only after the run).
+  if (temporary) platform_.TrackTempFile(run.output_path);
   Translate(in, out, run);
+  if (temporary) platform_.ForgetTempFile(run.output_path);
   return run;
 }
 

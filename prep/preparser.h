@@ -37,7 +37,9 @@ class PreParser {
   // `output` is empty.
   PreParseRun Parse(const std::string& input, const std::string& output);
   // The file-type test and, if it passes, Parse, on one read of `input` (a
-  // pipe works, and the file cannot change between the two).
+  // pipe works, and the file cannot change between the two).  For the batch
+  // run, which has refused every output that names an input of the run
+  // already: `output` is not compared with `input` again.
   PreParseRun ParseK4TFile(const std::string& input, const std::string& output);
   // The same run on streams the caller opened (standard input and output in
   // pipes); `input_name` and `output_name` name them in error texts.
@@ -54,7 +56,8 @@ class PreParser {
   void Translate(TextReader& in, TextWriter& out, PreParseRun& run);
   void Fail(PreParseRun& run, std::string text);
   // Parse from the output path on; `in` is open or `input` is opened here.
-  PreParseRun ParseOpened(const std::string& input, TextReader& in, const std::string& output);
+  PreParseRun ParseOpened(const std::string& input, TextReader& in, const std::string& output,
+                          bool output_checked);
 
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;

@@ -49,7 +49,9 @@ rm -rf a b && mkdir a b && cp good.k4t a/x.k4t && cp other.k4t b/y.k4t && ln b/y
 mkdir full
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev/null; then
   trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
-  head -c 40000 /dev/zero | tr '\0' 'o' > full/p.out
+  # Room for the old output and a little more, never for the new one.
+  head -c 40000 /dev/zero > full/filler
+  head -c 1000 /dev/zero | tr '\0' 'o' > full/p.out
   cp full/p.out old.out
   "$k4t" prep mid.k4t full/p.out >/dev/null 2>err
   check "full disk: prep exits 1" test $? -eq 1
@@ -73,14 +75,17 @@ fi
 
 # --- 4. two runs into one destination ----------------------------------
 mkdir -p two/a two/b two/dest
-for i in $(seq 1 40); do cp mid.k4t two/a/f$i.k4t; cp good.k4t two/b/f$i.k4t; done
-for round in 1 2 3; do
-  "$k4t" convert --jobs 2 --dest two/dest two/a/*.k4t >/dev/null 2>&1 &
-  "$k4t" convert --jobs 2 --dest two/dest two/b/*.k4t >/dev/null 2>&1
+# Translations of about the same length: both runs write at about the same time.
+{ echo "$header"; for i in $(seq 1 1100); do echo "int value_$i = $i;"; done; } > mid_short.k4t
+"$k4t" prep mid_short.k4t mid_short.expected >/dev/null 2>&1
+for i in $(seq 1 200); do cp mid.k4t two/a/f$i.k4t; cp mid_short.k4t two/b/f$i.k4t; done
+for round in 1 2; do
+  "$k4t" convert --jobs 4 --dest two/dest two/a/*.k4t >/dev/null 2>&1 &
+  "$k4t" convert --jobs 4 --dest two/dest two/b/*.k4t >/dev/null 2>&1
   wait
 done
 mixed=0
-for f in two/dest/*.k4t; do cmp -s "$f" mid.expected || cmp -s "$f" good.expected || mixed=$((mixed + 1)); done
+for f in two/dest/*.k4t; do cmp -s "$f" mid.expected || cmp -s "$f" mid_short.expected || mixed=$((mixed + 1)); done
 check "two runs: every output is one whole translation ($mixed mixed)" test $mixed -eq 0
 check "two runs: no temporary files" no_temporaries two/dest
 
@@ -122,15 +127,18 @@ if [ "$native" = yes ]; then
   # 2. an interrupted run: every output is old or complete, no temporary file.
   for sig in TERM INT KILL; do
     rm -rf sig && mkdir -p sig/in sig/dest
-    for i in $(seq 1 300); do cp mid.k4t sig/in/f$i.k4t; echo old > sig/dest/f$i.k4t; done
-    "$k4t" convert --jobs 4 --dest sig/dest sig/in/*.k4t >/dev/null 2>&1 &
+    for i in $(seq 1 3000); do cp mid.k4t sig/in/f$i.k4t; echo old > sig/dest/f$i.k4t; done
+    "$k4t" convert --jobs 16 --dest sig/dest sig/in/*.k4t >/dev/null 2>&1 &
     pid=$!
-    sleep 0.3
+    sleep 0.15
     kill -$sig $pid 2>/dev/null
     wait $pid 2>/dev/null
-    broken=0
-    for f in sig/dest/*.k4t; do [ "$(cat "$f")" = old ] || cmp -s "$f" mid.expected || broken=$((broken + 1)); done
+    broken=0 old=0
+    for f in sig/dest/*.k4t; do
+      if [ "$(head -c 4 "$f")" = old ]; then old=$((old + 1)); else cmp -s "$f" mid.expected || broken=$((broken + 1)); fi
+    done
     check "SIG$sig mid-run: every output old or complete ($broken not)" test $broken -eq 0
+    check "SIG$sig mid-run: the run was interrupted ($old outputs left old)" test $old -gt 0
     [ $sig = KILL ] || check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
   done
 

@@ -5,6 +5,8 @@
 
 #include <objbase.h>
 
+#include <cstdlib>
+
 #include "convert/app/batch_run.h"
 #include "convert/app/tests/fake_batch_dialog.h"
 #include "convert/app/tests/test_support.h"
@@ -180,6 +182,42 @@ TEST_F(BatchRun, NumberedUnreadableInputLeavesTheOldOutputAndNoTemporaryFile) {
   EXPECT_THAT(FolderEntries(dest_), ::testing::UnorderedElementsAre("adir", "good.k4t"));
 }
 
+// A folder on a nearly full file system (a small tmpfs that
+// full_disk_test.sh mounts and fills), or empty where there is none.
+std::string FullDiskFolder() {
+  const char* folder = std::getenv("K4T_FULL_DISK_DIR");
+  return folder ? folder : "";
+}
+
+// A K4T file of either kind whose translation (about 35 KB) does not fit there.
+std::string LargeInput(bool numbered) {
+  std::string text = numbered ? "/*~A:1*/\n" : "/*~XSF_LANGUAGE: C/C++*/\n";
+  for (int i = 1; i <= 1150; ++i) text += "int value_" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  if (numbered) text += "/*~E:A1*/\n";
+  return text;
+}
+
+// Both modes on a full disk: the run lists the file and the old output stays.
+void ExpectFullDiskKeepsTheOldOutput(FakeBatchDialog& dialog, const std::string& source) {
+  const std::string full = FullDiskFolder();
+  const std::string output = full + "\\" + "big.k4t";
+  WriteBytes(output, "old");
+  dialog.destination = full;
+  dialog.files = {source};
+  RunBatchConversion(dialog);
+  EXPECT_EQ(1u, dialog.failed.size());
+  EXPECT_EQ("old", ReadBytes(output));
+  EXPECT_THAT(FolderEntries(full), ::testing::UnorderedElementsAre("big.k4t", "filler"));
+}
+
+TEST_F(BatchRun, NumberedFullDiskKeepsTheOldOutput) {
+  if (FullDiskFolder().empty()) GTEST_SKIP() << "no full file system here (full_disk_test.sh mounts one as root)";
+  dialog_.numbered = TRUE;
+  ExpectFullDiskKeepsTheOldOutput(dialog_, Input("big.k4t", LargeInput(true)));
+  ASSERT_EQ(1u, dialog_.messages.size());
+  EXPECT_NE(std::string::npos, dialog_.messages[0].find("No space left on device")) << dialog_.messages[0];
+}
+
 TEST_F(BatchRun, NumberedOpenAndCreateFailuresAreReportedAndTheRunGoesOn) {
   dialog_.numbered = TRUE;
   const std::string missing = dir_.File("in\\missing.k4t");
@@ -292,6 +330,14 @@ TEST_F(ComponentBatchRun, FailedRunsLeaveNoTemporaryFileAndConvertedOnesReplaceT
   EXPECT_EQ(replaced.substr(0, 21), "/* VarnoKIT V7.5 */\r\n");
   EXPECT_EQ(std::string::npos, replaced.find("ooo")) << "a tail of the old output";
   EXPECT_THAT(FolderEntries(dest_), ::testing::UnorderedElementsAre("bad.k4t", "good.k4t"));
+}
+
+TEST_F(ComponentBatchRun, FullDiskKeepsTheOldOutput) {
+  if (FullDiskFolder().empty()) GTEST_SKIP() << "no full file system here (full_disk_test.sh mounts one as root)";
+  ExpectFullDiskKeepsTheOldOutput(dialog_, Input("big.k4t", LargeInput(false)));
+  EXPECT_TRUE(dialog_.messages.empty());
+  ASSERT_EQ(1u, dialog_.failed.size());
+  EXPECT_NE(std::string::npos, dialog_.failed[0].find("No space left on device")) << dialog_.failed[0];
 }
 
 }  // namespace
