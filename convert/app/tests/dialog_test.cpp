@@ -273,7 +273,7 @@ TEST_F(OutsideCodePageTest, DroppedFilesAreRefusedAndTold) {
   // One file: the singular text; several: one box naming each; a folder is
   // left out as every dropped folder is.
   dialog_.m_listFiles.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(WideDrop({polish})));
-  ExpectOneBoxNaming({polish});
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({polish}));
   EXPECT_NE(std::wstring::npos, boxes_.boxes()[0].wide_text.find(L"Der Dateiname"));
   EXPECT_EQ(0, dialog_.m_listFiles.GetCount());
 
@@ -292,7 +292,7 @@ TEST_F(OutsideCodePageTest, AddRefusesTheNamesTheCodePageLacks) {
   dialog_.selection = folder + L'\0' + kGreekName + L'\0' + L"b.k4t" + L'\0' + L"a.k4t" + L'\0' + L'\0';
   Click(IDC_ADD);
   EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre("C:\\Quellen\\a.k4t", "C:\\Quellen\\b.k4t"));
-  ExpectOneBoxNaming({folder + L"\\" + kGreekName});
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({folder + L"\\" + kGreekName}));
 
   // A single file whose folder the code page lacks.
   dialog_.m_listFiles.ResetContent();
@@ -311,7 +311,7 @@ TEST_F(OutsideCodePageTest, BrowseKeepsTheDestinationForAFolderTheCodePageLacks)
   Click(IDC_BROWSE);
   EXPECT_EQ("C:\\ziel", dialog_.m_strDestination.str());
   EXPECT_EQ("C:\\ziel", DestinationField());
-  ExpectOneBoxNaming({L"C:\\\u0141\u00F3d\u017A"});
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({L"C:\\\u0141\u00F3d\u017A"}));
   EXPECT_NE(std::wstring::npos, boxes_.boxes()[0].wide_text.find(L"Ordner"));
 }
 
