@@ -2,8 +2,8 @@
 # ZIP archive: target "msi" makes <build>/K4T-<version>-x64.msi from
 # packaging/msi/K4T.wxs, with the registry rows of both K4Tprep.dll generated
 # from the registry script and the IDL (packaging/msi/component_registry.py).
-# Target "msi_previous" makes the same installer under the previous version
-# number, for the upgrade test.  Only for the 32-bit cross build that also
+# With it comes the same installer under the previous version number (in
+# msi-previous/), for the upgrade test.  Only for the 32-bit cross build that also
 # builds the 64-bit DLL (cmake/Component64.cmake).
 include_guard(GLOBAL)
 if(NOT TARGET k4tprep64 OR NOT TARGET K4TConvert OR NOT TARGET k4t)
@@ -50,19 +50,19 @@ add_custom_command(
   COMMENT "Staging the installer's files"
   VERBATIM)
 
-# The installer appears complete or not at all.
-function(k4t_msi target version output)
-  get_filename_component(dir ${output} DIRECTORY)
-  add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${K4T_WIXL} -a x64 -D Version=${version} -I ${stage} -o ${output}.part K4T.wxs
-    COMMAND ${CMAKE_COMMAND} -E rename ${output}.part ${output}
-    DEPENDS ${stage}/staged
-    WORKING_DIRECTORY ${stage}
-    COMMENT "wixl: ${output}"
-    VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${output})
-endfunction()
-k4t_msi(msi ${PROJECT_VERSION} ${K4T_MSI})
-k4t_msi(msi_previous ${K4T_PREVIOUS_VERSION} ${K4T_MSI_PREVIOUS})
+# Each installer appears complete or not at all.  One rule makes both (the
+# staging rule must belong to one target only, or parallel builds race).
+set(wixl_command ${K4T_WIXL} -a x64 -I ${stage})
+get_filename_component(previous_dir ${K4T_MSI_PREVIOUS} DIRECTORY)
+add_custom_command(
+  OUTPUT ${K4T_MSI} ${K4T_MSI_PREVIOUS}
+  COMMAND ${wixl_command} -D Version=${PROJECT_VERSION} -o ${K4T_MSI}.part K4T.wxs
+  COMMAND ${CMAKE_COMMAND} -E rename ${K4T_MSI}.part ${K4T_MSI}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${previous_dir}
+  COMMAND ${wixl_command} -D Version=${K4T_PREVIOUS_VERSION} -o ${K4T_MSI_PREVIOUS}.part K4T.wxs
+  COMMAND ${CMAKE_COMMAND} -E rename ${K4T_MSI_PREVIOUS}.part ${K4T_MSI_PREVIOUS}
+  DEPENDS ${stage}/staged
+  WORKING_DIRECTORY ${stage}
+  COMMENT "wixl: ${K4T_MSI} and the previous version's installer"
+  VERBATIM)
+add_custom_target(msi ALL DEPENDS ${K4T_MSI} ${K4T_MSI_PREVIOUS})

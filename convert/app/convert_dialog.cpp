@@ -3,6 +3,7 @@
 #include <cderr.h>
 
 #include "convert/app/batch_run.h"
+#include "convert/app/dialog_paths.h"
 #include "convert/app/file_selection.h"
 #include "platform/framework/dropped_files.h"
 #include "platform/framework/folder_browser.h"
@@ -59,12 +60,12 @@ INT_PTR CConvertDialog::RunFileDialog(CFileDialog& dialog, DWORD& extended_error
   return result;
 }
 
-CString CConvertDialog::RunFolderBrowser() { return AfxBrowseForFolder(m_hWnd, kFolderBrowserTitle); }
+std::wstring CConvertDialog::RunFolderBrowser() { return AfxBrowseForFolder(m_hWnd, kFolderBrowserTitle); }
 
 void CConvertDialog::OnAdd() {
   CFileDialog dialog(TRUE, nullptr, nullptr,
                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING, nullptr, this);
-  std::vector<char> buffer(kSelectionBufferSize, '\0');
+  std::vector<wchar_t> buffer(kSelectionBufferSize, L'\0');
   dialog.m_ofn.lpstrFile = buffer.data();
   dialog.m_ofn.nMaxFile = kSelectionBufferSize;
   DWORD error = 0;
@@ -73,8 +74,18 @@ void CConvertDialog::OnAdd() {
     if (error == FNERR_BUFFERTOOSMALL) AfxMessageBox(kSelectionTooLarge, MB_OK);
     return;
   }
-  for (const std::string& path : k4t::SplitFileSelection(buffer.data(), buffer.size()))
-    m_listFiles.AddString(path.c_str());
+  AddFiles(k4t::SplitFileSelection(buffer.data(), buffer.size()));
+}
+
+void CConvertDialog::AddFiles(const std::vector<std::wstring>& paths) {
+  std::vector<std::wstring> refused;
+  for (const std::wstring& path : paths) {
+    if (std::optional<CString> ansi = k4t::DialogPath(path))
+      m_listFiles.AddString(*ansi);
+    else
+      refused.push_back(path);
+  }
+  if (!refused.empty()) AfxMessageBox(k4t::RefusedFilesMessage(refused).c_str(), MB_OK);
 }
 
 void CConvertDialog::OnDelete() {
@@ -85,9 +96,15 @@ void CConvertDialog::OnDelete() {
 void CConvertDialog::OnClearList() { m_listFiles.ResetContent(); }
 
 void CConvertDialog::OnBrowse() {
-  CString path = RunFolderBrowser();
-  // Stored as chosen; a network folder "\\server\share" keeps its form.
-  if (!path.IsEmpty()) m_strDestination = path;
+  const std::wstring path = RunFolderBrowser();
+  // Stored as chosen; a network folder "\\server\share" keeps its form.  A
+  // folder the ANSI code page cannot hold keeps the old destination.
+  if (!path.empty()) {
+    if (std::optional<CString> ansi = k4t::DialogPath(path))
+      m_strDestination = *ansi;
+    else
+      AfxMessageBox(k4t::RefusedFolderMessage(path).c_str(), MB_OK);
+  }
   // Only the destination field is refreshed: the check box keeps its state.
   GetDlgItem(IDC_DESTINATION).SetWindowText(m_strDestination);
 }
@@ -95,11 +112,14 @@ void CConvertDialog::OnBrowse() {
 void CConvertDialog::OnConvert() { k4t::RunBatchConversion(*this); }
 
 void CConvertDialog::OnDropFiles(HDROP hDrop) {
-  for (const CString& path : AfxTakeDroppedFiles(hDrop)) {
-    DWORD attributes = ::GetFileAttributesA(path);
+  // Folders are left out; the files are added.
+  std::vector<std::wstring> files;
+  for (const std::wstring& path : AfxTakeDroppedFiles(hDrop)) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    m_listFiles.AddString(path);
+    files.push_back(path);
   }
+  AddFiles(files);
 }
 
 void CConvertDialog::OnPaint() {

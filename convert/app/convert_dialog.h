@@ -3,6 +3,7 @@
 // files that were not converted.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "convert/app/batch_dialog.h"
@@ -58,9 +59,13 @@ class CConvertDialog : public CDialog, public k4t::BatchRunDialog {
   // The two system dialogs, replaceable in tests.  RunFileDialog returns
   // IDOK or IDCANCEL and the dialog's extended error.
   virtual INT_PTR RunFileDialog(CFileDialog& dialog, DWORD& extended_error);
-  virtual CString RunFolderBrowser();
+  virtual std::wstring RunFolderBrowser();
 
   HICON m_hIcon;
+
+ private:
+  // Adds the paths the ANSI code page holds; tells the others in one box.
+  void AddFiles(const std::vector<std::wstring>& paths);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -20,17 +20,16 @@ BOOL AfxForwardDroppedFilesToParent(HWND hControl) {
   return ::SetWindowSubclass(hControl, ForwardDrops, kDropForwarderId, 0);
 }
 
-std::vector<CString> AfxTakeDroppedFiles(HDROP hDrop) {
-  std::vector<CString> paths;
+std::vector<std::wstring> AfxTakeDroppedFiles(HDROP hDrop) {
+  std::vector<std::wstring> paths;
   if (hDrop == nullptr) return paths;
-  UINT count = ::DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
+  UINT count = ::DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    UINT length = ::DragQueryFileA(hDrop, i, nullptr, 0);
-    CString path;
-    char* buffer = path.GetBuffer(static_cast<int>(length) + 1);
-    UINT copied = ::DragQueryFileA(hDrop, i, buffer, length + 1);
-    path.ReleaseBuffer(static_cast<int>(copied));
-    if (!path.IsEmpty()) paths.push_back(path);
+    UINT length = ::DragQueryFileW(hDrop, i, nullptr, 0);
+    std::wstring path(static_cast<size_t>(length) + 1, L'\0');
+    UINT copied = ::DragQueryFileW(hDrop, i, path.data(), length + 1);
+    path.resize(copied);
+    if (!path.empty()) paths.push_back(path);
   }
   ::DragFinish(hDrop);
   return paths;

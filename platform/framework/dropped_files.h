@@ -6,11 +6,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
-
-#include "platform/framework/cstring.h"
 
 // Makes `hControl` forward WM_DROPFILES to its parent window.
 BOOL AfxForwardDroppedFilesToParent(HWND hControl);
-// The paths of a drop, in drop order; releases the drop handle.
-std::vector<CString> AfxTakeDroppedFiles(HDROP hDrop);
+// The paths of a drop, in drop order and as the shell has them (UTF-16:
+// no character is replaced); releases the drop handle.
+std::vector<std::wstring> AfxTakeDroppedFiles(HDROP hDrop);

@@ -1,6 +1,8 @@
 // The common file-open/save dialog.  The caller may point m_ofn.lpstrFile
 // and m_ofn.nMaxFile at a buffer of its own (multi-selection results);
-// otherwise a MAX_PATH buffer of the object is used.
+// otherwise a MAX_PATH buffer of the object is used.  The dialog is the
+// wide one: the chosen paths come back as the shell has them (UTF-16), never
+// with look-alikes for characters the ANSI code page lacks.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +10,6 @@
 
 #include <string>
 
-#include "platform/framework/cstring.h"
 #include "platform/framework/wnd.h"
 
 class CFileDialog {
@@ -25,14 +26,14 @@ class CFileDialog {
   virtual INT_PTR DoModal();
   DWORD GetExtendedError() const { return extended_error_; }
   // The chosen path of a single selection.
-  CString GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
+  std::wstring GetPathName() const { return m_ofn.lpstrFile ? m_ofn.lpstrFile : L""; }
 
-  OPENFILENAMEA m_ofn;
+  OPENFILENAMEW m_ofn;
 
  private:
   BOOL open_;
   DWORD extended_error_ = 0;
-  std::string filter_;       // '|' separators turned into NULs
-  std::string default_ext_;
-  char file_name_[MAX_PATH] = {};
+  std::wstring filter_;       // '|' separators turned into NULs
+  std::wstring default_ext_;
+  wchar_t file_name_[MAX_PATH] = {};
 };

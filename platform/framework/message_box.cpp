@@ -1,5 +1,6 @@
 #include "platform/framework/message_box.h"
 
+#include "platform/com/bstr_text.h"
 #include "platform/framework/module_state.h"
 #include "platform/framework/win_app.h"
 #include "platform/framework/wnd.h"
@@ -13,9 +14,16 @@ HWND MessageBoxOwner() {
   return ::GetActiveWindow();
 }
 
+// Without an icon flag the box shows the exclamation icon.
+UINT WithIcon(UINT nType) { return (nType & MB_ICONMASK) == 0 ? nType | MB_ICONEXCLAMATION : nType; }
+
 }  // namespace
 
 int AfxMessageBox(const char* lpszText, UINT nType, UINT /*nIDHelp*/) {
-  if ((nType & MB_ICONMASK) == 0) nType |= MB_ICONEXCLAMATION;
-  return ::MessageBoxA(MessageBoxOwner(), lpszText ? lpszText : "", AfxGetAppName(), nType);
+  return ::MessageBoxA(MessageBoxOwner(), lpszText ? lpszText : "", AfxGetAppName(), WithIcon(nType));
+}
+
+int AfxMessageBox(const wchar_t* lpszText, UINT nType, UINT /*nIDHelp*/) {
+  const std::wstring caption = k4t::com::AnsiToWide(AfxGetAppName());
+  return ::MessageBoxW(MessageBoxOwner(), lpszText ? lpszText : L"", caption.c_str(), WithIcon(nType));
 }

@@ -8,11 +8,13 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "convert/app/convert_dialog.h"
 #include "convert/app/tests/test_support.h"
+#include "platform/com/bstr_text.h"
 #include "platform/framework/module_state.h"
 
 namespace k4t::apptest {
@@ -23,13 +25,13 @@ using ::testing::ElementsAre;
 // The two system dialogs replaced by what a test sets.
 class TestConvertDialog : public CConvertDialog {
  public:
-  std::string selection;  // the result buffer's bytes, NULs included
+  std::wstring selection;  // the result buffer's characters, NULs included
   INT_PTR file_result = IDOK;
   DWORD file_error = 0;
   int file_dialog_runs = 0;
   DWORD file_flags = 0;
   DWORD buffer_size = 0;
-  CString folder;
+  std::wstring folder;
   int folder_runs = 0;
 
   using CConvertDialog::m_hIcon;
@@ -39,11 +41,11 @@ class TestConvertDialog : public CConvertDialog {
     ++file_dialog_runs;
     file_flags = dialog.m_ofn.Flags;
     buffer_size = dialog.m_ofn.nMaxFile;
-    std::memcpy(dialog.m_ofn.lpstrFile, selection.data(), std::min<size_t>(selection.size(), buffer_size));
+    std::wmemcpy(dialog.m_ofn.lpstrFile, selection.data(), std::min<size_t>(selection.size(), buffer_size));
     extended_error = file_error;
     return file_result;
   }
-  CString RunFolderBrowser() override {
+  std::wstring RunFolderBrowser() override {
     ++folder_runs;
     return folder;
   }
@@ -72,7 +74,7 @@ class ConvertDialogTest : public ::testing::Test {
 };
 
 TEST_F(ConvertDialogTest, AddTakesOneOrSeveralFilesFromTheResultBuffer) {
-  dialog_.selection = std::string("C:\\work\\one.k4t\0\0", 18);
+  dialog_.selection = std::wstring(L"C:\\work\\one.k4t\0\0", 18);
   Click(IDC_ADD);
   EXPECT_EQ(1, dialog_.file_dialog_runs);
   EXPECT_EQ(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING | OFN_EXPLORER,
@@ -81,10 +83,10 @@ TEST_F(ConvertDialogTest, AddTakesOneOrSeveralFilesFromTheResultBuffer) {
   EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre("C:\\work\\one.k4t"));
 
   // Several: folder, then names; entries are sorted by the list.
-  dialog_.selection = std::string("C:\\src\0c.k4t\0a.k4t\0b.k4t\0\0", 27);
+  dialog_.selection = std::wstring(L"C:\\src\0c.k4t\0a.k4t\0b.k4t\0\0", 27);
   Click(IDC_ADD);
   // A drive root gets one more backslash; the same file twice is two entries.
-  dialog_.selection = std::string("D:\\\0r.k4t\0r.k4t\0\0", 18);
+  dialog_.selection = std::wstring(L"D:\\\0r.k4t\0r.k4t\0\0", 18);
   Click(IDC_ADD);
   EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre("C:\\src\\a.k4t", "C:\\src\\b.k4t", "C:\\src\\c.k4t",
                                                         "C:\\work\\one.k4t", "D:\\\\r.k4t", "D:\\\\r.k4t"));
@@ -92,7 +94,7 @@ TEST_F(ConvertDialogTest, AddTakesOneOrSeveralFilesFromTheResultBuffer) {
 }
 
 TEST_F(ConvertDialogTest, AddCancelledAddsNothingAndTooSmallABufferIsTold) {
-  dialog_.selection = std::string("C:\\x.k4t\0\0", 10);
+  dialog_.selection = std::wstring(L"C:\\x.k4t\0\0", 10);
   dialog_.file_result = IDCANCEL;
   Click(IDC_ADD);
   EXPECT_EQ(0, dialog_.m_listFiles.GetCount());
@@ -121,22 +123,22 @@ TEST_F(ConvertDialogTest, DeleteAndClearList) {
 TEST_F(ConvertDialogTest, BrowseResults) {
   dialog_.GetDlgItem(IDC_NUMBERED_TAGS).SendMessage(BM_SETCHECK, BST_CHECKED);
   const struct {
-    const char* chosen;  // "" = cancelled
+    const wchar_t* chosen;  // L"" = cancelled
     const char* stored;
   } cases[] = {
-      {"C:\\ziel", "C:\\ziel"},
-      {"", "C:\\ziel"},  // cancel keeps the destination
-      {"D:\\", "D:\\"},  // a drive root keeps its backslash
-      {"\\\\server\\share", "\\\\server\\share"},  // network folders as chosen
+      {L"C:\\ziel", "C:\\ziel"},
+      {L"", "C:\\ziel"},  // cancel keeps the destination
+      {L"D:\\", "D:\\"},  // a drive root keeps its backslash
+      {L"\\\\server\\share", "\\\\server\\share"},  // network folders as chosen
   };
   int runs = 0;
   for (const auto& c : cases) {
     dialog_.folder = c.chosen;
     Click(IDC_BROWSE);
     EXPECT_EQ(++runs, dialog_.folder_runs);
-    EXPECT_EQ(c.stored, dialog_.m_strDestination.str()) << c.chosen;
-    EXPECT_EQ(c.stored, DestinationField()) << c.chosen;
-    EXPECT_EQ(BST_CHECKED, Checked()) << "check box after browsing " << c.chosen;
+    EXPECT_EQ(c.stored, dialog_.m_strDestination.str()) << c.stored;
+    EXPECT_EQ(c.stored, DestinationField()) << c.stored;
+    EXPECT_EQ(BST_CHECKED, Checked()) << "check box after browsing to " << c.stored;
   }
 }
 
@@ -210,6 +212,107 @@ TEST_F(ConvertDialogTest, DroppedFilesAreAdded) {
   dialog_.m_listFiles.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(memory));
   EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre(file));
   EXPECT_TRUE(::GetWindowLongA(dialog_.m_listFiles.m_hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+// Names the ANSI code pages of Western Europe lack: best fit would make
+// "Lodz.k4t" and "?????????.k4t" of them, other files than the user's.
+const std::wstring kPolishName = L"\u0141\u00F3d\u017A.k4t";
+const std::wstring kGreekName = L"\u03A0\u03C1\u03CC\u03B3\u03C1\u03B1\u03BC\u03BC\u03B1.k4t";
+
+// A drop of wide paths as the shell makes it: DROPFILES, then the
+// double-NUL-terminated list.
+HGLOBAL WideDrop(const std::vector<std::wstring>& paths) {
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  const size_t bytes = names.size() * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), bytes);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+void MakeFile(const std::wstring& path) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  ::CloseHandle(file);
+}
+
+class OutsideCodePageTest : public ConvertDialogTest {
+ protected:
+  void SetUp() override {
+    for (const std::wstring& name : {kPolishName, kGreekName})
+      if (com::WideToAnsiExact(name)) GTEST_SKIP() << "the ANSI code page " << ::GetACP() << " holds the names";
+    ConvertDialogTest::SetUp();
+  }
+  std::wstring Wide(const std::string& ansi) const { return com::AnsiToWide(ansi); }
+  // The one box shown, in the program's caption, naming `names` as given.
+  void ExpectOneBoxNaming(const std::vector<std::wstring>& names) {
+    ASSERT_EQ(1u, boxes_.boxes().size());
+    const CaughtMessageBox& box = boxes_.boxes()[0];
+    EXPECT_EQ(Wide(AfxGetAppName()), box.wide_caption);
+    EXPECT_NE(std::wstring::npos, box.wide_text.find(L"ANSI-Codepage"));
+    for (const std::wstring& name : names) EXPECT_NE(std::wstring::npos, box.wide_text.find(L"\n" + name));
+  }
+};
+
+TEST_F(OutsideCodePageTest, DroppedFilesAreRefusedAndTold) {
+  ScratchDir dir;
+  const std::string ordinary = dir.File("Ausgabe.k4t");
+  WriteBytes(ordinary, "x");
+  const std::wstring polish = Wide(dir.path()) + L"\\" + kPolishName;
+  const std::wstring greek = Wide(dir.path()) + L"\\" + kGreekName;
+  MakeFile(polish);
+  MakeFile(greek);
+  const std::wstring greek_folder = Wide(dir.path()) + L"\\\u03A6\u03AC\u03BA\u03B5\u03BB\u03BF\u03C2";
+  ASSERT_TRUE(::CreateDirectoryW(greek_folder.c_str(), nullptr));
+
+  // One file: the singular text; several: one box naming each; a folder is
+  // left out as every dropped folder is.
+  dialog_.m_listFiles.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(WideDrop({polish})));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({polish}));
+  EXPECT_NE(std::wstring::npos, boxes_.boxes()[0].wide_text.find(L"Der Dateiname"));
+  EXPECT_EQ(0, dialog_.m_listFiles.GetCount());
+
+  dialog_.m_listFiles.SendMessage(WM_DROPFILES,
+                                  reinterpret_cast<WPARAM>(WideDrop({greek, Wide(ordinary), greek_folder, polish})));
+  ASSERT_EQ(2u, boxes_.boxes().size());
+  const std::wstring& text = boxes_.boxes()[1].wide_text;
+  EXPECT_NE(std::wstring::npos, text.find(L"Die Dateinamen"));
+  EXPECT_NE(std::wstring::npos, text.find(L"\n" + greek + L"\n" + polish));
+  EXPECT_EQ(std::wstring::npos, text.find(greek_folder + L"\n"));
+  EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre(ordinary));
+}
+
+TEST_F(OutsideCodePageTest, AddRefusesTheNamesTheCodePageLacks) {
+  const std::wstring folder = L"C:\\Quellen";
+  dialog_.selection = folder + L'\0' + kGreekName + L'\0' + L"b.k4t" + L'\0' + L"a.k4t" + L'\0' + L'\0';
+  Click(IDC_ADD);
+  EXPECT_THAT(Entries(dialog_.m_listFiles), ElementsAre("C:\\Quellen\\a.k4t", "C:\\Quellen\\b.k4t"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({folder + L"\\" + kGreekName}));
+
+  // A single file whose folder the code page lacks.
+  dialog_.m_listFiles.ResetContent();
+  dialog_.selection = L"C:\\\u0141\u00F3d\u017A\\eins.k4t" + std::wstring(2, L'\0');
+  Click(IDC_ADD);
+  EXPECT_EQ(0, dialog_.m_listFiles.GetCount());
+  ASSERT_EQ(2u, boxes_.boxes().size());
+  EXPECT_NE(std::wstring::npos, boxes_.boxes()[1].wide_text.find(L"\nC:\\\u0141\u00F3d\u017A\\eins.k4t"));
+}
+
+TEST_F(OutsideCodePageTest, BrowseKeepsTheDestinationForAFolderTheCodePageLacks) {
+  dialog_.folder = L"C:\\ziel";
+  Click(IDC_BROWSE);
+  ASSERT_TRUE(boxes_.boxes().empty());
+  dialog_.folder = L"C:\\\u0141\u00F3d\u017A";
+  Click(IDC_BROWSE);
+  EXPECT_EQ("C:\\ziel", dialog_.m_strDestination.str());
+  EXPECT_EQ("C:\\ziel", DestinationField());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneBoxNaming({L"C:\\\u0141\u00F3d\u017A"}));
+  EXPECT_NE(std::wstring::npos, boxes_.boxes()[0].wide_text.find(L"Ordner"));
 }
 
 TEST_F(ConvertDialogTest, IconIsSetAndDragged) {

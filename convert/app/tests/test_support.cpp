@@ -99,6 +99,11 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
       box.caption = buffer;
       ::GetWindowTextA(text_control, buffer, sizeof buffer);
       box.text = buffer;
+      wchar_t wide[4096] = {};
+      ::GetWindowTextW(window, wide, 4096);
+      box.wide_caption = wide;
+      ::GetWindowTextW(text_control, wide, 4096);
+      box.wide_text = wide;
       g_catcher->boxes_.push_back(box);
       ::PostMessageA(window, WM_COMMAND, IDOK, 0);
     }

@@ -37,6 +37,8 @@ std::string WindowsPath(const std::string& host_path);
 struct CaughtMessageBox {
   std::string caption;
   std::string text;
+  std::wstring wide_caption;  // as shown, also what the ANSI code page lacks
+  std::wstring wide_text;
 };
 
 // While alive, every message box shown on this thread is recorded and closed

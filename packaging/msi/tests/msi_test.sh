@@ -52,17 +52,35 @@ snapshot() {
                'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
       n=$((n + 1))
       "$wine" reg export "$key" "Z:$out/installer$n.reg" /reg:$view /y >/dev/null 2>&1 || echo missing >"$out/installer$n.reg"
+      values_of "$out/installer$n.reg" >"$out/installer$n.values"
+      rm "$out/installer$n.reg"
     done
   done
   (cd "$drive_c" && find "Program Files" "Program Files (x86)" ProgramData users 2>/dev/null |
      grep -E '^Program Files|Start Menu' | sort) >"$out/files"
 }
 
+# The values of an export, one line each with its key: the first install in
+# a fresh prefix leaves Windows Installer's empty container keys behind
+# (Installer\Products, UserData, ...), which hold nothing of the product.
+# A file as UTF-8 text: reg export writes UTF-16 with a byte-order mark.
+decoded() {
+  if [ "$(head -c2 "$1" | od -An -tx1 | tr -d ' \n')" = fffe ]; then
+    iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'
+  else
+    cat "$1"
+  fi
+}
+
+values_of() {
+  decoded "$1" |
+    awk '/^\[/ { key = $0; next } /^(@|")/ { print key "\t" $0 }'
+}
+
 # Two snapshots' differences, readable.
 show_difference() {
   local a=$1 b=$2
-  diff <(iconv -f UTF-16LE -t UTF-8 "$a" 2>/dev/null | tr -d '\r' || cat "$a") \
-       <(iconv -f UTF-16LE -t UTF-8 "$b" 2>/dev/null | tr -d '\r' || cat "$b") | head -20 || true
+  diff <(decoded "$a") <(decoded "$b") | head -20 || true
 }
 
 # One client judged by its output.
