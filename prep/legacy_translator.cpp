@@ -5,6 +5,7 @@
 
 #include "common/error_texts.h"
 #include "common/markers.h"
+#include "prep/legacy_fast_path.h"
 
 namespace k4t {
 
@@ -29,13 +30,29 @@ void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(str
 int LegacyTranslator::Parse() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   try {
-    return RunLegacyGrammar(*this);
+    return RunEngine();
   } catch (const InputFailure& failure) {
     SetLastError(texts::ReadError(source_file_name, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
   }
   return kLegacyInputError;
+}
+
+int LegacyTranslator::RunEngine() {
+  // The fast path starts only where nothing has been read, so that the
+  // parser can be run from the same start.
+  if (engine == Engine::kFast && scanner_.position() == 0) {
+    SpanText translation;
+    if (RunLegacyFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
+      WriteTranslation(translation);
+      return kLegacyAccepted;
+    }
+    // The parser decides every other case, from the start of the text.
+    scanner_.Rewind();
+    arena_.Clear();
+  }
+  return RunLegacyGrammar(*this);
 }
 
 TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
