@@ -21,6 +21,8 @@ inline constexpr TranslateResult kLegacyInputError = kInputError;
 
 class LegacyTranslator {
  public:
+  // The fast path with the parser for what it hands back, or the parser
+  // alone (the reference).
   Engine engine = Engine::kFast;
   // Stream slots: set by the pre-parse run before each call, cleared after.
   TextReader* input = nullptr;
