@@ -18,6 +18,19 @@ enum TranslateResult : int {
   kInputError = 3,  // read error or exhausted memory; the run failed
 };
 
+// How a translator parses: the fast path with the parser for the cases it
+// hands back, or the parser alone (the reference the fast path is checked
+// against).
+enum class Engine { kFast, kParser };
+
+// The parsers' stack limit: a push that makes the stack hold this many
+// entries is an overflow (YYMAXDEPTH in the grammars).
+inline constexpr long kParserStackLimit = 30000;
+
+// What a fast path made of a run: accepted with its translation, or handed
+// back to the parser, which then decides the run from the start.
+enum class FastPathResult { kAccepted, kHandBack };
+
 // A run's result and the text of the last error it reported (empty when it
 // reported none; a legacy run can report an error and still be accepted).
 struct TranslateOutcome {

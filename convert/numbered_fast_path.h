@@ -6,15 +6,10 @@
 #pragma once
 
 #include "common/span_text.h"
+#include "common/translation.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
-
-// The parser's stack limit: a push that makes the stack hold this many
-// entries is an overflow (YYMAXDEPTH in the grammars).
-inline constexpr long kParserStackLimit = 30000;
-
-enum class FastPathResult { kAccepted, kHandBack };
 
 // Reads the scanner's tokens (runs of text characters as one token each)
 // and, if the grammar accepts the input, stores the text that its start

@@ -6,12 +6,18 @@ namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
                             const std::string& output_path, PlatformServices& platform) {
-  NumberedFileRun run;
-  // Creating the output would truncate the input before it has been read.
+  // Replacing the output would destroy the input.
   if (input_path == output_path || platform.SameFile(input_path, output_path)) {
+    NumberedFileRun run;
     run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;
   }
+  return RunCheckedNumberedFile(translator, input_path, output_path);
+}
+
+NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
+                                       const std::string& output_path) {
+  NumberedFileRun run;
   TextReader in;
   if (Status opened = in.Open(input_path); !opened) {
     run.status = opened;

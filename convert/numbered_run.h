@@ -37,4 +37,9 @@ NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::strin
                             const std::string& output_path,
                             PlatformServices& platform = SystemServices());
 
+// The same run for a batch step that has already refused every output
+// naming an input of the run: no second identity test of the pair.
+NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
+                                       const std::string& output_path);
+
 }  // namespace k4t

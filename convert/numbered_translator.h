@@ -21,11 +21,6 @@ inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
 inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kNumberedInputError = kInputError;
 
-// How a translator parses: the fast path with the parser for the cases it
-// hands back, or the parser alone (the reference the fast path is checked
-// against).
-enum class Engine { kFast, kParser };
-
 class NumberedTranslator {
  public:
   Engine engine = Engine::kFast;

@@ -6,8 +6,6 @@
 namespace k4t::fuzz {
 namespace {
 
-constexpr long kStackLimit = 30000;
-
 void Print(const char* name, const EngineOutcome& o) {
   std::fprintf(stderr, "  %s: result %d, error \"%s\", %zu output bytes\n", name, o.result,
                o.error.c_str(), o.output.size());
@@ -24,7 +22,7 @@ std::string DiffInput(const uint8_t* data, size_t size, const std::string& unit,
     return std::string(reinterpret_cast<const char*>(data), size);
   // Room left over the prefix: 0 to 765 entries, from the next byte.
   const long room = size > 1 ? 3L * data[1] : 0;
-  const long copies = (kStackLimit - room) / entries_per_unit;
+  const long copies = (kParserStackLimit - room) / entries_per_unit;
   std::string input;
   input.reserve(unit.size() * static_cast<size_t>(copies) + size);
   for (long i = 0; i < copies; ++i) input += unit;

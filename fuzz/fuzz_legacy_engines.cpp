@@ -1,7 +1,8 @@
-// libFuzzer target: the legacy translator reading its input in small chunks
-// against reading it whole in one, on every input (fuzz/engine_diff.h).  The
-// legacy grammar has the parser as its only engine: what can differ is the
-// scanner at the ends of chunks (tags, their blanks, comment lines).
+// libFuzzer target: the legacy translator's fast path against its parser,
+// and reading in small chunks against reading whole, on every input
+// (fuzz/engine_diff.h).  The reference is the parser reading the input in
+// one chunk; the fast path and the parser each read it in small chunks, so
+// tags, their blanks and comment lines fall across chunk ends.
 #include <cstdint>
 #include <string>
 
@@ -10,15 +11,19 @@
 #include "prep/legacy_translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static k4t::LegacyTranslator translator;
-  translator.source_file_name = "fuzz.k4t";
+  static k4t::LegacyTranslator fast;
+  static k4t::LegacyTranslator parser;
+  fast.source_file_name = parser.source_file_name = "fuzz.k4t";
+  parser.engine = k4t::Engine::kParser;
   // Each character of the prefix stays on the stack as one element.
   const std::string input = k4t::fuzz::DiffInput(data, size, "x", 1);
+  k4t::SetScannerFirstChunk(input.size() + 1);
+  const k4t::fuzz::EngineOutcome reference = k4t::fuzz::RunInMemory(parser, input);
   const size_t small = size > 0 ? 1 + data[size - 1] % 64 : 1;
   k4t::SetScannerFirstChunk(small);
-  const k4t::fuzz::EngineOutcome chunked = k4t::fuzz::RunInMemory(translator, input);
-  k4t::SetScannerFirstChunk(input.size() + 1);
-  const k4t::fuzz::EngineOutcome whole = k4t::fuzz::RunInMemory(translator, input);
-  k4t::fuzz::CompareEngines("legacy", input, chunked, whole);
+  k4t::fuzz::CompareEngines("legacy (fast path, small chunks)", input,
+                            k4t::fuzz::RunInMemory(fast, input), reference);
+  k4t::fuzz::CompareEngines("legacy (parser, small chunks)", input,
+                            k4t::fuzz::RunInMemory(parser, input), reference);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "prep/legacy_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace k4t {
@@ -49,6 +50,13 @@ void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   arena.Clear();
   in_.Bind(stream, arena);
   set_up_ = true;
+  comment_open_ = false;
+  value_ = {};
+  tag_fail_valid_ = false;
+}
+
+void LegacyScanner::Rewind() {
+  in_.Rewind();
   comment_open_ = false;
   value_ = {};
   tag_fail_valid_ = false;
@@ -150,6 +158,33 @@ int LegacyScanner::Next(SpanArena& arena) {
     ++in_.pos;
     return SOURCE_CHAR;
   }
+}
+
+int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
+  const char* s = in_.data();
+  const size_t n = in_.size();
+  const size_t start = in_.pos;
+  const size_t stop = start + std::min(most, n - start);
+  size_t end = start;
+  while (end < stop) {
+    const char c = s[end];
+    if (c == '/' || c == '*') break;  // a comment mark or a tag may begin here
+    if (IsBlank(c)) {
+      // Blanks are source characters when something other than '/' follows
+      // them in the buffer: no tag can start there (and Next reads no
+      // further to find that out).
+      size_t after = end;
+      while (after < n && IsBlank(s[after])) ++after;
+      if (after == n || s[after] == '/') break;
+      end = std::min(after, stop);
+      continue;
+    }
+    ++end;
+  }
+  if (end == start) return Next(arena);
+  in_.pos = end;
+  value_ = arena.Input(s + start, end - start);
+  return SOURCE_CHAR;
 }
 
 }  // namespace k4t

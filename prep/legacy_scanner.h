@@ -26,6 +26,12 @@ class LegacyScanner {
   // SOURCE_CHAR store their value in value() first.  A read error throws
   // InputFailure.
   int Next(SpanArena& arena);
+  // As Next, but a run of up to `most` (>= 1) source characters that cannot
+  // begin a tag or a comment mark comes as one SOURCE_CHAR whose value holds
+  // them all.  It reads no further than Next would for those characters.
+  int NextRun(SpanArena& arena, size_t most);
+  // Back to the first character and a closed comment, nothing read again.
+  void Rewind();
   // Where the next token starts (an offset into the text read so far).
   size_t position() const { return in_.pos; }
 

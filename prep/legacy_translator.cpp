@@ -5,6 +5,7 @@
 
 #include "common/error_texts.h"
 #include "common/markers.h"
+#include "prep/legacy_fast_path.h"
 
 namespace k4t {
 
@@ -31,7 +32,7 @@ void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(str
 int LegacyTranslator::Parse() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   try {
-    const int result = RunLegacyGrammar(*this);
+    const int result = RunEngine();
     // A listener shows the line where a failed run stopped.
     if (observer && result != kLegacyAccepted) scanner_.ReadRestOfLine();
     return result;
@@ -41,6 +42,23 @@ int LegacyTranslator::Parse() {
     ReportError("out of memory");
   }
   return kLegacyInputError;
+}
+
+int LegacyTranslator::RunEngine() {
+  // The fast path starts only where nothing has been read, so that the
+  // parser can be run from the same start; a listener hears the parser's
+  // own tokens.
+  if (engine == Engine::kFast && !observer && scanner_.position() == 0) {
+    SpanText translation;
+    if (RunLegacyFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
+      WriteTranslation(translation);
+      return kLegacyAccepted;
+    }
+    // The parser decides every other case, from the start of the text.
+    scanner_.Rewind();
+    arena_.Clear();
+  }
+  return RunLegacyGrammar(*this);
 }
 
 TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out) {

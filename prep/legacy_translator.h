@@ -22,6 +22,9 @@ inline constexpr TranslateResult kLegacyInputError = kInputError;
 
 class LegacyTranslator {
  public:
+  // The fast path with the parser for what it hands back, or the parser
+  // alone (the reference).
+  Engine engine = Engine::kFast;
   // Stream slots: set by the pre-parse run before each call, cleared after.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
@@ -59,6 +62,8 @@ class LegacyTranslator {
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 
  private:
+  int RunEngine();  // the parse proper; InputFailure and std::bad_alloc pass
+
   std::string run_error_;  // the last error text reported in this Translate
   LegacyScanner scanner_;
   SpanArena arena_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scanner_input.h"
 #include "prep/legacy_translator.h"
 
 namespace k4t {
@@ -13,33 +14,35 @@ namespace {
 // A token as a short readable word: tag names, "<" and ">" for comment
 // open/close, the character itself for SOURCE_CHAR, "+:value" for a comment
 // line.
+std::string Word(int token, const std::string& value) {
+  switch (token) {
+    case TAG_DASH_NUMBER: return "-n";
+    case TAG_DASH: return "-";
+    case TAG_LANGUAGE: return "LANG";
+    case TAG_T: return "T";
+    case TAG_I: return "I";
+    case TAG_O: return "O";
+    case TAG_E: return "E";
+    case TAG_A: return "A";
+    case TAG_COMMENT_LINE: return "+:" + value;
+    case TAG_F: return "F";
+    case TAG_C: return "C";
+    case TAG_K: return "K";
+    case TAG_L: return "L";
+    case TAG_U: return "U";
+    case COMMENT_OPEN: return "<";
+    case COMMENT_CLOSE: return ">";
+    case SOURCE_CHAR: return value;
+    default: return "?" + std::to_string(token);
+  }
+}
+
 std::vector<std::string> Tokens(LegacyTranslator& tr, const std::string& text) {
   TextReader in;
   in.OpenBytes(text);
   tr.RestartScanner(&in);
   std::vector<std::string> out;
-  for (int token; (token = tr.NextToken()) != 0;) {
-    switch (token) {
-      case TAG_DASH_NUMBER: out.push_back("-n"); break;
-      case TAG_DASH: out.push_back("-"); break;
-      case TAG_LANGUAGE: out.push_back("LANG"); break;
-      case TAG_T: out.push_back("T"); break;
-      case TAG_I: out.push_back("I"); break;
-      case TAG_O: out.push_back("O"); break;
-      case TAG_E: out.push_back("E"); break;
-      case TAG_A: out.push_back("A"); break;
-      case TAG_COMMENT_LINE: out.push_back("+:" + tr.TokenValue()); break;
-      case TAG_F: out.push_back("F"); break;
-      case TAG_C: out.push_back("C"); break;
-      case TAG_K: out.push_back("K"); break;
-      case TAG_L: out.push_back("L"); break;
-      case TAG_U: out.push_back("U"); break;
-      case COMMENT_OPEN: out.push_back("<"); break;
-      case COMMENT_CLOSE: out.push_back(">"); break;
-      case SOURCE_CHAR: out.push_back(tr.TokenValue()); break;
-      default: out.push_back("?" + std::to_string(token));
-    }
-  }
+  for (int token; (token = tr.NextToken()) != 0;) out.push_back(Word(token, tr.TokenValue()));
   return out;
 }
 
@@ -86,6 +89,46 @@ TEST(LegacyScanner, TokenSequences) {
     LegacyTranslator tr;
     EXPECT_EQ(Tokens(tr, c.input), c.tokens) << c.name;
   }
+}
+
+TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
+  // NextRun's runs, split into characters, are Next's tokens; a run holds
+  // no '/' or '*' and no blanks in front of a '/', and at most `most`.
+  const std::string inputs[] = {
+      "int a = b * c / d;\n",
+      "x  /*~A*/\n  y\t/*~+:c*/\n z  */ w /* v\n  /*~-*/\n",
+      "/*~K*/\n/*~+:k*/\nab /**/ cd\n\t \t/*~E*/\n   ",
+      "a /*~XSF_LANGUAGE: C/C++*/\nb  /*~T*/\nc/",
+  };
+  LegacyTranslator tr;
+  for (const std::string& input : inputs) {
+    const V single = Tokens(tr, input);
+    for (const size_t chunk : {size_t{0}, size_t{1}, size_t{3}}) {
+      SetScannerFirstChunk(chunk);
+      for (const size_t most : {size_t{1}, size_t{4}, size_t{1000}}) {
+        TextReader in;
+        in.OpenBytes(input);
+        LegacyScanner scanner;
+        SpanArena arena;
+        scanner.Restart(&in, arena);
+        V split;
+        for (int token; (token = scanner.NextRun(arena, most)) != 0;) {
+          const std::string value = arena.ToString(scanner.value());
+          if (token != SOURCE_CHAR) {
+            split.push_back(Word(token, value));
+            continue;
+          }
+          EXPECT_LE(value.size(), most) << input;
+          if (value.size() > 1) {
+            EXPECT_EQ(value.find_first_of("/*"), std::string::npos) << value;
+          }
+          for (const char c : value) split.push_back(std::string(1, c));
+        }
+        EXPECT_EQ(split, single) << input << ", first chunk " << chunk << ", most " << most;
+      }
+    }
+  }
+  SetScannerFirstChunk(0);
 }
 
 TEST(LegacyScanner, CrLfInputScansLikeLf) {

@@ -4,6 +4,7 @@
 
 #include "common/scanner_input.h"
 #include "prep/legacy_translator.h"
+#include "platform/services.h"
 #include "prep/preparser.h"
 #include "test_files.h"
 
@@ -25,8 +26,11 @@ struct Outcome {
   bool error_reported;
 };
 
-class LegacyTranslation : public ::testing::Test {
+// Every case runs through both engines: the fast path and the parser alone.
+class LegacyTranslation : public ::testing::TestWithParam<Engine> {
  protected:
+  LegacyTranslation() { translator_.engine = GetParam(); }
+
   Outcome Translate(const std::string& text) {
     const std::string in = dir_.File("in.k4t");
     const std::string out = dir_.File("out.k4t");
@@ -44,10 +48,11 @@ class LegacyTranslation : public ::testing::Test {
   std::string InPath() const { return dir_.File("in.k4t"); }
 
   ScratchDir dir_;
-  PreParser pre_;
+  LegacyTranslator translator_;
+  PreParser pre_{translator_, SystemServices()};
 };
 
-TEST_F(LegacyTranslation, AcceptedInputs) {
+TEST_P(LegacyTranslation, AcceptedInputs) {
   const struct {
     const char* name;
     std::string input, body;
@@ -82,7 +87,7 @@ TEST_F(LegacyTranslation, AcceptedInputs) {
   }
 }
 
-TEST_F(LegacyTranslation, WorkedExample) {
+TEST_P(LegacyTranslation, WorkedExample) {
   const std::string input =
       "/*~XSF_LANGUAGE: C/C++*/\n"
       "/*~F*/\n"
@@ -133,7 +138,7 @@ TEST_F(LegacyTranslation, WorkedExample) {
   EXPECT_EQ(o.error, "");
 }
 
-TEST_F(LegacyTranslation, SyntaxErrorsLeaveAnEmptyOutput) {
+TEST_P(LegacyTranslation, SyntaxErrorsLeaveAnEmptyOutput) {
   const struct {
     const char* name;
     std::string input;
@@ -160,7 +165,7 @@ TEST_F(LegacyTranslation, SyntaxErrorsLeaveAnEmptyOutput) {
   }
 }
 
-TEST_F(LegacyTranslation, TokenThatCannotContinueTheFileWritesWhatCameBefore) {
+TEST_P(LegacyTranslation, TokenThatCannotContinueTheFileWritesWhatCameBefore) {
   for (const std::string stray : {"/*~E*/\n", "*/", "/*~+:c*/\n"}) {
     const Outcome o = Translate("a;\n" + stray + "b;\n");
     EXPECT_FALSE(o.accepted) << stray;
@@ -168,7 +173,7 @@ TEST_F(LegacyTranslation, TokenThatCannotContinueTheFileWritesWhatCameBefore) {
   }
 }
 
-TEST_F(LegacyTranslation, RepairedErrorsAcceptButSetTheErrorText) {
+TEST_P(LegacyTranslation, RepairedErrorsAcceptButSetTheErrorText) {
   const struct {
     const char* name;
     std::string input, body;
@@ -186,7 +191,7 @@ TEST_F(LegacyTranslation, RepairedErrorsAcceptButSetTheErrorText) {
   }
 }
 
-TEST_F(LegacyTranslation, UnrepairableTagAfterCommentAbandons) {
+TEST_P(LegacyTranslation, UnrepairableTagAfterCommentAbandons) {
   // The comment is repaired, then the comment line cannot stand outside.
   const Outcome stray_line = Translate("x /* c\n/*~+:y*/\nz\n");
   EXPECT_FALSE(stray_line.accepted);
@@ -199,7 +204,7 @@ TEST_F(LegacyTranslation, UnrepairableTagAfterCommentAbandons) {
   EXPECT_EQ(stray_language.output, kHead + "x/**/\n" + kTail);
 }
 
-TEST_F(LegacyTranslation, StackLimits) {
+TEST_P(LegacyTranslation, StackLimits) {
   const auto chars = [](size_t n) { return std::string(n, 'x'); };
   std::string lines_ok, lines_over;
   for (int i = 0; i < 14999; ++i) lines_ok += "x\n";
@@ -235,7 +240,53 @@ TEST_F(LegacyTranslation, StackLimits) {
   SetScannerFirstChunk(0);
 }
 
-TEST_F(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
+TEST_P(LegacyTranslation, StackLimitsOfEveryConstruct) {
+  // Each sequence keeps its elements on the stack until it ends; openers,
+  // comment lines and closers take their entries on top.
+  const auto chars = [](size_t n) { return std::string(n, 'x'); };
+  const auto repeat = [](const std::string& unit, size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += unit;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string input;
+    bool converts;
+  } cases[] = {
+      {"29997 caption lines", "/*~A*/\n" + repeat("/*~+:c*/\n", 29997) + "x/*~E*/\n", true},
+      {"29998 caption lines", "/*~A*/\n" + repeat("/*~+:c*/\n", 29998) + "x/*~E*/\n", false},
+      {"29997 k lines", "/*~K*/\n" + repeat("/*~+:c*/\n", 29997) + "x", true},
+      {"29998 k lines", "/*~K*/\n" + repeat("/*~+:c*/\n", 29998) + "x", false},
+      {"comment body 29997", "/*" + chars(29997) + "*/", true},
+      {"comment body 29998", "/*" + chars(29998) + "*/", false},
+      {"empty comment after 29996", chars(29996) + "/**/", true},
+      {"empty comment after 29997", chars(29997) + "/**/", false},
+      {"line comment after 29994", chars(29994) + "/* c\n/*~T*/\n", true},
+      {"line comment after 29995", chars(29995) + "/* c\n/*~T*/\n", false},
+      {"29996 nested blocks", repeat("/*~F*/\n", 29996) + "x" + repeat("/*~E*/\n", 29996), true},
+      {"29997 nested blocks", repeat("/*~F*/\n", 29997) + "x" + repeat("/*~E*/\n", 29997), false},
+      {"mixed elements 29998", repeat("/*~I*/\nc/*~E*/\nab", 9999) + "x", true},
+      {"mixed elements 29999", repeat("/*~I*/\nc/*~E*/\nab", 9999) + "xy", false},
+  };
+  for (const size_t chunk : {size_t{0}, size_t{7}}) {
+    SetScannerFirstChunk(chunk);
+    for (const auto& c : cases) {
+      const Outcome o = Translate(c.input);
+      EXPECT_EQ(o.accepted, c.converts) << c.name << ", first chunk " << chunk;
+      if (c.converts) {
+        EXPECT_NE(o.output, "") << c.name;
+        EXPECT_FALSE(o.error_reported) << c.name;
+      } else {
+        EXPECT_EQ(o.output, "") << c.name;
+        EXPECT_EQ(o.error, "parser stack overflow in " + InPath()) << c.name;
+      }
+    }
+  }
+  SetScannerFirstChunk(0);
+}
+
+TEST_P(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
   // Tags, their blanks, comment lines and "/*" "*/" across the ends of chunks.
   const std::string input =
       "a  /*~A*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /* c /* d */ y\n/* e\n  /*~-12*/\n"
@@ -251,6 +302,12 @@ TEST_F(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
   }
   SetScannerFirstChunk(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LegacyTranslation,
+                         ::testing::Values(Engine::kFast, Engine::kParser),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                           return info.param == Engine::kFast ? "FastPath" : "Parser";
+                         });
 
 TEST(MakeLineComment, TrimsOnlyTrailingLineFeeds) {
   EXPECT_EQ(MakeLineComment(" fertig\n\n"), "/* fertig*/\n");
