@@ -34,7 +34,9 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mod
     LegacyExplainer explainer(legacy_);
     legacy_.observer = diagnostics ? &explainer : nullptr;
     legacy_.source_file_name = path;
-    result = legacy_.Translate(in, out).result;
+    const TranslateOutcome run = legacy_.Translate(in, out);
+    result = run.result;
+    outcome.error_reported = !run.error.empty();
     legacy_.observer = nullptr;
     if (result == kLegacyInputError) outcome.why = legacy_.last_error;
     else if (diagnostics) *diagnostics = explainer.Finish(result);
@@ -63,8 +65,18 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
                                        : FileError(messages::CannotRead(opened.message), false));
     return check;
   }
-  // One run with the explainer listening: it costs a call per token, less
-  // than a second run would.
+  // A legacy file that its translator takes without reporting an error has
+  // nothing to tell, so it is first run as it converts (through the fast
+  // path); only the others are run again with the explainer listening.  A
+  // numbered file always gets the listener: it warns about end tags of
+  // another number in files that convert.
+  if (mode == TagKind::kLegacy) {
+    const Outcome plain = Translate(path, mode, nullptr);
+    if (plain.result == kLegacyAccepted && !plain.error_reported) {
+      check.converts = true;
+      return check;
+    }
+  }
   const Outcome outcome = Translate(path, mode, &check.diagnostics);
   if (outcome.result < 0) check.diagnostics.assign(1, FileError(messages::CannotRead(outcome.why), false));
   check.converts = outcome.result == 0;

@@ -25,6 +25,7 @@ class FileChecker {
   struct Outcome {
     int result = -1;         // the translator's; -1: the file could not be read
     std::string why;         // why it could not be read
+    bool error_reported = false;  // the run reported an error (also one it repaired)
   };
   // One translation of `path` into nothing.  With `diagnostics`, an
   // explainer listens and its diagnostics go there.
