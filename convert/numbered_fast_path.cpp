@@ -13,13 +13,15 @@ struct OpenList {
   long base;      // stack depth below the block's begin tag (0 for the file)
   long items;     // items reduced so far
   SpanText text;  // the translation so far, the block's opener first
+  size_t begin_start = 0, begin_end = 0;  // the block's begin tag
 };
 
 }  // namespace
 
-FastPathResult RunNumberedFastPath(TagScanner& scanner, SpanArena& arena, SpanText* translation) {
+FastPathResult RunNumberedFastPath(TagScanner& scanner, SpanArena& arena, SpanText* translation,
+                                   std::vector<BlockTags>* blocks) {
   const MarkerForms& markers = Markers();
-  std::vector<OpenList> lists{{0, 0, {}}};
+  std::vector<OpenList> lists{{0, 0, {}, 0, 0}};
   long depth = 1;  // the start state
   long run = 0;    // characters of the text run being read (on the stack over depth)
   const auto push = [&](long entries) { return depth + entries < kParserStackLimit; };
@@ -55,7 +57,7 @@ FastPathResult RunNumberedFastPath(TagScanner& scanner, SpanArena& arena, SpanTe
           opener = arena.Join(arena.Literal(markers.caption_opener_blank), value,
                               arena.Literal(markers.caption_end));
         }
-        lists.push_back({depth, 0, opener});
+        lists.push_back({depth, 0, opener, scanner.token_start(), scanner.token_end()});
         ++depth;
         break;
       }
@@ -64,6 +66,9 @@ FastPathResult RunNumberedFastPath(TagScanner& scanner, SpanArena& arena, SpanTe
         if (lists.size() == 1 || list->items == 0) return FastPathResult::kHandBack;
         if (list->base + 3 >= kParserStackLimit) return FastPathResult::kHandBack;
         const SpanText block = arena.Join(list->text, arena.Literal(markers.closer_bare));
+        if (blocks) {
+          blocks->push_back({list->begin_start, list->begin_end, scanner.token_start(), scanner.token_end()});
+        }
         depth = list->base + 1;
         lists.pop_back();
         lists.back().text = arena.Join(lists.back().text, block);

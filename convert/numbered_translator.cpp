@@ -92,13 +92,17 @@ TranslateOutcome NumberedTranslator::ParseSlots() {
 }
 
 int NumberedTranslator::RunEngine() {
+  fast_path_accepted_ = false;
   if (engine == Engine::kFast && !observer) {
     SpanText translation;
-    if (RunNumberedFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
+    if (block_tags) block_tags->clear();
+    if (RunNumberedFastPath(scanner_, arena_, &translation, block_tags) == FastPathResult::kAccepted) {
       WriteTranslation(translation);
+      fast_path_accepted_ = true;
       return kNumberedAccepted;
     }
     // The parser decides every other case, from the start of the text.
+    if (block_tags) block_tags->clear();
     scanner_.Rewind();
     arena_.Clear();
   }

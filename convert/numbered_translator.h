@@ -11,6 +11,7 @@
 #include "common/text_stream.h"
 #include "common/token_observer.h"
 #include "common/translation.h"
+#include "convert/numbered_fast_path.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
@@ -31,6 +32,9 @@ class NumberedTranslator {
   // when set (diagnostics).  A run with a listener takes the parser alone,
   // so that the listener sees the grammar's own tokens.
   TokenObserver* observer = nullptr;
+  // When set, a run that the fast path accepts lists its blocks' tags there
+  // (`k4t check` compares their numbers without a listener).
+  std::vector<BlockTags>* block_tags = nullptr;
 
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
@@ -38,6 +42,8 @@ class NumberedTranslator {
   // ("parse error", "parser stack overflow", "read error", "out of memory").
   TranslateOutcome ParseSlots();
   int Parse() { return ParseSlots().result; }
+  // True if the fast path accepted the last run (the parser did not run).
+  bool fast_path_accepted() const { return fast_path_accepted_; }
   // One whole run: binds both stream slots, parses, clears the slots again.
   // The streams stay open.
   TranslateOutcome Translate(TextReader& in, TextWriter& out);
@@ -68,6 +74,7 @@ class NumberedTranslator {
   SpanArena arena_;
   Status input_status_;
   std::string run_error_;
+  bool fast_path_accepted_ = false;
 };
 
 NumberedTranslator& ProcessNumberedTranslator();

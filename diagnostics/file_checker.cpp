@@ -9,6 +9,17 @@
 namespace k4t {
 namespace {
 
+// The numbered explainer's only word about a file that converts is a
+// warning about an end tag of another number.
+bool BlockNumbersMatch(std::string_view text, const std::vector<BlockTags>& blocks) {
+  for (const BlockTags& b : blocks) {
+    const std::string_view begin = text.substr(b.begin_start, b.begin_end - b.begin_start);
+    const std::string_view end = text.substr(b.end_start, b.end_end - b.end_start);
+    if (!SameBlockNumber(begin, end)) return false;
+  }
+  return true;
+}
+
 Diagnostic FileError(std::string message, bool at_start) {
   Diagnostic d;
   d.message = std::move(message);
@@ -65,14 +76,23 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
                                        : FileError(messages::CannotRead(opened.message), false));
     return check;
   }
-  // A legacy file that its translator takes without reporting an error has
-  // nothing to tell, so it is first run as it converts (through the fast
-  // path); only the others are run again with the explainer listening.  A
-  // numbered file always gets the listener: it warns about end tags of
-  // another number in files that convert.
+  // A file is first run as it converts (through the fast path).  One that
+  // its translator takes with nothing to tell -- no error reported (legacy),
+  // every block closed by an end tag of its own number (numbered) -- is done;
+  // only the others are run again with the explainer listening.
   if (mode == TagKind::kLegacy) {
     const Outcome plain = Translate(path, mode, nullptr);
     if (plain.result == kLegacyAccepted && !plain.error_reported) {
+      check.converts = true;
+      return check;
+    }
+  } else {
+    std::vector<BlockTags> blocks;
+    numbered_.block_tags = &blocks;
+    const Outcome plain = Translate(path, mode, nullptr);
+    numbered_.block_tags = nullptr;
+    if (plain.result == kNumberedAccepted && numbered_.fast_path_accepted() &&
+        BlockNumbersMatch(numbered_.scanner().text(), blocks)) {
       check.converts = true;
       return check;
     }

@@ -17,6 +17,10 @@ std::string_view TagNumber(std::string_view tag) {
 
 }  // namespace
 
+bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
+  return TagNumber(begin_tag) == TagNumber(end_tag);
+}
+
 void NumberedExplainer::Feed(const Token& token) {
   Open& top = open_.back();
   if (token.code == TEXT_CHAR) {
@@ -66,7 +70,7 @@ void NumberedExplainer::FeedEnd(const Token& token) {
           {{opener_at, m::BlockOpenedHere()}}});
     return;
   }
-  if (TagNumber(end) != TagNumber(opener)) {
+  if (!SameBlockNumber(opener, end)) {
     Repair({Severity::kWarning, TagStart(token), m::OtherNumber(end, opener, LineOf(opener_at)),
             {{opener_at, m::BlockOpenedHere()}}});
   }

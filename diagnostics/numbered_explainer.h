@@ -10,6 +10,10 @@
 
 namespace k4t {
 
+// True if an end tag carries the number of the begin tag it closes (leading
+// zeros aside); the grammar itself does not compare them.
+bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag);
+
 class NumberedExplainer : public ParseExplainer {
  public:
   explicit NumberedExplainer(const NumberedTranslator& translator) : translator_(translator) {}

@@ -298,6 +298,23 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:7*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"inner block of another number among blocks that match", kNumbered,
+     "/*~A:1*/\n"
+     "a;\n"
+     "/*~A:20*/\n"
+     "b;\n"
+     "/*~E:A21*/\n"
+     "/*~E:A1*/\n"
+     "/*~A:3*/\n"
+     "c;\n"
+     "/*~E:A03*/\n",
+     "FILE:5:1: warning: end tag \"/*~E:A21*/\" closes the block opened by \"/*~A:20*/\" at line 3 (the numbers differ)\n"
+     "/*~E:A21*/\n"
+     "^\n"
+     "FILE:3:1: note: block opened here\n"
+     "/*~A:20*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A21*/\\\" closes the block opened by \\\"/*~A:20*/\\\" at line 3 (the numbers differ)\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
     {"a warning, then an error on a later line", kNumbered,
      "/*~A:7*/\n"
      "x;\n"
