@@ -36,7 +36,7 @@ fi
 
 if [ -x scripts/fuzz.sh ]; then
   step "fuzzing (${K4T_FUZZ_SECONDS:-20} s per target)"
-  scripts/fuzz.sh
+  FUZZ_SECONDS="${K4T_FUZZ_SECONDS:-20}" scripts/fuzz.sh
 fi
 
 step "all tests passed"
