@@ -31,41 +31,33 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 }  // namespace
 
-void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
+void TagScanner::ForgetPosition() {
   token_start_ = 0;
   tilde_found_ = false;
   tilde_from_ = tilde_at_ = 0;
+  value_ = {};
+  tag_fail_valid_ = false;
+  line_from_ = 1;
+  line_end_ = 0;
+}
+
+void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
+  ForgetPosition();
   arena.Clear();
   in_.Bind(stream, arena);
   set_up_ = true;
-  value_ = {};
-  tag_fail_valid_ = false;
-  line_from_ = 1;
-  line_end_ = 0;
 }
 
 void TagScanner::Rewind() {
-  token_start_ = 0;
-  tilde_found_ = false;
-  tilde_from_ = tilde_at_ = 0;
+  ForgetPosition();
   in_.Rewind();
   set_up_ = true;
-  value_ = {};
-  tag_fail_valid_ = false;
-  line_from_ = 1;
-  line_end_ = 0;
 }
 
 void TagScanner::ReleaseBuffer() {
-  token_start_ = 0;
-  tilde_found_ = false;
-  tilde_from_ = tilde_at_ = 0;
+  ForgetPosition();
   in_.ReleaseAbove(kKeptBufferBytes);
   set_up_ = false;
-  value_ = {};
-  tag_fail_valid_ = false;
-  line_from_ = 1;
-  line_end_ = 0;
 }
 
 SpanText TagScanner::TakeValue() {

@@ -53,6 +53,8 @@ class TagScanner {
   void ReleaseBuffer();
 
  private:
+  // Back to the start of the text: the searches remembered and the value go.
+  void ForgetPosition();
   struct Match {
     size_t length = 0;  // 0: no tag here
     int token = 0;      // 0 for a dropped tag

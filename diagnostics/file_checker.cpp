@@ -31,12 +31,18 @@ Diagnostic FileError(std::string message, bool at_start) {
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,
                                             std::vector<Diagnostic>* diagnostics) {
-  Outcome outcome;
   TextReader in;
   if (Status opened = in.Open(path); !opened) {
+    Outcome outcome;
     outcome.why = opened.message;
     return outcome;
   }
+  return Translate(path, in, mode, diagnostics);
+}
+
+FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader& in, TagKind mode,
+                                            std::vector<Diagnostic>* diagnostics) {
+  Outcome outcome;
   TextWriter out;
   sink_.clear();
   out.AttachMemory(&sink_);
@@ -69,11 +75,14 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
   FileCheck check;
   check.path = path;
   check.mode = mode;
-  if (mode == TagKind::kLegacy && !IsK4TFile(path)) {
-    TextReader probe;
-    const Status opened = probe.Open(path);
-    check.diagnostics.push_back(opened ? FileError(messages::NotK4TFile(), true)
-                                       : FileError(messages::CannotRead(opened.message), false));
+  // The file-type test and the first run share one read of the file.
+  TextReader in;
+  if (Status opened = in.Open(path); !opened) {
+    check.diagnostics.push_back(FileError(messages::CannotRead(opened.message), false));
+    return check;
+  }
+  if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
+    check.diagnostics.push_back(FileError(messages::NotK4TFile(), true));
     return check;
   }
   // A file is first run as it converts (through the fast path).  One that
@@ -81,7 +90,7 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
   // every block closed by an end tag of its own number (numbered) -- is done;
   // only the others are run again with the explainer listening.
   if (mode == TagKind::kLegacy) {
-    const Outcome plain = Translate(path, mode, nullptr);
+    const Outcome plain = Translate(path, in, mode, nullptr);
     if (plain.result == kLegacyAccepted && !plain.error_reported) {
       check.converts = true;
       return check;
@@ -89,7 +98,7 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
   } else {
     std::vector<BlockTags> blocks;
     numbered_.block_tags = &blocks;
-    const Outcome plain = Translate(path, mode, nullptr);
+    const Outcome plain = Translate(path, in, mode, nullptr);
     numbered_.block_tags = nullptr;
     if (plain.result == kNumberedAccepted && numbered_.fast_path_accepted() &&
         BlockNumbersMatch(numbered_.scanner().text(), blocks)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_stream.h"
 #include "convert/numbered_translator.h"
 #include "diagnostics/diagnostic.h"
 #include "prep/legacy_translator.h"
@@ -30,6 +31,9 @@ class FileChecker {
   // One translation of `path` into nothing.  With `diagnostics`, an
   // explainer listens and its diagnostics go there.
   Outcome Translate(const std::string& path, TagKind mode, std::vector<Diagnostic>* diagnostics);
+  // The same on a file that is open already (`path` names it in texts).
+  Outcome Translate(const std::string& path, TextReader& in, TagKind mode,
+                    std::vector<Diagnostic>* diagnostics);
 
   LegacyTranslator legacy_;
   NumberedTranslator numbered_;
