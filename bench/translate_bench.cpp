@@ -146,6 +146,19 @@ void NumberedParserTranslate(benchmark::State& state, const Input* input) {
   SetByteCounters(state, input->text.size());
 }
 
+// The legacy translator's parser alone: a run with a listener takes it too.
+void LegacyParserTranslate(benchmark::State& state, const Input* input) {
+  LegacyTranslator tr;
+  tr.engine = Engine::kParser;
+  tr.source_file_name = input->path;
+  std::string sink;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink));
+    benchmark::ClobberMemory();
+  }
+  SetByteCounters(state, input->text.size());
+}
+
 // ---- listening: the token hooks and the explainers of `k4t check` --------
 
 // Counts tokens: the least a listener can do, so what it costs is the
@@ -332,6 +345,7 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate/1000", NumberedTranslate, numbered_small);
   time("numbered_translate/29998", NumberedTranslate, numbered_max);
   time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
+  time("legacy_translate_parser/29998", LegacyParserTranslate, legacy_max);
   time("legacy_translate_counted/29998", LegacyCounted, legacy_max);
   time("legacy_translate_explained/29998", LegacyExplained, legacy_max);
   time("numbered_translate_parser/14999x200", NumberedParserTranslate, numbered_lines);
@@ -367,14 +381,14 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                  "peak_heap_per_byte");
   report.Counter("numbered: peak heap per input byte, " + lines_label,
                  "numbered_translate/14999x200", "peak_heap_per_byte");
-  report.TimeRatio("legacy: translate with a token listener vs without, 29,998 chars",
-                   "legacy_translate_counted/29998", "legacy_translate/29998", 1.05);
-  // A numbered run with a listener takes the parser alone: the hooks and
-  // check are measured against that engine without a listener.
+  // A run with a listener takes the parser alone: the hooks and check are
+  // measured against that engine without a listener.
+  report.TimeRatio("legacy: parser with a token listener vs without, 29,998 chars",
+                   "legacy_translate_counted/29998", "legacy_translate_parser/29998", 1.05);
   report.TimeRatio("numbered: parser with a token listener vs without, " + lines_label,
                    "numbered_translate_counted/14999x200", "numbered_translate_parser/14999x200", 1.05);
-  report.TimeRatio("legacy: check (explainer listening) vs translate, 29,998 chars",
-                   "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
+  report.TimeRatio("legacy: check (explainer listening) vs the parser alone, 29,998 chars",
+                   "legacy_translate_explained/29998", "legacy_translate_parser/29998", 1.5);
   report.TimeRatio("numbered: check (explainer listening) vs the parser alone, " + lines_label,
                    "numbered_translate_explained/14999x200", "numbered_translate_parser/14999x200", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
