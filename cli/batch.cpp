@@ -73,8 +73,10 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
+  // Each worker writes its outputs as one batch (see OutputBatch).
   if (jobs == 1) {
     Translators translators;
+    OutputBatch outputs_written(SystemServices());
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
     SortLikeListBox(report.not_converted);
     return report;
@@ -88,6 +90,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   std::atomic<size_t> next_group{0};
   const auto work = [&] {
     Translators translators;
+    OutputBatch outputs_written(SystemServices());
     for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
       for (size_t i : groups[g]) {
         FileOutcome outcome = convert(translators, i);

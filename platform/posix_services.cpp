@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -65,6 +66,37 @@ mode_t NewFileMode() {
   }();
   return mode;
 }
+
+// Swaps two names in one step, so that the file an output replaces stays
+// behind under the temporary name; false (errno set) where the system has no
+// such call.
+bool ExchangeNames(const std::string& a, const std::string& b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
+// Cleared for the process once the file system refuses the swap.
+std::atomic<bool> g_exchange_works{true};
+
+// The replaced file a thread keeps during a batch of outputs: tracked as a
+// temporary file all the while, so an interruption removes it too.
+struct KeptFile {
+  int batches = 0;      // nesting of BeginOutputBatch
+  std::string path;     // empty when none is kept
+  std::string folder;   // FolderOf(path)
+  ~KeptFile() { Drop(); }
+  void Drop() {
+    if (path.empty()) return;
+    ::unlink(path.c_str());
+    LiveTempFiles().Forget(path);
+    path.clear();
+  }
+};
+thread_local KeptFile t_kept;
 
 class PosixServices final : public PlatformServices {
  public:
@@ -142,6 +174,11 @@ class PosixServices final : public PlatformServices {
   }
 
   static std::FILE* CreateTracked(const std::string& place, const struct stat* old, std::string& temp_path) {
+    if (!t_kept.path.empty()) {
+      if (t_kept.folder == FolderOf(place))
+        if (std::FILE* file = ReuseKept(old, temp_path)) return file;
+      t_kept.Drop();
+    }
     static const std::string pid = std::to_string(::getpid());
     static std::atomic<unsigned> serial{0};
     const std::string stem = FolderOf(place) + "." + place.substr(place.rfind('/') + 1) + ".k4t" + pid + "-";
@@ -167,8 +204,61 @@ class PosixServices final : public PlatformServices {
     return nullptr;
   }
 
+  // The kept file emptied for a new output that replaces `old` (or takes a
+  // free name): only a regular file of this user and group with no other
+  // link, so that nothing else sees what is written into it.
+  static std::FILE* ReuseKept(const struct stat* old, std::string& temp_path) {
+    static const uid_t user = ::geteuid();
+    static const gid_t group = ::getegid();
+    const int fd = ::open(t_kept.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != user ||
+        st.st_gid != (old ? old->st_gid : group) || ::ftruncate(fd, 0) != 0 ||
+        ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)) {
+      ::close(fd);
+      return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+      ::close(fd);
+      return nullptr;
+    }
+    temp_path = std::move(t_kept.path);
+    t_kept.path.clear();
+    return file;
+  }
+
+  // In a batch, swaps `temp_path` with a regular file at `target` and keeps
+  // the replaced file under the temporary name; false where that did not
+  // happen and a plain rename must follow.
+  static bool SwapIntoPlace(const std::string& temp_path, const std::string& target) {
+    if (t_kept.batches == 0 || !g_exchange_works.load(std::memory_order_relaxed)) return false;
+    if (!ExchangeNames(temp_path, target)) {
+      if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EPERM)
+        g_exchange_works.store(false, std::memory_order_relaxed);
+      return false;  // also a target not there (yet)
+    }
+    struct stat st;
+    if (::lstat(temp_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      // Something other than a file had taken the target's name: give it
+      // back, and let the rename decide as it would have.
+      if (!ExchangeNames(temp_path, target)) {
+        LiveTempFiles().Forget(temp_path);  // never removed: it is not ours
+        return true;
+      }
+      return false;
+    }
+    t_kept.Drop();
+    t_kept.path = temp_path;
+    t_kept.folder = FolderOf(temp_path);
+    return true;
+  }
+
  public:
   Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
+    if (SwapIntoPlace(temp_path, target)) return Status::Ok();
     if (::rename(temp_path.c_str(), target.c_str()) != 0) {
       const int why = errno;
       ::unlink(temp_path.c_str());
@@ -183,6 +273,11 @@ class PosixServices final : public PlatformServices {
     const bool removed = ::unlink(path.c_str()) == 0;
     LiveTempFiles().Forget(path);
     return removed;
+  }
+
+  void BeginOutputBatch() override { ++t_kept.batches; }
+  void EndOutputBatch() override {
+    if (t_kept.batches > 0 && --t_kept.batches == 0) t_kept.Drop();
   }
 
   void ClearLastError() override { errno = 0; }

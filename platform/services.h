@@ -65,6 +65,16 @@ class PlatformServices {
   virtual Status ReplaceFile(const std::string& temp_path, const std::string& target) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
 
+  // ---- batches of outputs
+  // Between Begin and End on one thread, the file an output replaced is kept,
+  // hidden beside it, and becomes the temporary file of the thread's next
+  // output in that folder: the file system then neither frees one file nor
+  // makes another for every output.  Only a file of this user with no other
+  // link is reused; End removes what is kept.  Where the platform cannot swap
+  // two names in one step, outputs are simply renamed into place.
+  virtual void BeginOutputBatch() = 0;
+  virtual void EndOutputBatch() = 0;
+
   // Forgets the reasons of earlier calls on this thread (errno and the
   // system's own), so that WriteErrorNumber tells about the next write.
   virtual void ClearLastError() = 0;
@@ -83,6 +93,18 @@ class PlatformServices {
   virtual void ForgetTempFile(const std::string& path) = 0;
   // Arms the removal; the process then ends as the interruption asks.
   virtual void RemoveTempFilesOnInterrupt() = 0;
+};
+
+// A batch of outputs for the lifetime of the object (see BeginOutputBatch).
+class OutputBatch {
+ public:
+  explicit OutputBatch(PlatformServices& os) : os_(os) { os_.BeginOutputBatch(); }
+  ~OutputBatch() { os_.EndOutputBatch(); }
+  OutputBatch(const OutputBatch&) = delete;
+  OutputBatch& operator=(const OutputBatch&) = delete;
+
+ private:
+  PlatformServices& os_;
 };
 
 // The services of the platform this was built for.

@@ -202,6 +202,10 @@ class Win32Services final : public PlatformServices {
     return removed;
   }
 
+  // Windows has no call that swaps two names: every output is moved into place.
+  void BeginOutputBatch() override {}
+  void EndOutputBatch() override {}
+
   void ClearLastError() override {
     errno = 0;
     ::SetLastError(ERROR_SUCCESS);

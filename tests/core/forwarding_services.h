@@ -24,6 +24,8 @@ class ForwardingServices : public PlatformServices {
   }
   Status ReplaceFile(const std::string& temp, const std::string& t) override { return os().ReplaceFile(temp, t); }
   bool RemoveFile(const std::string& p) override { return os().RemoveFile(p); }
+  void BeginOutputBatch() override { os().BeginOutputBatch(); }
+  void EndOutputBatch() override { os().EndOutputBatch(); }
   void ClearLastError() override { os().ClearLastError(); }
   int WriteErrorNumber(const std::string& t) override { return os().WriteErrorNumber(t); }
   void SetBinaryMode(std::FILE* s) override { os().SetBinaryMode(s); }
