@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "cli/list_order.h"
 #include "convert/batch/batch_texts.h"
@@ -40,7 +40,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   // one worker, so the later file wins as in a sequential run.
   std::vector<std::vector<size_t>> groups;
   {
-    std::map<std::string, size_t> group_of;
+    std::unordered_map<std::string, size_t> group_of;
     for (size_t i = 0; i < n; ++i) {
       auto [it, fresh] = group_of.emplace(SystemServices().FoldedPath(outputs[i]), groups.size());
       if (fresh) groups.emplace_back();

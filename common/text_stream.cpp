@@ -157,6 +157,11 @@ size_t TextReader::Decode(char* out, size_t wanted) {
 
 Status TextReader::Append(std::string& out, size_t wanted) {
   if (!is_open()) return Status::Fail("stream not open");
+  // Decoding never makes text longer than its bytes, so `out` grows only by
+  // what is buffered: zero-filling a whole chunk for every small file would
+  // cost more than reading it.  One more character lets the end be seen.
+  if (peeked_.empty() && raw_pos_ == raw_len_) Fill();
+  wanted = std::min(wanted, std::max<size_t>(1, peeked_.size() + (raw_len_ - raw_pos_)));
   const size_t had = out.size();
   out.resize(had + wanted);
   out.resize(had + Read(out.data() + had, wanted));

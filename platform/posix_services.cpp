@@ -88,6 +88,7 @@ struct KeptFile {
   int batches = 0;      // nesting of BeginOutputBatch
   std::string path;     // empty when none is kept
   std::string folder;   // FolderOf(path)
+  struct stat status;   // as found under `path` once swapped out
   ~KeptFile() { Drop(); }
   void Drop() {
     if (path.empty()) return;
@@ -210,17 +211,13 @@ class PosixServices final : public PlatformServices {
   static std::FILE* ReuseKept(const struct stat* old, std::string& temp_path) {
     static const uid_t user = ::geteuid();
     static const gid_t group = ::getegid();
-    const int fd = ::open(t_kept.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const struct stat& st = t_kept.status;
+    if (st.st_nlink != 1 || st.st_uid != user || st.st_gid != (old ? old->st_gid : group)) return nullptr;
+    const int fd = ::open(t_kept.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return nullptr;
-    struct stat st;
     const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != user ||
-        st.st_gid != (old ? old->st_gid : group) || ::ftruncate(fd, 0) != 0 ||
-        ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)) {
-      ::close(fd);
-      return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
+    std::FILE* file = nullptr;
+    if (((st.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0)) file = ::fdopen(fd, "wb");
     if (!file) {
       ::close(fd);
       return nullptr;
@@ -253,6 +250,7 @@ class PosixServices final : public PlatformServices {
     t_kept.Drop();
     t_kept.path = temp_path;
     t_kept.folder = FolderOf(temp_path);
+    t_kept.status = st;
     return true;
   }
 

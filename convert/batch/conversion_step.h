@@ -4,7 +4,9 @@
 // show the outcome (batch_texts.h gives its texts).
 #pragma once
 
-#include <set>
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,14 @@ class RunInputs {
   bool Include(const std::string& path) const;
 
  private:
+  struct IdentityHash {
+    size_t operator()(const FileIdentity& id) const {
+      return std::hash<std::uint64_t>()(id.file * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+  };
   PlatformServices& os_;
-  std::set<std::string> paths_;
-  std::set<FileIdentity> files_;
+  std::unordered_set<std::string> paths_;
+  std::unordered_set<FileIdentity, IdentityHash> files_;
 };
 
 // The destination folder, one separator (also after a folder that already

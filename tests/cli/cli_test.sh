@@ -90,6 +90,10 @@ check "convert not-converted list, sorted" \
 check "convert output bytes" cmp -s dest1/good.k4t good.expected
 check "convert: the later same-name file wins" grep -q "from b;" dest1/same.k4t
 check "convert writes no output for a rejected file" test ! -e dest1/short.c
+# The list box's order: letters compare without their case.
+for f in b1.c A2.c a1.c B2.c; do cp short.c "$f"; done
+"$k4t" convert --dest dest1 b1.c A2.c a1.c B2.c >list_case 2>/dev/null
+check "convert lists without regard to case" test "$(lines list_case | tr '\n' ' ')" = "a1.c A2.c b1.c B2.c "
 
 # Many files: --jobs 8 gives exactly what --jobs 1 gives.
 mkdir -p many
