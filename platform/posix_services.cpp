@@ -175,6 +175,11 @@ class PosixServices final : public PlatformServices {
   }
 
   static std::FILE* CreateTracked(const std::string& place, const struct stat* old, std::string& temp_path) {
+    if (t_kept.path == place) {
+      // An output of that very name: the kept file is now just what it replaces.
+      LiveTempFiles().Forget(t_kept.path);
+      t_kept.path.clear();
+    }
     if (!t_kept.path.empty()) {
       if (t_kept.folder == FolderOf(place))
         if (std::FILE* file = ReuseKept(old, temp_path)) return file;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times `k4t convert --jobs 1` on many small files against `cp` of the same
 # files, alternating the two, and prints the median of the per-pair ratios.
-# Every output goes through a temporary file and a rename, so this shows
-# what writing outputs safely costs next to a plain copy.
+# Every output goes through a temporary file swapped into place, so this
+# shows what writing outputs safely costs next to a plain copy.  Both write
+# into folders that already hold their files, as a repeated run does.
 #
 #   scripts/convert-vs-cp.sh [K4T]          default: build/bin/k4t
 #   FILES=2000 ROUNDS=9 WORK_DIR=/dev/shm scripts/convert-vs-cp.sh
@@ -31,4 +32,5 @@ for ((r = 0; r < rounds; r++)); do
   printf 'round %d: k4t convert %d ms, cp %d ms\n' "$r" $(((t1 - t0) / 1000000)) $(((t2 - t1) / 1000000))
 done
 median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "k4t convert --jobs 1 vs cp, $files files: ${median}x (median of $rounds pairs; goal <= 1.2x)"
+fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null || echo "an unknown file system")
+echo "k4t convert --jobs 1 vs cp, $files files on $fs: ${median}x (median of $rounds pairs; goal <= 1.2x)"
