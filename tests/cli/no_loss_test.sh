@@ -66,6 +66,11 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev
   check "full disk: convert exits 1" test $? -eq 1
   check "full disk: convert lists the reason" grep -q "write error in full.p.out: No space left on device" list
   check "full disk: convert keeps the old output" cmp -s full/p.out old.out
+  # A new output name: nothing appears.
+  "$k4t" prep mid.k4t full/new.out >/dev/null 2>err
+  check "full disk: prep to a new name exits 1" test $? -eq 1
+  check "full disk: prep to a new name names the reason" has_match "write error in full.new\.out: No space left on device" err
+  check "full disk: prep to a new name leaves no file" test ! -e full/new.out
   check "full disk: no temporary files" no_temporaries full
   umount "$work/full"
   trap 'rm -rf "$work"' EXIT

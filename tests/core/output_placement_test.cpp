@@ -1,11 +1,13 @@
-// Outputs written as one batch: the file an output replaces may be kept and
-// written again as a later output, so what lands must still be exactly the
-// new text, with the replaced file's mode, and nothing that other names or
-// other users can see may ever be written.
+// How outputs are put in place.  A new output has no name until it is
+// complete.  In a batch the file an output replaces may be kept and written
+// again as a later output, so what lands must still be exactly the new text,
+// with the replaced file's mode, and nothing that other names or other users
+// can see may ever be written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "common/text_stream.h"
@@ -33,14 +35,48 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-class OutputBatchTest : public ::testing::Test {
+class OutputPlacement : public ::testing::Test {
  protected:
   std::string Out(const std::string& name) { return dir_.File("out/" + name); }
   void SetUp() override { fs::create_directories(dir_.path() / "out"); }
   ScratchDir dir_;
 };
 
-TEST_F(OutputBatchTest, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind) {
+#ifdef __linux__
+TEST_F(OutputPlacement, ANewOutputHasNoNameUntilItIsComplete) {
+  {
+    TextWriter out;
+    ASSERT_TRUE(out.Open(Out("new.k4t")).ok);
+    out.Write(std::string(100000, 'n'));
+    EXPECT_TRUE(Entries(dir_.path() / "out").empty());
+    ASSERT_TRUE(out.Close().ok);
+  }
+  EXPECT_EQ(std::string(100000, 'n'), ReadBytes(Out("new.k4t")));
+  {
+    TextWriter abandoned;
+    ASSERT_TRUE(abandoned.Open(Out("abandoned.k4t")).ok);
+    abandoned.Write("never seen");
+  }
+  EXPECT_EQ((std::vector<std::string>{"new.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
+
+TEST_F(OutputPlacement, ANameTakenWhileTheOutputIsWrittenIsReplaced) {
+  for (const bool in_batch : {false, true}) {
+    const std::string path = Out(in_batch ? "batch.k4t" : "single.k4t");
+    std::unique_ptr<OutputBatch> batch;
+    if (in_batch) batch = std::make_unique<OutputBatch>(SystemServices());
+    TextWriter out;
+    ASSERT_TRUE(out.Open(path).ok);
+    WriteBytes(path, "made meanwhile");
+    out.Write("ours");
+    ASSERT_TRUE(out.Close().ok) << in_batch;
+    EXPECT_EQ("ours", ReadBytes(path)) << in_batch;
+  }
+  EXPECT_EQ((std::vector<std::string>{"batch.k4t", "single.k4t"}), Entries(dir_.path() / "out"));
+}
+
+TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind) {
   // Longer, shorter and longer again than what each replaces, and a new name.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a.k4t", std::string(5000, 'a') + "\n"}, {"b.k4t", "b\n"}, {"c.k4t", std::string(70000, 'c') + "\n"},
@@ -57,7 +93,7 @@ TEST_F(OutputBatchTest, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind
   EXPECT_EQ((std::vector<std::string>{"a.k4t", "b.k4t", "c.k4t", "d.k4t", "new.k4t"}), Entries(dir_.path() / "out"));
 }
 
-TEST_F(OutputBatchTest, AReplacedFileWithAnotherNameKeepsItsText) {
+TEST_F(OutputPlacement, AReplacedFileWithAnotherNameKeepsItsText) {
   WriteBytes(Out("x.k4t"), "old x");
   fs::create_hard_link(Out("x.k4t"), dir_.File("other-name"));
   WriteBytes(Out("y.k4t"), "old y");
@@ -73,7 +109,7 @@ TEST_F(OutputBatchTest, AReplacedFileWithAnotherNameKeepsItsText) {
   EXPECT_EQ("new z", ReadBytes(Out("z.k4t")));
 }
 
-TEST_F(OutputBatchTest, AFolderInAnOutputsPlaceStaysWhereItIs) {
+TEST_F(OutputPlacement, AFolderInAnOutputsPlaceStaysWhereItIs) {
   WriteBytes(Out("x.k4t"), "old x");
   fs::create_directories(dir_.path() / "out" / "d.k4t");
   WriteBytes(Out("d.k4t/inside"), "kept");
@@ -89,7 +125,7 @@ TEST_F(OutputBatchTest, AFolderInAnOutputsPlaceStaysWhereItIs) {
 }
 
 #ifndef _WIN32
-TEST_F(OutputBatchTest, EachOutputKeepsTheModeOfTheFileItReplaces) {
+TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
   const std::vector<std::pair<std::string, mode_t>> modes = {{"a", 0600}, {"b", 0644}, {"c", 0640}, {"d", 0600}};
   for (const auto& [name, mode] : modes) {
     WriteBytes(Out(name), "old");
@@ -106,7 +142,7 @@ TEST_F(OutputBatchTest, EachOutputKeepsTheModeOfTheFileItReplaces) {
   }
 }
 
-TEST_F(OutputBatchTest, AFileOfAnotherUserIsNeverWrittenAgain) {
+TEST_F(OutputPlacement, AFileOfAnotherUserIsNeverWrittenAgain) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   WriteBytes(Out("theirs"), "old");
   ASSERT_EQ(0, ::chown(Out("theirs").c_str(), 54321, static_cast<gid_t>(-1)));
