@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/status.h"
@@ -17,9 +18,12 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   bool operator==(const FileIdentity& o) const { return device == o.device && file == o.file; }
-  bool operator<(const FileIdentity& o) const {
-    return device != o.device ? device < o.device : file < o.file;
-  }
+  // For hashed sets of files.
+  struct Hash {
+    size_t operator()(const FileIdentity& id) const {
+      return std::hash<std::uint64_t>()(id.file * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+  };
 };
 
 class PlatformServices {

@@ -4,8 +4,6 @@
 // show the outcome (batch_texts.h gives its texts).
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <unordered_set>
 #include <string>
 #include <vector>
@@ -47,14 +45,9 @@ class RunInputs {
   bool Include(const std::string& path) const;
 
  private:
-  struct IdentityHash {
-    size_t operator()(const FileIdentity& id) const {
-      return std::hash<std::uint64_t>()(id.file * 0x9E3779B97F4A7C15ull ^ id.device);
-    }
-  };
   PlatformServices& os_;
   std::unordered_set<std::string> paths_;
-  std::unordered_set<FileIdentity, IdentityHash> files_;
+  std::unordered_set<FileIdentity, FileIdentity::Hash> files_;
 };
 
 // The destination folder, one separator (also after a folder that already
