@@ -11,6 +11,7 @@
 #include "convert/batch/batch_texts.h"
 #include "convert/batch/conversion_step.h"
 #include "convert/batch/in_process_translators.h"
+#include "platform/usable_cpus.h"
 
 namespace k4t::cli {
 namespace {
@@ -70,7 +71,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   };
 
   // More threads than groups, or than a few per core, only cost memory.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = UsableCpuCount();
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
   // Each worker writes its outputs as one batch (see OutputBatch).

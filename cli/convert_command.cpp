@@ -9,6 +9,7 @@
 #include "cli/explanation.h"
 #include "cli/progress.h"
 #include "cli/quoting.h"
+#include "platform/usable_cpus.h"
 
 namespace k4t::cli {
 namespace {
@@ -32,7 +33,7 @@ int RunConvert(const Args& given) {
   // Outputs share one folder, whose file creation the kernel serialises:
   // measured on 2,000 small files, 4 jobs take half the time of one and
   // more gain nothing.
-  options.jobs = std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultJobs);
+  options.jobs = std::clamp(UsableCpuCount(), 1u, kDefaultJobs);
   bool have_dest = false;
   bool null_separated = false;
   std::vector<std::string> files;

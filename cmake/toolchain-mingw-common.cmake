@@ -28,6 +28,11 @@ set(K4T_WIDL_FLAGS ${K4T_WIDL_ARCH_FLAGS} -I /usr/include/wine/wine/windows)
 
 # Tests run under Wine in a prefix inside the build tree, never in ~/.wine.
 # cmake/WineTests.cmake creates it before the first test binary is run.
+# Wine takes the ANSI code page and the encoding of Unix file names from the
+# locale: the tests set theirs (UTF-8 names, code page 1252), whatever the
+# shell that runs them has (none at all in a new root).
 set(K4T_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(K4T_WINE_LOCALE LC_ALL=C.UTF-8)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=${K4T_WINEARCH} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine)
+    env WINEPREFIX=${K4T_WINEPREFIX} WINEARCH=${K4T_WINEARCH} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    ${K4T_WINE_LOCALE} wine)

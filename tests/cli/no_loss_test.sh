@@ -130,20 +130,30 @@ if [ "$native" = yes ]; then
   check "prep missing input leaves no TZW file" test -z "$(ls -A tmp7)"
 
   # 2. an interrupted run: every output is old or complete, no temporary file.
+  # The run is held on a FIFO input, so the signal always meets it mid-run:
+  # a.k4t converted, b.k4t (the FIFO) half read with its output open,
+  # c.k4t not begun.  The test holds the FIFO's write end itself (so that
+  # the run never sees its end), and a writer's 200 KB pass the 64 KiB pipe
+  # only once k4t has read most of them.
+  { echo '/*~A:1*/'; for i in $(seq 1 5000); do echo "int value_$i = $i; /* padding of the line */"; done; } > num_long.k4t
   for sig in TERM INT KILL; do
     rm -rf sig && mkdir -p sig/in sig/dest
-    for i in $(seq 1 3000); do cp mid.k4t sig/in/f$i.k4t; echo old > sig/dest/f$i.k4t; done
-    "$k4t" convert --jobs 16 --dest sig/dest sig/in/*.k4t >/dev/null 2>&1 &
+    cp num_mid.k4t sig/in/a.k4t; cp num_mid.k4t sig/in/c.k4t; mkfifo sig/in/b.k4t
+    for f in a b c; do echo old > sig/dest/$f.k4t; done
+    exec 3<>sig/in/b.k4t
+    "$k4t" convert --numbered-tags --jobs 1 --dest sig/dest sig/in/a.k4t sig/in/b.k4t sig/in/c.k4t >/dev/null 2>&1 &
     pid=$!
-    sleep 0.15
+    # A bound for a broken build only: a working one reads the FIFO at once.
+    timeout 120 sh -c 'cat num_long.k4t > sig/in/b.k4t'
+    check "SIG$sig mid-run: the run reads the FIFO" test $? -eq 0
     kill -$sig $pid 2>/dev/null
     wait $pid 2>/dev/null
-    broken=0 old=0
-    for f in sig/dest/*.k4t; do
-      if [ "$(head -c 4 "$f")" = old ]; then old=$((old + 1)); else cmp -s "$f" mid.expected || broken=$((broken + 1)); fi
-    done
-    check "SIG$sig mid-run: every output old or complete ($broken not)" test $broken -eq 0
-    check "SIG$sig mid-run: the run was interrupted ($old outputs left old)" test $old -gt 0
+    status=$?
+    exec 3>&-
+    check "SIG$sig mid-run: the run ends by the signal (exit $status)" test $status -eq $((128 + $(kill -l $sig)))
+    check "SIG$sig mid-run: the output before the FIFO is complete" cmp -s sig/dest/a.k4t num_mid.expected
+    check "SIG$sig mid-run: the FIFO's output is old" test "$(cat sig/dest/b.k4t)" = old
+    check "SIG$sig mid-run: the output after the FIFO is old" test "$(cat sig/dest/c.k4t)" = old
     [ $sig = KILL ] || check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
   done
 
