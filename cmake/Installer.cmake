@@ -58,3 +58,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(msi ALL DEPENDS ${K4T_MSI} ${K4T_MSI_PREVIOUS})
 add_dependencies(msi release_files)
+
+# Both packages against the release files, and the installer's own rows.
+find_program(K4T_NM64 x86_64-w64-mingw32-nm REQUIRED)
+add_test(NAME packaging.release_files
+  COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/release_files_test.sh ${CMAKE_BINARY_DIR}
+          ${K4T_RELEASE_DIR} ${K4T_MSI} ${PROJECT_VERSION} ${CMAKE_NM} ${K4T_NM64})
+set_tests_properties(packaging.release_files PROPERTIES
+  PASS_REGULAR_EXPRESSION "all checks passed" FAIL_REGULAR_EXPRESSION "FAILED:" TIMEOUT 300)
