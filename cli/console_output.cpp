@@ -31,18 +31,25 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return known[fd] == 1 ? handle : nullptr;
 }
 
-// False if the console refused the text (nothing or part of it shown).
-bool WriteToConsole(HANDLE console, std::string_view text) {
-  const std::u16string wide = ConsoleText(text);
-  constexpr size_t kPiece = 8192;  // consoles take bounded writes
-  for (size_t at = 0; at < wide.size();) {
-    const DWORD piece = static_cast<DWORD>(std::min(kPiece, wide.size() - at));
-    DWORD written = 0;
-    if (!::WriteConsoleW(console, wide.data() + at, piece, &written, nullptr) || written == 0)
-      return false;
-    at += written;
+constexpr size_t kPiece = 4096;  // bytes a console write takes at most
+
+// How many bytes of `text` the console showed: all of them, or those before
+// the piece it refused.
+size_t WriteToConsole(HANDLE console, std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = ConsolePieceEnd(text, at, kPiece);
+    const std::u16string wide = ConsoleText(text.substr(at, end - at));
+    for (size_t shown = 0; shown < wide.size();) {
+      DWORD written = 0;
+      if (!::WriteConsoleW(console, wide.data() + shown, static_cast<DWORD>(wide.size() - shown), &written,
+                           nullptr) ||
+          written == 0)
+        return at;
+      shown += written;
+    }
+    at = end;
   }
-  return true;
+  return text.size();
 }
 #endif
 
@@ -51,9 +58,11 @@ bool WriteToConsole(HANDLE console, std::string_view text) {
 void PrintText(std::FILE* stream, std::string_view text) {
 #ifdef _WIN32
   if (HANDLE console = ConsoleOf(stream)) {
-    // What the stream holds goes first, so that the order stays.
+    // What the stream holds goes first, so that the order stays.  What the
+    // console refuses goes through the stream, whose error then tells.
     std::fflush(stream);
-    if (WriteToConsole(console, text)) return;
+    text.remove_prefix(WriteToConsole(console, text));
+    if (text.empty()) return;
   }
 #endif
   std::fwrite(text.data(), 1, text.size(), stream);

@@ -1,6 +1,7 @@
 #include "cli/console_text.h"
 
 #include <algorithm>
+#include <algorithm>
 #include <cstdint>
 
 namespace k4t::cli {
@@ -48,6 +49,23 @@ std::u16string ConsoleText(std::string_view utf8) {
     i += static_cast<size_t>(length);
   }
   return wide;
+}
+
+size_t ConsolePieceEnd(std::string_view utf8, size_t at, size_t limit) {
+  size_t end = std::min(utf8.size(), at + limit);
+  if (end == utf8.size()) return end;
+  // A lead byte among the last three whose sequence reaches past the end
+  // moves the end before it.
+  for (size_t back = 1; back <= 3 && end - back > at; ++back) {
+    const auto byte = static_cast<unsigned char>(utf8[end - back]);
+    if (byte < 0x80) break;
+    if (byte >= 0xC0) {
+      const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      if (length > back) end -= back;
+      break;
+    }
+  }
+  return end;
 }
 
 }  // namespace k4t::cli

@@ -11,4 +11,9 @@ namespace k4t::cli {
 
 std::u16string ConsoleText(std::string_view utf8);
 
+// The end of the piece of `utf8` that begins at `at`: at most `limit` bytes
+// (limit >= 4), and no UTF-8 sequence cut in two, so that the pieces'
+// ConsoleText put together is the whole text's.
+size_t ConsolePieceEnd(std::string_view utf8, size_t at, size_t limit);
+
 }  // namespace k4t::cli

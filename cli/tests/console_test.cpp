@@ -172,4 +172,39 @@ TEST(ConsoleTextTest, DecodesUtf8AndTakesOtherBytesAsLatin1) {
   EXPECT_EQ(std::u16string(u"a\0b", 3), k4t::cli::ConsoleText(std::string_view("a\0b", 3)));
 }
 
+// Long texts reach a console in pieces; no piece cuts a sequence in two.
+TEST(ConsoleTextTest, PiecesEndBetweenSequences) {
+  struct Case {
+    const char* utf8;
+    size_t at, limit, end;
+  };
+  const Case cases[] = {
+      {"abcdefgh", 0, 4, 4},               // ASCII: at the limit
+      {"abc\xC3\xBC", 0, 4, 3},            // before a two-byte sequence cut after its lead
+      {"ab\xC3\xBCx", 0, 4, 4},            // a whole sequence before the limit
+      {"a\xE2\x82\xACx", 0, 3, 1},         // a three-byte sequence cut after two bytes
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 0, 6, 4},  // a four-byte one after two
+      {"abc\x80\x80\x80\x80z", 0, 6, 6},  // stray continuation bytes: anywhere
+      {"\xE2\x82\xAC\xE2\x82\xAC", 3, 4, 6},  // from `at`: the rest fits
+      {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 3, 4, 6},  // from `at`: cut before the third
+      {"\xC3", 0, 4, 1},                  // the end of the text
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.end, k4t::cli::ConsolePieceEnd(c.utf8, c.at, c.limit)) << c.utf8 << " at " << c.at;
+
+  // A long text in pieces of every small size reads as the whole.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += i % 3 ? "M\xC3\xBCller \xE2\x82\xAC\xF0\x9F\x98\x80 " : "\xFC\x80 ";
+  for (size_t limit = 4; limit < 12; ++limit) {
+    std::u16string pieces;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = k4t::cli::ConsolePieceEnd(text, at, limit);
+      ASSERT_GT(end, at);
+      pieces += k4t::cli::ConsoleText(std::string_view(text).substr(at, end - at));
+      at = end;
+    }
+    EXPECT_EQ(k4t::cli::ConsoleText(text), pieces) << "pieces of " << limit;
+  }
+}
+
 }  // namespace
