@@ -105,7 +105,7 @@ int RunCheck(const Args& args) {
   if (std::string error = ParseOptions(args, options); !error.empty()) return UsageError(error);
   for (const std::string& list : options.lists) {
     if (Status read = ReadList(list, options.nul_separated, options.files); !read) {
-      std::fprintf(stderr, "k4t: %s\n", read.message.c_str());
+      Print(stderr, "k4t: %s\n", read.message.c_str());
       return kUsageError;
     }
   }
@@ -117,13 +117,13 @@ int RunCheck(const Args& args) {
     if (!check.converts) ++failed;
     const std::string report =
         options.json ? FormatJson(check) : FormatText(QuotedForShell(path), check.diagnostics);
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    PrintText(stdout, report);
   }
   // The summary keeps standard output pure JSON lines in the JSON form.
   const std::string summary = messages::Summary(failed, options.files.size());
-  std::fprintf(options.json ? stderr : stdout, "%s\n", summary.c_str());
+  Print(options.json ? stderr : stdout, "%s\n", summary.c_str());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "k4t: cannot write the report to standard output\n");
+    Print(stderr, "k4t: cannot write the report to standard output\n");
     return 1;
   }
   return failed == 0 ? 0 : 1;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/console_output.h"  // all printing goes through Print and PrintText
+
 namespace k4t::cli {
 
 inline constexpr int kUsageError = 2;

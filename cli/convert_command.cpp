@@ -92,13 +92,13 @@ int RunConvert(const Args& given) {
   // for scripts the entries as they are, each ended by a NUL.
   for (const std::string& entry : report.not_converted) {
     if (null_separated) {
-      std::fwrite(entry.c_str(), 1, entry.size() + 1, stdout);
+      PrintText(stdout, {entry.c_str(), entry.size() + 1});
     } else {
-      std::printf("%s\n", QuotedForShell(entry).c_str());
+      Print(stdout, "%s\n", QuotedForShell(entry).c_str());
     }
   }
   if (!report.not_converted.empty())
-    std::fprintf(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
+    Print(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
                  report.files);
   // Each file read once more, as check reads it: the places behind it.
   if (explain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/console_output.h"
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
@@ -19,14 +20,14 @@ bool TakeExplainOption(Args& args) {
 
 void PrintExplanation(const std::string& path, TagKind mode, bool file_type_test) {
   if (path == "-") {
-    std::fputs("k4t: --explain needs a file; standard input has been read already\n", stderr);
+    PrintText(stderr, "k4t: --explain needs a file; standard input has been read already\n");
     return;
   }
   FileChecker checker;
   const std::vector<Diagnostic> diagnostics =
       file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
   const std::string report = FormatText(QuotedForShell(path), diagnostics);
-  std::fwrite(report.data(), 1, report.size(), stderr);
+  PrintText(stderr, report);
 }
 
 }  // namespace k4t::cli

@@ -14,7 +14,7 @@ int RunFileType(const Args& given) {
   for (const std::string& file : args) {
     const bool k4t = IsK4TFile(file);
     all = all && k4t;
-    std::printf("%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
+    Print(stdout, "%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
   }
   return all ? 0 : 1;
 }

@@ -1,32 +1,20 @@
-// The order of a sorted list box (file list and not-converted list of the
-// dialog): case-insensitive, equal entries kept in the order they came.
+// The order in which k4t takes the files of a batch and lists the ones not
+// converted: the order of the dialog's sorted list boxes, so that both front
+// ends convert the same files in the same order (of two inputs of one name
+// the later one wins).
+//   Windows: the list box's own rule.  Each entry goes where a sorted list
+//            box puts a new string (a binary search with the system's
+//            case-insensitive collation of the user's locale), so that even
+//            entries it holds equal land as in the list box.
+//   POSIX:   entries compare by their bytes after ASCII/C-locale tolower;
+//            equal entries keep the order they came in.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace k4t::cli {
 
-inline void SortLikeListBox(std::vector<std::string>& entries) {
-  // Each entry is folded once, not at every comparison; the folded texts then
-  // compare byte by byte as unsigned characters, as the fold's results did.
-  std::vector<std::pair<std::string, size_t>> keyed(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    std::string& key = keyed[i].first;
-    key.resize(entries[i].size());
-    std::transform(entries[i].begin(), entries[i].end(), key.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    keyed[i].second = i;
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& entry : keyed) sorted.push_back(std::move(entries[entry.second]));
-  entries = std::move(sorted);
-}
+void SortLikeListBox(std::vector<std::string>& entries);
 
 }  // namespace k4t::cli

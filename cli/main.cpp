@@ -52,7 +52,7 @@ Args Operands(const Args& args) {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "k4t: %s\nTry 'k4t --help'.\n", message.c_str());
+  Print(stderr, "k4t: %s\nTry 'k4t --help'.\n", message.c_str());
   return kUsageError;
 }
 
@@ -64,23 +64,23 @@ using namespace k4t::cli;
 
 int Dispatch(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(UsageText(), stderr);
+    PrintText(stderr, UsageText());
     return kUsageError;
   }
   const std::string command = argv[1];
   const Args args(argv + 2, argv + argc);
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(UsageText(), stdout);
+    PrintText(stdout, UsageText());
     return 0;
   }
   if (command == "--version") {
-    std::puts("k4t " K4T_VERSION " (marker format V7.5)");
+    PrintText(stdout, "k4t " K4T_VERSION " (marker format V7.5)\n");
     return 0;
   }
   for (const std::string& a : args) {
     if (a == "--") break;  // operands from here on, whatever they look like
     if (a == "--help" || a == "-h") {
-      std::fputs(UsageText(), stdout);
+      PrintText(stdout, UsageText());
       return 0;
     }
   }
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const int code = Dispatch(argc, argv);
   // What was printed must have arrived (a full disk, a closed pipe).
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(errno)).c_str());
+    Print(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(errno)).c_str());
     return code == 0 ? 1 : code;
   }
   return code;

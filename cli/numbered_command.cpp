@@ -24,7 +24,7 @@ int RunNumbered(const Args& given) {
     const NumberedFileRun run = RunNumberedFile(tr, input, output);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
-      std::fprintf(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
+      Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
     if (explain) PrintExplanation(input, TagKind::kNumbered);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
@@ -35,14 +35,14 @@ int RunNumbered(const Args& given) {
   TextReader in;
   TextWriter out;
   if (Status s = OpenStreams(input, in, output, out); !s) {
-    std::fprintf(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
+    Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
     return 1;
   }
   const TranslateOutcome outcome = tr.Translate(in, out);
   const int result = outcome.result;
   if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
   const Status written = out.Close();
-  if (!written) std::fprintf(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
+  if (!written) Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
   if (explain) PrintExplanation(input, TagKind::kNumbered);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }

@@ -27,7 +27,7 @@ int RunPrep(const Args& given) {
     const bool made_temporary = output.empty();
     if (made_temporary) output = pre.MakeTemporaryFile();
     if (output.empty()) {
-      std::fprintf(stderr, "%s\n", kTempNameError);
+      Print(stderr, "%s\n", kTempNameError);
       return 1;
     }
     TextReader in;
@@ -35,13 +35,13 @@ int RunPrep(const Args& given) {
     if (Status s = OpenStreams(input, in, output, out); !s) {
       // The temporary file of a run that could not start goes again.
       if (made_temporary) SystemServices().RemoveFile(output);
-      std::fprintf(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
+      Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
     run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
   }
-  if (output != "-" && !run.output_path.empty()) std::printf("%s\n", QuotedForShell(run.output_path).c_str());
-  if (run.error_reported) std::fprintf(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
+  if (output != "-" && !run.output_path.empty()) Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
+  if (run.error_reported) Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
   if (explain) PrintExplanation(input, TagKind::kLegacy);
   return run.accepted ? 0 : 1;
 }

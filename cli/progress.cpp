@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/console_output.h"
 #include "platform/services.h"
 
 namespace k4t::cli {
@@ -12,14 +13,14 @@ constexpr int kWidth = 30;
 ProgressBar::ProgressBar() : enabled_(SystemServices().IsTerminal(stderr)) {}
 
 void ProgressBar::Erase() {
-  if (drawn_) std::fprintf(stderr, "\r%*s\r", kWidth + 30, "");
+  if (drawn_) Print(stderr, "\r%*s\r", kWidth + 30, "");
   drawn_ = false;
 }
 
 void ProgressBar::Show(size_t done, size_t total) {
   if (!enabled_ || total == 0) return;
   const int filled = static_cast<int>(done * kWidth / total);
-  std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================",
+  Print(stderr, "\r[%.*s%*s] %zu/%zu", filled, "==============================",
                kWidth - filled, "", done, total);
   std::fflush(stderr);
   drawn_ = true;
@@ -27,7 +28,7 @@ void ProgressBar::Show(size_t done, size_t total) {
 
 void ProgressBar::Message(const std::string& line) {
   Erase();
-  std::fprintf(stderr, "%s\n", line.c_str());
+  Print(stderr, "%s\n", line.c_str());
 }
 
 void ProgressBar::Finish() { Erase(); }

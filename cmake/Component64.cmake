@@ -5,7 +5,8 @@
 # 32-bit client from here).  Its tests run with
 #   ctest --test-dir <build>/win64
 # K4T_WIN64_DLL names the built 64-bit DLL for the packages; K4T_MSI and
-# K4T_MSI_PREVIOUS the installers (cmake/Installer.cmake), whose tests run in
+# K4T_MSI_PREVIOUS the installers (cmake/Installer.cmake), K4T_RELEASE_DIR the
+# files they install (cmake/Package.cmake); the installer's tests run in
 # the WoW64 prefix of the 64-bit tree too.
 include_guard(GLOBAL)
 option(K4T_BUILD_WIN64 "Also build the 64-bit K4Tprep.dll (32-bit cross builds)" ON)
@@ -18,6 +19,7 @@ set(K4T_WIN64_DIR ${CMAKE_BINARY_DIR}/win64)
 set(K4T_WIN64_DLL ${K4T_WIN64_DIR}/bin/K4Tprep.dll)
 set(K4T_MSI ${CMAKE_BINARY_DIR}/K4T-${PROJECT_VERSION}-x64.msi)
 set(K4T_MSI_PREVIOUS ${CMAKE_BINARY_DIR}/msi-previous/K4T-previous-x64.msi)
+set(K4T_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)  # the files both packages ship (Package.cmake)
 ExternalProject_Add(k4tprep64
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${K4T_WIN64_DIR}
@@ -27,6 +29,7 @@ ExternalProject_Add(k4tprep64
              -DK4T_PREP32_DLL=$<TARGET_FILE:K4Tprep>
              -DK4T_PREP32_CLIENT=$<TARGET_FILE:k4tprep_client>
              -DK4T_MSI=${K4T_MSI} -DK4T_MSI_PREVIOUS=${K4T_MSI_PREVIOUS}
+             -DK4T_RELEASE_DIR=${K4T_RELEASE_DIR}
   BUILD_BYPRODUCTS ${K4T_WIN64_DLL}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""

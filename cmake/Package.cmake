@@ -1,23 +1,13 @@
-# The Windows release archive (CPack ZIP): K4Tprep.dll, K4TConvert.exe,
-# k4t.exe when it is built, the 64-bit K4Tprep.dll in x64\, the examples in
-# Beispiele\ and the German/English read-me; the installer beside it
-# (cmake/Installer.cmake).  Only for the cross build; after building:
+# The Windows release archive (CPack ZIP) of the release files: K4Tprep.dll,
+# K4TConvert.exe, k4t.exe when it is built, the 64-bit K4Tprep.dll in x64\,
+# the examples in Beispiele\ and the German/English read-me, stripped; the
+# installer of the same files beside it (cmake/Installer.cmake).  Only for
+# the cross build; after building:
 #   cpack --config <build>/CPackConfig.cmake
 # (or: cmake --build <build> --target package).
 include_guard(GLOBAL)
 if(NOT (CMAKE_CROSSCOMPILING AND WIN32))
   return()
-endif()
-
-foreach(deliverable K4Tprep K4TConvert k4t)
-  if(TARGET ${deliverable})
-    install(TARGETS ${deliverable} RUNTIME DESTINATION . LIBRARY DESTINATION .)
-  endif()
-endforeach()
-
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION Beispiele)
-if(DEFINED K4T_WIN64_DLL)
-  install(FILES ${K4T_WIN64_DLL} DESTINATION x64)
 endif()
 
 # The read-me with Windows line ends and a UTF-8 signature, so that every
@@ -27,7 +17,43 @@ string(REPLACE "\n" "\r\n" _k4t_readme "${_k4t_readme}")
 string(ASCII 239 187 191 _k4t_bom)
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt "${_k4t_bom}${_k4t_readme}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/LIESMICH-README.txt)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt DESTINATION .)
+
+# The release files: the one set that both packages ship, in their layout,
+# the programs and DLLs stripped.  Made afresh by target release_files.
+if(NOT K4T_RELEASE_DIR)  # Component64.cmake names it for the installer's tests
+  set(K4T_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
+endif()
+set(K4T_RELEASE_STAMP ${CMAKE_BINARY_DIR}/release.stamp)
+file(GLOB_RECURSE k4t_examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*)
+set(release_commands COMMAND ${CMAKE_COMMAND} -E remove_directory ${K4T_RELEASE_DIR}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${K4T_RELEASE_DIR})
+set(release_inputs ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt ${k4t_examples})
+foreach(deliverable K4Tprep K4TConvert k4t)
+  if(TARGET ${deliverable})
+    list(APPEND release_commands
+         COMMAND ${CMAKE_STRIP} -o ${K4T_RELEASE_DIR}/$<TARGET_FILE_NAME:${deliverable}> $<TARGET_FILE:${deliverable}>)
+    list(APPEND release_inputs ${deliverable})
+  endif()
+endforeach()
+if(DEFINED K4T_WIN64_DLL)
+  find_program(K4T_STRIP64 x86_64-w64-mingw32-strip REQUIRED)
+  list(APPEND release_commands
+       COMMAND ${CMAKE_COMMAND} -E make_directory ${K4T_RELEASE_DIR}/x64
+       COMMAND ${K4T_STRIP64} -o ${K4T_RELEASE_DIR}/x64/K4Tprep.dll ${K4T_WIN64_DLL})
+  list(APPEND release_inputs k4tprep64 ${K4T_WIN64_DLL})
+endif()
+add_custom_command(
+  OUTPUT ${K4T_RELEASE_STAMP}
+  ${release_commands}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt ${K4T_RELEASE_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples ${K4T_RELEASE_DIR}/Beispiele
+  COMMAND ${CMAKE_COMMAND} -E touch ${K4T_RELEASE_STAMP}
+  DEPENDS ${release_inputs}
+  COMMENT "The release files, stripped"
+  VERBATIM)
+add_custom_target(release_files ALL DEPENDS ${K4T_RELEASE_STAMP})
+
+install(DIRECTORY ${K4T_RELEASE_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME K4T)
@@ -36,7 +62,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "K4T converter: K4Tprep.dll (32- and 64-bi
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME K4T-${PROJECT_VERSION}-win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 include(${CMAKE_SOURCE_DIR}/cmake/Installer.cmake)

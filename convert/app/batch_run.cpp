@@ -3,7 +3,7 @@
 #include "convert/app/component_translator.h"
 #include "convert/batch/batch_texts.h"
 #include "convert/batch/conversion_step.h"
-#include "convert/batch/in_process_translators.h"
+#include "convert/batch/in_process_numbered.h"
 #include "convert/numbered_translator.h"
 
 namespace k4t {

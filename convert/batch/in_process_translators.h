@@ -1,37 +1,7 @@
-// The translators of a batch run reached in process: the pre-parser (k4t's
-// legacy mode) and the numbered-tag translator (numbered mode of both front
-// ends).  Each wraps one translator object, which the caller keeps to one
-// thread at a time.
+// Both translators of a batch run reached in process, for the front ends
+// that offer both modes (k4t).  Each route lives in its own file, so that a
+// program links only the translators it reaches.
 #pragma once
 
-#include <cstdio>
-
-#include "convert/batch/conversion_step.h"
-#include "convert/numbered_translator.h"
-#include "prep/preparser.h"
-
-namespace k4t::batch {
-
-class InProcessLegacy final : public Translator {
- public:
-  explicit InProcessLegacy(PreParser& preparser) : preparser_(preparser) {}
-  FileResult Convert(const std::string& source, const std::string& output) override;
-
- private:
-  PreParser& preparser_;
-};
-
-class InProcessNumbered final : public Translator {
- public:
-  // `error_print`: where a failed file's "Fehler: %s" goes (K4TConvert's
-  // process-wide translator prints on standard output); null prints nothing.
-  explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr)
-      : translator_(translator), error_print_(error_print) {}
-  FileResult Convert(const std::string& source, const std::string& output) override;
-
- private:
-  NumberedTranslator& translator_;
-  std::FILE* error_print_;
-};
-
-}  // namespace k4t::batch
+#include "convert/batch/in_process_legacy.h"
+#include "convert/batch/in_process_numbered.h"

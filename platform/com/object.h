@@ -102,11 +102,10 @@ class ContainedObject final : public T {
     return QueryInterfaceFromTable<T>(this, T::Interfaces(), riid, result);
   }
 
+  // The outer object alone answers: what it refuses, no face of the
+  // aggregate may grant, or QueryInterface would not be symmetric.
   STDMETHODIMP QueryInterface(REFIID riid, void** result) override {
-    const HRESULT hr = this->outer_->QueryInterface(riid, result);
-    // What the outer refuses is still looked for in the own table.
-    if (FAILED(hr)) return InnerQueryInterface(riid, result);
-    return hr;
+    return this->outer_->QueryInterface(riid, result);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return this->outer_->AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return this->outer_->Release(); }

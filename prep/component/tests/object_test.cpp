@@ -93,10 +93,21 @@ TEST_F(ObjectTest, AggregatedObjectForwardsToTheOuterUnknown) {
   ASSERT_EQ(S_OK, parser->QueryInterface(IID_IUnknown, identity.OutVoid()));
   EXPECT_EQ(static_cast<IUnknown*>(&outer), identity.get());
   identity.Reset();
-  // The outer refuses ISupportErrorInfo; the object's own table answers.
-  Ptr<ISupportErrorInfo> error_info;
-  EXPECT_EQ(S_OK, parser->QueryInterface(IID_ISupportErrorInfo, error_info.OutVoid()));
-  error_info.Reset();
+  // The outer exposes IPreParser alone: what its unknown refuses, the
+  // aggregated face refuses too (QueryInterface stays symmetric).
+  for (const IID* iid : {&IID_ISupportErrorInfo, &IID_IDispatch}) {
+    void* from_outer = kJunk;
+    void* from_face = kJunk;
+    EXPECT_EQ(E_NOINTERFACE, outer.QueryInterface(*iid, &from_outer)) << Narrow(GuidText(*iid));
+    EXPECT_EQ(E_NOINTERFACE, parser->QueryInterface(*iid, &from_face)) << Narrow(GuidText(*iid));
+    EXPECT_EQ(nullptr, from_face);
+  }
+  EXPECT_EQ(2u, outer.refs) << "a refusal holds no reference";
+  // What the outer grants comes back to the same face.
+  IPreParser* again = nullptr;
+  ASSERT_EQ(S_OK, parser->QueryInterface(IID_IPreParser, reinterpret_cast<void**>(&again)));
+  EXPECT_EQ(parser, again);
+  again->Release();
 
   Bstr message;
   EXPECT_EQ(S_OK, parser->GetErrorMessage(message.Out()));

@@ -1,15 +1,8 @@
-#include "convert/batch/in_process_translators.h"
+#include "convert/batch/in_process_numbered.h"
 
 #include "convert/numbered_run.h"
 
 namespace k4t::batch {
-
-FileResult InProcessLegacy::Convert(const std::string& source, const std::string& output) {
-  const PreParseRun run = preparser_.ParseK4TFile(source, output);
-  if (run.not_k4t_file) return {Outcome::kNotK4TFile, {}};
-  if (run.accepted) return {};
-  return {Outcome::kPreParseFailed, preparser_.GetErrorMessage()};
-}
 
 FileResult InProcessNumbered::Convert(const std::string& source, const std::string& output) {
   const NumberedFileRun run = RunCheckedNumberedFile(translator_, source, output);

@@ -1,0 +1,12 @@
+#include "convert/batch/in_process_legacy.h"
+
+namespace k4t::batch {
+
+FileResult InProcessLegacy::Convert(const std::string& source, const std::string& output) {
+  const PreParseRun run = preparser_.ParseK4TFile(source, output);
+  if (run.not_k4t_file) return {Outcome::kNotK4TFile, {}};
+  if (run.accepted) return {};
+  return {Outcome::kPreParseFailed, preparser_.GetErrorMessage()};
+}
+
+}  // namespace k4t::batch
