@@ -21,7 +21,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
 
 void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
-  text_.clear();
+  text_.Clear(kKeptBufferBytes);
   pos = 0;
   stream_ = stream;
   arena_ = &arena;
@@ -31,29 +31,23 @@ void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
 }
 
 void ScannerInput::ReleaseAbove(size_t bytes) {
-  if (text_.capacity() > bytes) {
-    std::string().swap(text_);
-  } else {
-    text_.clear();
-  }
+  text_.Clear(bytes);
   line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
-  if (arena_) arena_->RebaseInput(text_.data());
 }
 
 bool ScannerInput::Fetch() {
   if (!stream_ || stream_->ended()) return false;
   const size_t had = text_.size();
   const size_t first = g_first_chunk.load(std::memory_order_relaxed);
-  const size_t wanted = std::clamp(had, first, std::max(first, kLargestChunk));
-  Status read = stream_->Append(text_, wanted);
-  arena_->RebaseInput(text_.data());
-  if (!read) {
-    text_.resize(had);
-    throw InputFailure{std::move(read)};
-  }
-  return text_.size() > had;
+  size_t room = 0;
+  char* to = text_.Grow(std::clamp(had, first, std::max(first, kLargestChunk)), &room);
+  size_t got = 0;
+  Status read = stream_->ReadInto(to, room, &got);
+  if (!read) throw InputFailure{std::move(read)};
+  text_.Extend(got);
+  return got > 0;
 }
 
 size_t ScannerInput::EnsureLine(size_t from) {
@@ -80,14 +74,14 @@ size_t ScannerInput::EnsureLine(size_t from) {
 
 size_t ScannerInput::SkipBlanks(size_t from) {
   for (;;) {
-    while (from < text_.size() && IsBlank(text_[from])) ++from;
+    while (from < text_.size() && IsBlank(text_.data()[from])) ++from;
     if (from < text_.size() || !Fetch()) return from;
   }
 }
 
 size_t ScannerInput::EnsureTagWindow(size_t from) {
   const size_t q = SkipBlanks(from);
-  if (q < text_.size() && text_[q] == '/') EnsureLine(q);
+  if (q < text_.size() && text_.data()[q] == '/') EnsureLine(q);
   return q;
 }
 

@@ -38,6 +38,7 @@ Status TextReader::Open(const std::string& path) {
   errno = 0;
   file_ = SystemServices().OpenFile(path, "rb");
   if (!file_) return Status::Fail(texts::CannotOpenInput(path, Reason()));
+  owns_file_ = true;
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -47,16 +48,14 @@ Status TextReader::Open(const std::string& path) {
 Status TextReader::ReadStdin() {
   Close();
   SystemServices().SetBinaryMode(stdin);
-  std::string bytes;
-  try {
-    char piece[16 * 1024];
-    size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, got);
-  } catch (const std::bad_alloc&) {
-    return Status::Fail(texts::ReadError("standard input", "out of memory"));
+  file_ = stdin;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  Fill();
+  if (failed_) {
+    const int saved = error_;
+    Close();
+    return Status::Fail(texts::ReadError("standard input", Reason(saved)));
   }
-  if (std::ferror(stdin)) return Status::Fail(texts::ReadError("standard input", Reason()));
-  OpenBytes(std::move(bytes));
   return Status::Ok();
 }
 
@@ -69,10 +68,11 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_) std::fclose(file_);
+  if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
-  in_memory_ = false;
+  owns_file_ = in_memory_ = false;
   ended_ = failed_ = drained_ = false;
+  error_ = 0;
   std::string().swap(memory_);
   peeked_.clear();
   raw_ = nullptr;
@@ -93,7 +93,10 @@ bool TextReader::Fill() {
   if (got < kChunk) {
     // fread comes back short only at the end of the file or on an error.
     drained_ = true;
-    if (std::ferror(file_)) failed_ = true;
+    if (std::ferror(file_)) {
+      failed_ = true;
+      error_ = errno;
+    }
   }
   return got > 0;
 }
@@ -155,17 +158,11 @@ size_t TextReader::Decode(char* out, size_t wanted) {
   return done;
 }
 
-Status TextReader::Append(std::string& out, size_t wanted) {
+Status TextReader::ReadInto(char* out, size_t room, size_t* got) {
+  *got = 0;
   if (!is_open()) return Status::Fail("stream not open");
-  // Decoding never makes text longer than its bytes, so `out` grows only by
-  // what is buffered: zero-filling a whole chunk for every small file would
-  // cost more than reading it.  One more character lets the end be seen.
-  if (peeked_.empty() && raw_pos_ == raw_len_) Fill();
-  wanted = std::min(wanted, std::max<size_t>(1, peeked_.size() + (raw_len_ - raw_pos_)));
-  const size_t had = out.size();
-  out.resize(had + wanted);
-  out.resize(had + Read(out.data() + had, wanted));
-  if (failed_) return Status::Fail(Reason());
+  *got = Read(out, room);
+  if (failed_) return Status::Fail(Reason(error_));
   return Status::Ok();
 }
 
@@ -179,7 +176,7 @@ Status TextReader::ReadAll(std::string& out) {
     out.append(piece, got);
     if (got < sizeof piece) break;
   }
-  if (failed_) return Status::Fail(Reason());
+  if (failed_) return Status::Fail(Reason(error_));
   return Status::Ok();
 }
 

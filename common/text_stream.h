@@ -22,8 +22,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   Status Open(const std::string& path);  // binary open for reading
-  // Standard input, read to its end into memory at once: it may come from
-  // the very file that the output names, and opening that would truncate it.
+  // Standard input, read as the text is needed like a file.  Its first
+  // chunk is read here, so that an input that cannot be read at all (a
+  // directory) fails before the output is opened.
   Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
@@ -37,9 +38,9 @@ class TextReader {
   size_t Peek(char* out, size_t wanted);
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
-  // Appends up to `wanted` characters of text to `out`; fewer at the end of
-  // the text.  A failure says only the reason.
-  Status Append(std::string& out, size_t wanted);
+  // Decodes up to `room` characters of text into `out` and says how many in
+  // *got: fewer only at the end of the text.  A failure says only the reason.
+  Status ReadInto(char* out, size_t room, size_t* got);
   // Everything has been read: the end of the text (or a read error) was
   // reached and nothing peeked is left.
   bool ended() const { return ended_ && peeked_.empty(); }
@@ -53,9 +54,11 @@ class TextReader {
   size_t Decode(char* out, size_t wanted);  // Read without the peeked text
 
   std::FILE* file_ = nullptr;
+  bool owns_file_ = false;  // false for standard input
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
+  int error_ = 0;        // errno of the read error
   bool drained_ = false; // the file gave a short read: nothing more to fetch
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in

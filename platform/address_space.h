@@ -1,0 +1,24 @@
+// Address space reserved once and made usable from the front as it is
+// needed, so that what is stored in it never moves (common/text_region.h).
+// POSIX: mmap/mprotect-style mappings; Win32: VirtualAlloc.
+#pragma once
+
+#include <cstddef>
+
+namespace k4t::address_space {
+
+// The granularity of Commit and Decommit (a power of two).
+size_t PageSize();
+// The most a reservation should take: the whole region on a 64-bit system,
+// less where address space is scarce (a 32-bit process, a limit on it).
+size_t LargestReservation();
+// `bytes` (a multiple of PageSize()) of inaccessible address space, or null.
+char* Reserve(size_t bytes);
+// Makes [at, at + bytes) of a reservation readable and writable, zero-filled.
+bool Commit(char* at, size_t bytes);
+// Gives the memory of [at, at + bytes) back; the range stays reserved.
+void Decommit(char* at, size_t bytes);
+// Gives a whole reservation back.
+void Release(char* base, size_t bytes);
+
+}  // namespace k4t::address_space
