@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace k4t {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr size_t kFirstChunk = 16 * 1024;
 constexpr size_t kLargestChunk = 256 * 1024;
 std::atomic<size_t> g_first_chunk{kFirstChunk};
+thread_local std::vector<size_t> t_chunk_plan;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -20,11 +22,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
 
+void SetScannerChunkPlan(std::vector<size_t> sizes) { t_chunk_plan = std::move(sizes); }
+
 void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   text_.Clear(kKeptBufferBytes);
   pos = 0;
   stream_ = stream;
   arena_ = &arena;
+  fetches_ = 0;
   line_from_ = line_searched_ = 0;
   line_feed_found_ = false;
   arena.RebaseInput(text_.data());
@@ -41,8 +46,11 @@ bool ScannerInput::Fetch() {
   if (!stream_ || stream_->ended()) return false;
   const size_t had = text_.size();
   const size_t first = g_first_chunk.load(std::memory_order_relaxed);
+  const size_t wanted = t_chunk_plan.empty() ? std::clamp(had, first, std::max(first, kLargestChunk))
+                                             : std::max<size_t>(1, t_chunk_plan[fetches_ % t_chunk_plan.size()]);
+  ++fetches_;
   size_t room = 0;
-  char* to = text_.Grow(std::clamp(had, first, std::max(first, kLargestChunk)), &room);
+  char* to = text_.Grow(wanted, &room);
   size_t got = 0;
   Status read = stream_->ReadInto(to, room, &got);
   if (!read) throw InputFailure{std::move(read)};

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/span_text.h"
 #include "common/status.h"
@@ -30,6 +31,10 @@ inline constexpr size_t kKeptBufferBytes = 1 << 20;
 // The size of the first chunk a scanner reads (later ones grow from it).
 // Tests and fuzzers make it tiny so that tags fall across chunk ends.
 void SetScannerFirstChunk(size_t bytes);
+// The sizes of the chunks that scanners on this thread read, in turn, in
+// place of the ordinary ones (empty: the ordinary ones again): fuzzers put
+// the chunk ends anywhere.  A size of 0 counts as 1.
+void SetScannerChunkPlan(std::vector<size_t> sizes);
 
 class ScannerInput {
  public:
@@ -75,6 +80,7 @@ class ScannerInput {
   TextRegion text_;
   TextReader* stream_ = nullptr;
   SpanArena* arena_ = nullptr;
+  size_t fetches_ = 0;  // chunks read since Bind
   // No line feed in [line_from_, line_searched_); with line_feed_found_
   // there is one at line_searched_.
   size_t line_from_ = 0;
