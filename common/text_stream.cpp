@@ -13,6 +13,9 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
+// ReadInto reads at least this much straight into the caller's memory and
+// decodes it there: the text is stored once instead of copied out of chunk_.
+constexpr size_t kDirectRead = 4096;
 
 std::string Reason(int saved = errno) {
   return saved ? std::string(std::strerror(saved)) : std::string("I/O error");
@@ -105,27 +108,32 @@ size_t TextReader::Peek(char* out, size_t wanted) {
   if (peeked_.size() < wanted) {
     const size_t had = peeked_.size();
     peeked_.resize(wanted);
-    peeked_.resize(had + Decode(&peeked_[had], wanted - had));
+    peeked_.resize(had + Decode(&peeked_[had], wanted - had, true));
   }
   const size_t n = std::min(wanted, peeked_.size());
   std::memcpy(out, peeked_.data(), n);
   return n;
 }
 
-size_t TextReader::Read(char* out, size_t wanted) {
-  if (peeked_.empty()) return Decode(out, wanted);
+size_t TextReader::Read(char* out, size_t wanted) { return ReadBuffered(out, wanted, true); }
+
+size_t TextReader::ReadBuffered(char* out, size_t wanted, bool refill) {
+  if (peeked_.empty()) return Decode(out, wanted, refill);
   const size_t first = std::min(wanted, peeked_.size());
   std::memcpy(out, peeked_.data(), first);
   peeked_.erase(0, first);
-  return first + Decode(out + first, wanted - first);
+  return first + Decode(out + first, wanted - first, refill);
 }
 
-size_t TextReader::Decode(char* out, size_t wanted) {
+size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
   size_t done = 0;
   while (done < wanted && !ended_) {
-    if (raw_pos_ == raw_len_ && !Fill()) {
-      ended_ = true;
-      break;
+    if (raw_pos_ == raw_len_) {
+      if (!refill) break;
+      if (!Fill()) {
+        ended_ = true;
+        break;
+      }
     }
     // Ordinary bytes up to the next CR or Ctrl-Z go over in one piece.
     const char* from = raw_ + raw_pos_;
@@ -158,10 +166,63 @@ size_t TextReader::Decode(char* out, size_t wanted) {
   return done;
 }
 
+size_t TextReader::ReadDirect(char* out, size_t room) {
+  const size_t n = std::fread(out, 1, room, file_);
+  if (n < room) {
+    // fread comes back short only at the end of the file or on an error.
+    drained_ = true;
+    if (std::ferror(file_)) {
+      failed_ = true;
+      error_ = errno;
+    }
+    if (n == 0) ended_ = true;
+  }
+  // Decoded in place: the text never grows, so it is written at or before
+  // where it was read.
+  size_t kept = 0, at = 0;
+  while (at < n) {
+    const size_t run = PlainRun(out + at, n - at);
+    if (kept != at) std::memmove(out + kept, out + at, run);
+    kept += run;
+    at += run;
+    if (at == n) break;
+    if (out[at] == kCtrlZ) {
+      ended_ = true;
+      break;
+    }
+    // A CR: one line feed if an LF follows, else an ordinary character.
+    if (at + 1 == n) {
+      if (drained_) {
+        out[kept++] = '\r';  // a CR at the very end of the file stays a CR
+      } else {
+        // Its partner is still in the file: the CR waits in chunk_ for it.
+        if (!chunk_) chunk_.reset(new char[kChunk + 1]);
+        chunk_[0] = '\r';
+        raw_ = chunk_.get();
+        raw_pos_ = 0;
+        raw_len_ = 1;
+      }
+      break;
+    }
+    const bool line_feed = out[at + 1] == '\n';
+    out[kept++] = line_feed ? '\n' : '\r';
+    at += line_feed ? 2 : 1;
+  }
+  return kept;
+}
+
 Status TextReader::ReadInto(char* out, size_t room, size_t* got) {
   *got = 0;
   if (!is_open()) return Status::Fail("stream not open");
-  *got = Read(out, room);
+  const bool buffered = !peeked_.empty() || raw_pos_ < raw_len_;
+  if (buffered) {
+    // What is buffered first, and no more: the next read can go straight in.
+    *got = ReadBuffered(out, room, false);
+  } else if (file_ && room >= kDirectRead && !drained_ && !ended_) {
+    *got = ReadDirect(out, room);
+  } else {
+    *got = Read(out, room);
+  }
   if (failed_) return Status::Fail(Reason(error_));
   return Status::Ok();
 }

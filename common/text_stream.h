@@ -39,7 +39,8 @@ class TextReader {
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
   // Decodes up to `room` characters of text into `out` and says how many in
-  // *got: fewer only at the end of the text.  A failure says only the reason.
+  // *got; none only at the end of the text.  A large room is read into
+  // straight from the file (no copy).  A failure says only the reason.
   Status ReadInto(char* out, size_t room, size_t* got);
   // Everything has been read: the end of the text (or a read error) was
   // reached and nothing peeked is left.
@@ -51,7 +52,13 @@ class TextReader {
 
  private:
   bool Fill();  // refills raw_; false at end of file or on error
-  size_t Decode(char* out, size_t wanted);  // Read without the peeked text
+  // Read; without `refill` only what is buffered (the peeked text, the
+  // bytes left in the raw chunk).
+  size_t ReadBuffered(char* out, size_t wanted, bool refill);
+  // Read without the peeked text; without `refill` only the raw chunk.
+  size_t Decode(char* out, size_t wanted, bool refill);
+  // Reads `room` bytes from the file into `out` and decodes them there.
+  size_t ReadDirect(char* out, size_t room);
 
   std::FILE* file_ = nullptr;
   bool owns_file_ = false;  // false for standard input
