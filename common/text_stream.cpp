@@ -91,9 +91,14 @@ bool TextReader::Fill() {
   raw_ = chunk_.get();
   raw_pos_ = 0;
   raw_len_ = keep;
-  const size_t got = std::fread(chunk_.get() + keep, 1, kChunk, file_);
+  const size_t got = ReadFile(chunk_.get() + keep, kChunk);
   raw_len_ += got;
-  if (got < kChunk) {
+  return got > 0;
+}
+
+size_t TextReader::ReadFile(char* out, size_t bytes) {
+  const size_t got = std::fread(out, 1, bytes, file_);
+  if (got < bytes) {
     // fread comes back short only at the end of the file or on an error.
     drained_ = true;
     if (std::ferror(file_)) {
@@ -101,7 +106,7 @@ bool TextReader::Fill() {
       error_ = errno;
     }
   }
-  return got > 0;
+  return got;
 }
 
 size_t TextReader::Peek(char* out, size_t wanted) {
@@ -167,16 +172,8 @@ size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
 }
 
 size_t TextReader::ReadDirect(char* out, size_t room) {
-  const size_t n = std::fread(out, 1, room, file_);
-  if (n < room) {
-    // fread comes back short only at the end of the file or on an error.
-    drained_ = true;
-    if (std::ferror(file_)) {
-      failed_ = true;
-      error_ = errno;
-    }
-    if (n == 0) ended_ = true;
-  }
+  const size_t n = ReadFile(out, room);
+  if (n == 0) ended_ = true;
   // Decoded in place: the text never grows, so it is written at or before
   // where it was read.
   size_t kept = 0, at = 0;

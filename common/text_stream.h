@@ -52,6 +52,8 @@ class TextReader {
 
  private:
   bool Fill();  // refills raw_; false at end of file or on error
+  // fread of the file that notes its end and its error.
+  size_t ReadFile(char* out, size_t bytes);
   // Read; without `refill` only what is buffered (the peeked text, the
   // bytes left in the raw chunk).
   size_t ReadBuffered(char* out, size_t wanted, bool refill);
