@@ -271,7 +271,13 @@ void TextWriter::AttachStdout() {
 void TextWriter::AttachMemory(std::string* sink) {
   Close();
   sink_ = sink;
+  discard_ = false;
   failed_ = false;
+}
+
+void TextWriter::AttachDiscard() {
+  AttachMemory(&discarded_);
+  discard_ = true;
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -296,7 +302,7 @@ void TextWriter::Write(std::string_view text) {
 void TextWriter::Flush() {
   if (out_.empty()) return;
   if (sink_) {
-    sink_->append(out_.data(), out_.size());
+    if (!discard_) sink_->append(out_.data(), out_.size());
     out_.clear();
     return;
   }

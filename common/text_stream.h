@@ -95,6 +95,8 @@ class TextWriter {
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
   void AttachMemory(std::string* sink);
+  // Takes the bytes and keeps none: a run whose output nobody reads (check).
+  void AttachDiscard();
   bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
 
   void Write(std::string_view text);
@@ -113,6 +115,8 @@ class TextWriter {
 
   std::FILE* file_ = nullptr;
   std::string* sink_ = nullptr;
+  bool discard_ = false;      // sink_ is discarded_, which stays empty
+  std::string discarded_;
   bool owned_ = false;
   bool failed_ = false;
   int error_ = 0;           // errno of the first failure
