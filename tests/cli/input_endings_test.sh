@@ -111,5 +111,22 @@ for kind in legacy numbered; do
     fi
   done
 done
+# Standard input larger than the text's address space (an eighth of a
+# limit on it): the run fails with its reason and leaves the output as it
+# was.  (Not under the sanitizers, which cannot start under such a limit.)
+if (ulimit -v 400000 && "$k4t" --version) >/dev/null 2>&1; then
+  # Lines of a tag that the command's scanner drops.
+  for cmd in prep:/*~T*/ numbered:/*~K*/; do
+    dropped=${cmd#*:} cmd=${cmd%%:*}
+    echo old >kept.out
+    (ulimit -v 400000 && yes "$dropped" | head -c 120000000 | "$k4t" $cmd - kept.out) >oom.msg 2>&1
+    check "$cmd: standard input beyond the text's room fails" test $? -eq 1
+    check "$cmd: standard input beyond the text's room says so" grep -q "out of memory" oom.msg
+    check "$cmd: standard input beyond the text's room keeps the output" test "$(cat kept.out)" = old
+  done
+else
+  skip "standard input beyond the text's room: k4t does not start under ulimit -v"
+fi
+
 check "the fifty-byte numbered file converts" grep -qF '"path":"numbered/fifty_bytes.k4t","mode":"numbered","result":"converts"' check.json
 finish
