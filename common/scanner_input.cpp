@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -26,6 +27,10 @@ void SetScannerChunkPlan(std::vector<size_t> sizes) { t_chunk_plan = std::move(s
 
 void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   text_.Clear(kKeptBufferBytes);
+  // Where address space is scarce, a large file gets a reservation of its
+  // size (elsewhere the usual one holds any file, and no status is asked).
+  uint64_t file_size = 0;
+  if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
   pos = 0;
   stream_ = stream;
   arena_ = &arena;

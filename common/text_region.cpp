@@ -1,6 +1,7 @@
 #include "common/text_region.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "platform/address_space.h"
@@ -32,10 +33,30 @@ size_t RoundUp(size_t bytes, size_t page) { return (bytes + page - 1) & ~(page -
 
 }  // namespace
 
-TextRegion::~TextRegion() {
+// Room beyond a file's size for what it may have grown by when it is read.
+constexpr size_t kFileSlack = 16 * 1024 * 1024;
+
+TextRegion::~TextRegion() { Release(); }
+
+void TextRegion::Release() {
   if (!base_) return;
   Unpoison(0, committed_);  // the address space may serve others afterwards
   address_space::Release(base_, reserved_);
+  base_ = nullptr;
+  reserved_ = committed_ = size_ = 0;
+}
+
+bool TextRegion::Scarce() { return address_space::LargestReservation() < address_space::kAmpleReservation; }
+
+void TextRegion::ReserveFor(uint64_t bytes) {
+  if (size_ != 0 || bytes >= SIZE_MAX / 2) return;
+  const size_t want = RoundUp(static_cast<size_t>(bytes) + kFileSlack, address_space::PageSize());
+  if (base_ ? reserved_ >= want : address_space::LargestReservation() >= want) return;
+  // A new reservation of the file's size; without one, Grow takes the
+  // usual one.
+  Release();
+  base_ = address_space::Reserve(want);
+  if (base_) reserved_ = want;
 }
 
 char* TextRegion::Grow(size_t more, size_t* room) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace k4t {
 
@@ -30,12 +31,19 @@ class TextRegion {
   // Forgets the text; keeps `kept` bytes of memory committed for the next
   // one and gives the rest back.
   void Clear(size_t kept);
+  // True where the usual reservation may be too small for a large file (a
+  // 32-bit process, a limit on the address space): worth ReserveFor.
+  static bool Scarce();
+  // Before a text is read into the region: makes its reservation hold
+  // `bytes` (a file's size) and some more, if it can.
+  void ReserveFor(uint64_t bytes);
 
  private:
   // Marks the committed bytes after the text for AddressSanitizer, and
   // takes the mark off bytes about to be written or given back.
   void Poison();
   void Unpoison(size_t from, size_t bytes);
+  void Release();
 
   static constexpr char kEmpty = '\0';
   char* base_ = nullptr;

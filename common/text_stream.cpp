@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/error_texts.h"
+#include "platform/file_size.h"
 #include "platform/services.h"
 
 namespace k4t {
@@ -107,6 +108,14 @@ size_t TextReader::ReadFile(char* out, size_t bytes) {
     }
   }
   return got;
+}
+
+bool TextReader::RegularFileSize(uint64_t* bytes) const {
+  if (in_memory_) {
+    *bytes = memory_.size();
+    return true;
+  }
+  return file_ && k4t::RegularFileSize(file_, bytes);
 }
 
 size_t TextReader::Peek(char* out, size_t wanted) {

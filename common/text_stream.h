@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ class TextReader {
   // there for the next Read: a test of a file's start and its translation
   // share one read (a pipe can be read only once).
   size_t Peek(char* out, size_t wanted);
+  // The size of the file being read when it is a regular file (more than
+  // its text when it has CR LF line ends); false for anything else.
+  bool RegularFileSize(uint64_t* bytes) const;
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
   // Decodes up to `room` characters of text into `out` and says how many in

@@ -9,8 +9,11 @@ namespace k4t::address_space {
 
 // The granularity of Commit and Decommit (a power of two).
 size_t PageSize();
-// The most a reservation should take: the whole region on a 64-bit system,
-// less where address space is scarce (a 32-bit process, a limit on it).
+// What a 64-bit process reserves: more than any input it could hold.
+inline constexpr size_t kAmpleReservation = size_t{1} << (sizeof(size_t) >= 8 ? 36 : 30);
+// The most a reservation should take: kAmpleReservation in a 64-bit
+// process, less where address space is scarce (a 32-bit process, a limit
+// on it).
 size_t LargestReservation();
 // `bytes` (a multiple of PageSize()) of inaccessible address space, or null.
 char* Reserve(size_t bytes);

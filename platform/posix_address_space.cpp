@@ -26,14 +26,15 @@ size_t PageSize() {
 }
 
 size_t LargestReservation() {
-  size_t largest = sizeof(void*) >= 8 ? size_t{64} << 30 : size_t{256} << 20;
-  // Under a limit on the address space (ulimit -v) a reservation takes an
-  // eighth of it at most, leaving the rest to the run's other needs.
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      limit.rlim_cur / 8 < largest) {
-    largest = static_cast<size_t>(limit.rlim_cur / 8);
-  }
+  static const size_t largest = [] {
+    size_t most = sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20;
+    // Under a limit on the address space (ulimit -v) a reservation takes an
+    // eighth of it at most, leaving the rest to the run's other needs.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur / 8 < most)
+      most = static_cast<size_t>(limit.rlim_cur / 8);
+    return most;
+  }();
   return largest;
 }
 

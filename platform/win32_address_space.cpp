@@ -15,7 +15,7 @@ size_t PageSize() {
 
 // A 32-bit process has 2 GiB of address space for everything: a few
 // translators' reservations must fit beside the program and its heap.
-size_t LargestReservation() { return sizeof(void*) >= 8 ? size_t{64} << 30 : size_t{256} << 20; }
+size_t LargestReservation() { return sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20; }
 
 char* Reserve(size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));

@@ -111,21 +111,30 @@ for kind in legacy numbered; do
     fi
   done
 done
-# Standard input larger than the text's address space (an eighth of a
-# limit on it): the run fails with its reason and leaves the output as it
-# was.  (Not under the sanitizers, which cannot start under such a limit.)
-if (ulimit -v 400000 && "$k4t" --version) >/dev/null 2>&1; then
+# Under a limit on the address space (an eighth of it for the text, 20 MB
+# here) a 40 MB file still converts: a regular file, given by path or as
+# standard input, gets room of its size.  Through a pipe the same bytes do
+# not fit: the run fails with its reason and leaves the output as it was.
+# (Not under the sanitizers, which cannot start under such a limit.)
+limit=160000
+if (ulimit -v $limit && "$k4t" --version) >/dev/null 2>&1; then
   # Lines of a tag that the command's scanner drops.
   for cmd in prep:/*~T*/ numbered:/*~K*/; do
     dropped=${cmd#*:} cmd=${cmd%%:*}
+    { echo '/*~XSF_LANGUAGE: C/C++*/'; yes "$dropped" | head -c 40000000; echo 'x;'; } >big.k4t
+    (ulimit -v $limit && "$k4t" $cmd big.k4t big.out) >/dev/null 2>&1
+    check "$cmd: a 40 MB file under ulimit -v converts" test $? -eq 0
+    (ulimit -v $limit && "$k4t" $cmd - big.out <big.k4t) >/dev/null 2>&1
+    check "$cmd: a 40 MB file as standard input under ulimit -v converts" test $? -eq 0
     echo old >kept.out
-    (ulimit -v 400000 && yes "$dropped" | head -c 120000000 | "$k4t" $cmd - kept.out) >oom.msg 2>&1
-    check "$cmd: standard input beyond the text's room fails" test $? -eq 1
-    check "$cmd: standard input beyond the text's room says so" grep -q "out of memory" oom.msg
-    check "$cmd: standard input beyond the text's room keeps the output" test "$(cat kept.out)" = old
+    (ulimit -v $limit && cat big.k4t | "$k4t" $cmd - kept.out; exit "${PIPESTATUS[1]}") >oom.msg 2>&1
+    check "$cmd: 40 MB through a pipe under ulimit -v fails" test $? -eq 1
+    check "$cmd: 40 MB through a pipe under ulimit -v says why" grep -q "out of memory" oom.msg
+    check "$cmd: 40 MB through a pipe under ulimit -v keeps the output" test "$(cat kept.out)" = old
   done
+  rm -f big.k4t big.out
 else
-  skip "standard input beyond the text's room: k4t does not start under ulimit -v"
+  skip "large inputs under ulimit -v: k4t does not start under the limit"
 fi
 
 check "the fifty-byte numbered file converts" grep -qF '"path":"numbered/fifty_bytes.k4t","mode":"numbered","result":"converts"' check.json
