@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole k4t processes on large inputs, measured side by side in one run
-# (bench/process_cost: the median wall time of RUNS runs, the largest peak
-# resident memory, the median minor page faults), and the goals of reading
-# input as ratios:
+# (bench/process_cost: two commands in turn, the median of the pairs' ratios,
+# each one's median wall time and page faults, the largest peak resident
+# memory), and the goals of reading input as ratios:
 #   - k4t numbered on the 3 MB numbered file (blocks of 100 lines of 200
 #     characters) against cat of it into a file;
 #   - standard input ("-", redirected and through a pipe) against the path;
@@ -67,26 +67,33 @@ measure() {  # IN OUT -- COMMAND...: the process_cost line
 }
 
 size=$(wc -c <numbered.k4t)
-echo "== whole processes in $base, median of $runs runs each ($(nproc) cores)"
-path=$(measure - out.k4t -- "$k4t" numbered numbered.k4t out.k4t)
-cat_run=$(measure numbered.k4t cat.out -- cat)
-redirect=$(measure numbered.k4t - -- "$k4t" numbered - out.k4t)
-pipe=$(measure - - -- sh -c "cat numbered.k4t | \"$k4t\" numbered - out.k4t")
-pipe_path=$(measure - - -- sh -c "cat /dev/null | \"$k4t\" numbered numbered.k4t out.k4t")
-crlf=$(measure - out.k4t -- "$k4t" numbered numbered_crlf.k4t out.k4t)
-cat_crlf=$(measure numbered_crlf.k4t cat.out -- cat)
-
-w() { field wall_us "$1"; }
-f() { field minor_faults "$1"; }
+echo "== whole processes in $base: $runs pairs of runs each, the two commands in turn ($(nproc) cores)"
+# compare LABEL GOAL IN OUT -- A... --vs IN OUT -- B...: the median of the
+# pairs' A/B wall times against the goal, the medians and page faults beside.
+compare() {
+  local label=$1 goal_ratio=$2 lines a b r
+  shift 2
+  lines=$("$cost" "$runs" "$@")
+  a=$(sed -n 1p <<<"$lines") b=$(sed -n 2p <<<"$lines")
+  r=$(sed -n 's/ratio=//p' <<<"$lines")
+  for line in "$a" "$b"; do
+    case $line in *status=0*|*status=1*) ;; *) echo "input_processes.sh: failed: $label: $line" >&2; exit 2 ;; esac
+  done
+  goal "$label" "$r" "$goal_ratio" \
+    "$(field wall_us "$a") vs $(field wall_us "$b") us; page faults $(field minor_faults "$a") vs $(field minor_faults "$b")"
+}
 echo
-goal "k4t numbered, 3 MB numbered file, vs cat" "$(ratio "$(w "$path")" "$(w "$cat_run")")" 2 \
-  "$(w "$path") vs $(w "$cat_run") us; page faults $(f "$path") vs $(f "$cat_run")"
-goal "k4t numbered, the same with CR LF, vs cat" "$(ratio "$(w "$crlf")" "$(w "$cat_crlf")")" 2 \
-  "$(w "$crlf") vs $(w "$cat_crlf") us; page faults $(f "$crlf") vs $(f "$cat_crlf")"
-goal "k4t numbered - < FILE vs k4t numbered FILE" "$(ratio "$(w "$redirect")" "$(w "$path")")" 1.1 \
-  "$(w "$redirect") vs $(w "$path") us"
-goal "cat FILE | k4t numbered - vs the path (both under sh)" "$(ratio "$(w "$pipe")" "$(w "$pipe_path")")" 1.1 \
-  "$(w "$pipe") vs $(w "$pipe_path") us"
+compare "k4t numbered, 3 MB numbered file, vs cat" 2 \
+  - out.k4t -- "$k4t" numbered numbered.k4t out.k4t --vs numbered.k4t cat.out -- cat
+compare "k4t numbered, the same with CR LF, vs cat" 2 \
+  - out.k4t -- "$k4t" numbered numbered_crlf.k4t out.k4t --vs numbered_crlf.k4t cat.out -- cat
+compare "k4t numbered - < FILE vs k4t numbered FILE" 1.1 \
+  numbered.k4t - -- "$k4t" numbered - out.k4t --vs - - -- "$k4t" numbered numbered.k4t out.k4t
+# Through a pipe, against the same two processes one after the other (cat's
+# own work is in both).
+compare "cat FILE | k4t numbered - vs cat FILE; k4t numbered FILE" 1.1 \
+  - - -- sh -c "cat numbered.k4t | \"$k4t\" numbered - out.k4t" \
+  --vs - - -- sh -c "cat numbered.k4t >/dev/null; \"$k4t\" numbered numbered.k4t out.k4t"
 
 echo
 echo "peak memory per command (KiB; goal: at most 1.5 bytes per input byte + 4 MB)"

@@ -76,8 +76,7 @@ char* TextRegion::Grow(size_t more, size_t* room) {
   if (more == 0) throw std::bad_alloc();  // the text fills the whole reservation
   if (size_ + more > committed_) {
     const size_t step = std::clamp(committed_, kFirstCommit, kLargestCommitStep);
-    const size_t want =
-        std::min(reserved_, RoundUp(std::max(size_ + more, committed_ + step), address_space::PageSize()));
+    const size_t want = std::min(reserved_, address_space::CommitEnd(std::max(size_ + more, committed_ + step)));
     if (!address_space::Commit(base_ + committed_, want - committed_)) throw std::bad_alloc();
     committed_ = want;
   }

@@ -15,6 +15,9 @@ inline constexpr size_t kAmpleReservation = size_t{1} << (sizeof(size_t) >= 8 ? 
 // process, less where address space is scarce (a 32-bit process, a limit
 // on it).
 size_t LargestReservation();
+// Where a commit that must reach `end` (an offset into a reservation) had
+// best end: at least `end`, rounded to what the system commits well.
+size_t CommitEnd(size_t end);
 // `bytes` (a multiple of PageSize()) of inaccessible address space, or null.
 char* Reserve(size_t bytes);
 // Makes [at, at + bytes) of a reservation readable and writable, zero-filled.

@@ -10,13 +10,16 @@ namespace k4t::address_space {
 namespace {
 
 constexpr int kPrivate = MAP_PRIVATE | MAP_ANONYMOUS;
-#ifdef MAP_POPULATE
-// Committed pages are filled right away: one call maps them all, where
-// touching them one by one costs a page fault each.
-constexpr int kPopulate = MAP_POPULATE;
-#else
-constexpr int kPopulate = 0;
+// A text's first megabyte is committed in small pages (a small file touches
+// little memory); past it, in whole huge pages where the system has them:
+// 2 MiB are filled in one step, where 512 small pages cost a fault each.
+constexpr size_t kSmallPagesPart = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
 #endif
+
+size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
 }  // namespace
 
@@ -38,18 +41,40 @@ size_t LargestReservation() {
   return largest;
 }
 
+size_t CommitEnd(size_t end) {
+  if (end <= kSmallPagesPart) return RoundUp(end, PageSize());
+  return kSmallPagesPart + RoundUp(end - kSmallPagesPart, kHugePage);
+}
+
 char* Reserve(size_t bytes) {
-  void* at = mmap(nullptr, bytes, PROT_NONE, kPrivate | MAP_NORESERVE, -1, 0);
-  return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+  // One huge page more, so that the part past the first megabyte can start
+  // on a huge page's boundary; what is not used of it goes back at once.
+  const size_t mapped = bytes + kHugePage;
+  void* at = mmap(nullptr, mapped, PROT_NONE, kPrivate | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) {
+    at = mmap(nullptr, bytes, PROT_NONE, kPrivate | MAP_NORESERVE, -1, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+  }
+  char* const start = static_cast<char*>(at);
+  const uintptr_t huge_from = RoundUp(reinterpret_cast<uintptr_t>(start) + kSmallPagesPart, kHugePage);
+  char* const base = reinterpret_cast<char*>(huge_from - kSmallPagesPart);
+  if (base > start) munmap(start, static_cast<size_t>(base - start));
+  if (start + mapped > base + bytes) munmap(base + bytes, static_cast<size_t>(start + mapped - (base + bytes)));
+  if (bytes > kSmallPagesPart) madvise(base + kSmallPagesPart, bytes - kSmallPagesPart, MADV_HUGEPAGE);
+  return base;
 }
 
 bool Commit(char* at, size_t bytes) {
-  return mmap(at, bytes, PROT_READ | PROT_WRITE, kPrivate | MAP_FIXED | kPopulate, -1, 0) != MAP_FAILED;
+  if (mprotect(at, bytes, PROT_READ | PROT_WRITE) != 0) return false;
+  // Filled right away: one call maps every page (a system without it takes
+  // the pages as they are touched).
+  madvise(at, bytes, MADV_POPULATE_WRITE);
+  return true;
 }
 
 void Decommit(char* at, size_t bytes) {
-  // A fresh inaccessible mapping over the range drops its pages.
-  mmap(at, bytes, PROT_NONE, kPrivate | MAP_FIXED | MAP_NORESERVE, -1, 0);
+  madvise(at, bytes, MADV_DONTNEED);
+  mprotect(at, bytes, PROT_NONE);
 }
 
 void Release(char* base, size_t bytes) { munmap(base, bytes); }

@@ -17,6 +17,8 @@ size_t PageSize() {
 // translators' reservations must fit beside the program and its heap.
 size_t LargestReservation() { return sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20; }
 
+size_t CommitEnd(size_t end) { return (end + PageSize() - 1) / PageSize() * PageSize(); }
+
 char* Reserve(size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
 }
