@@ -137,5 +137,14 @@ else
   skip "large inputs under ulimit -v: k4t does not start under the limit"
 fi
 
+# An endless standard input ends with its overflow, as an endless file does
+# (a run that read its input whole first would never end here).
+yes abc | "$k4t" numbered - endless.out >endless.msg 2>&1
+check "numbered: endless standard input ends with its overflow" test "${PIPESTATUS[1]}" -eq 1
+check "numbered: endless standard input says so" grep -qx "Fehler: parser stack overflow" endless.msg
+yes abc | "$k4t" prep - endless.out >endless.msg 2>&1
+check "prep: endless standard input ends with its overflow" test "${PIPESTATUS[1]}" -eq 1
+check "prep: endless standard input says so" grep -q "^parser stack overflow in <stdin>" endless.msg
+
 check "the fifty-byte numbered file converts" grep -qF '"path":"numbered/fifty_bytes.k4t","mode":"numbered","result":"converts"' check.json
 finish
