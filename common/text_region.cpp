@@ -28,13 +28,12 @@ constexpr size_t kLargestCommitStep = 1024 * 1024;
 // A reservation that cannot be had is asked for again at half the size,
 // down to this.
 constexpr size_t kSmallestReservation = 1024 * 1024;
+// Room beyond a file's size for what it may have grown by when it is read.
+constexpr size_t kFileSlack = 16 * 1024 * 1024;
 
 size_t RoundUp(size_t bytes, size_t page) { return (bytes + page - 1) & ~(page - 1); }
 
 }  // namespace
-
-// Room beyond a file's size for what it may have grown by when it is read.
-constexpr size_t kFileSlack = 16 * 1024 * 1024;
 
 TextRegion::~TextRegion() { Release(); }
 
