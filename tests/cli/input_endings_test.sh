@@ -117,7 +117,7 @@ done
 # not fit: the run fails with its reason and leaves the output as it was.
 # (Not under the sanitizers, which cannot start under such a limit.)
 limit=160000
-if (ulimit -v $limit && "$k4t" --version) >/dev/null 2>&1; then
+if bash -c 'ulimit -v "$1" && exec "$2" --version' _ $limit "$k4t" >/dev/null 2>&1; then
   # Lines of a tag that the command's scanner drops.
   for cmd in prep:/*~T*/ numbered:/*~K*/; do
     dropped=${cmd#*:} cmd=${cmd%%:*}
