@@ -41,6 +41,9 @@ int RunNumbered(const Args& given) {
   const TranslateOutcome outcome = tr.Translate(in, out);
   const int result = outcome.result;
   if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
+  // Standard input is read as the run goes: one that fails on the way
+  // leaves the output as it was, as a file's does.
+  if (result == kNumberedInputError) out.Discard();
   const Status written = out.Close();
   if (!written) Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
   if (explain) PrintExplanation(input, TagKind::kNumbered);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace k4t {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 constexpr size_t kFirstChunk = 16 * 1024;
 constexpr size_t kLargestChunk = 256 * 1024;
 std::atomic<size_t> g_first_chunk{kFirstChunk};
+thread_local std::vector<size_t> t_chunk_plan;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -20,40 +23,44 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
 
+void SetScannerChunkPlan(std::vector<size_t> sizes) { t_chunk_plan = std::move(sizes); }
+
 void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
-  text_.clear();
+  text_.Clear(kKeptBufferBytes);
+  // Where address space is scarce, a large file gets a reservation of its
+  // size (elsewhere the usual one holds any file, and no status is asked).
+  uint64_t file_size = 0;
+  if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
   pos = 0;
   stream_ = stream;
   arena_ = &arena;
+  fetches_ = 0;
   line_from_ = line_searched_ = 0;
   line_feed_found_ = false;
   arena.RebaseInput(text_.data());
 }
 
 void ScannerInput::ReleaseAbove(size_t bytes) {
-  if (text_.capacity() > bytes) {
-    std::string().swap(text_);
-  } else {
-    text_.clear();
-  }
+  text_.Clear(bytes);
   line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
-  if (arena_) arena_->RebaseInput(text_.data());
 }
 
 bool ScannerInput::Fetch() {
   if (!stream_ || stream_->ended()) return false;
   const size_t had = text_.size();
   const size_t first = g_first_chunk.load(std::memory_order_relaxed);
-  const size_t wanted = std::clamp(had, first, std::max(first, kLargestChunk));
-  Status read = stream_->Append(text_, wanted);
-  arena_->RebaseInput(text_.data());
-  if (!read) {
-    text_.resize(had);
-    throw InputFailure{std::move(read)};
-  }
-  return text_.size() > had;
+  const size_t wanted = t_chunk_plan.empty() ? std::clamp(had, first, std::max(first, kLargestChunk))
+                                             : std::max<size_t>(1, t_chunk_plan[fetches_ % t_chunk_plan.size()]);
+  ++fetches_;
+  size_t room = 0;
+  char* to = text_.Grow(wanted, &room);
+  size_t got = 0;
+  Status read = stream_->ReadInto(to, room, &got);
+  if (!read) throw InputFailure{std::move(read)};
+  text_.Extend(got);
+  return got > 0;
 }
 
 size_t ScannerInput::EnsureLine(size_t from) {
@@ -80,14 +87,14 @@ size_t ScannerInput::EnsureLine(size_t from) {
 
 size_t ScannerInput::SkipBlanks(size_t from) {
   for (;;) {
-    while (from < text_.size() && IsBlank(text_[from])) ++from;
+    while (from < text_.size() && IsBlank(text_.data()[from])) ++from;
     if (from < text_.size() || !Fetch()) return from;
   }
 }
 
 size_t ScannerInput::EnsureTagWindow(size_t from) {
   const size_t q = SkipBlanks(from);
-  if (q < text_.size() && text_[q] == '/') EnsureLine(q);
+  if (q < text_.size() && text_.data()[q] == '/') EnsureLine(q);
   return q;
 }
 

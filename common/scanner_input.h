@@ -1,15 +1,18 @@
 // The text a scanner works on, read from its stream in chunks as the scanner
 // asks for it, so a run ends as soon as its result is decided instead of
-// after the whole input has been loaded.  Everything read stays in one
-// growing buffer: token values are input spans of the arena (offsets, so
-// the buffer may move as it grows).
+// after the whole input has been loaded.  Everything read stays where it was
+// read to (a TextRegion): data() is the same address for the whole run, so
+// token values (input spans of the arena) and pointers a scanner holds stay
+// valid across every Fetch.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/span_text.h"
 #include "common/status.h"
+#include "common/text_region.h"
 #include "common/text_stream.h"
 
 namespace k4t {
@@ -28,6 +31,10 @@ inline constexpr size_t kKeptBufferBytes = 1 << 20;
 // The size of the first chunk a scanner reads (later ones grow from it).
 // Tests and fuzzers make it tiny so that tags fall across chunk ends.
 void SetScannerFirstChunk(size_t bytes);
+// The sizes of the chunks that scanners on this thread read, in turn, in
+// place of the ordinary ones (empty: the ordinary ones again): fuzzers put
+// the chunk ends anywhere.  A size of 0 counts as 1.
+void SetScannerChunkPlan(std::vector<size_t> sizes);
 
 class ScannerInput {
  public:
@@ -39,10 +46,13 @@ class ScannerInput {
   // Forgets the text; gives its memory back only above `bytes`.
   void ReleaseAbove(size_t bytes);
 
+  // Never moves while the input stays bound (Bind and ReleaseAbove forget
+  // the text).
   const char* data() const { return text_.data(); }
   size_t size() const { return text_.size(); }
-  // Reads the next chunk; false at the end of the input.  Throws
-  // InputFailure on a read error (std::bad_alloc when memory runs out).
+  // Reads the next chunk behind the text read so far (nothing read before
+  // moves); false at the end of the input.  Throws InputFailure on a read
+  // error (std::bad_alloc when memory or address space runs out).
   bool Fetch();
   // Makes [0, end) available, or everything there is.
   void Ensure(size_t end) {
@@ -67,9 +77,10 @@ class ScannerInput {
   size_t pos = 0;  // the scanner's position: the next character to match
 
  private:
-  std::string text_;
+  TextRegion text_;
   TextReader* stream_ = nullptr;
   SpanArena* arena_ = nullptr;
+  size_t fetches_ = 0;  // chunks read since Bind
   // No line feed in [line_from_, line_searched_); with line_feed_found_
   // there is one at line_searched_.
   size_t line_from_ = 0;

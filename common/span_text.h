@@ -38,8 +38,9 @@ static_assert(std::is_trivially_default_constructible_v<SpanSlot>);
 
 class SpanArena {
  public:
-  // Input spans are kept as offsets from the input base, so the buffer that
-  // holds the input may move as it grows (call RebaseInput after a move).
+  // Input spans are kept as offsets from the input base: the first byte of
+  // the scanner's text, which stays where it is for a whole run
+  // (ScannerInput sets it when it binds to an input).
   void RebaseInput(const char* base) { input_base_ = base; }
   // A span of input bytes (inside the buffer at the input base): adjacent
   // input spans are merged by Join.

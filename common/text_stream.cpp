@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/error_texts.h"
+#include "platform/file_size.h"
 #include "platform/services.h"
 
 namespace k4t {
@@ -13,6 +14,9 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
+// ReadInto reads at least this much straight into the caller's memory and
+// decodes it there: the text is stored once instead of copied out of chunk_.
+constexpr size_t kDirectRead = 4096;
 
 std::string Reason(int saved = errno) {
   return saved ? std::string(std::strerror(saved)) : std::string("I/O error");
@@ -38,6 +42,7 @@ Status TextReader::Open(const std::string& path) {
   errno = 0;
   file_ = SystemServices().OpenFile(path, "rb");
   if (!file_) return Status::Fail(texts::CannotOpenInput(path, Reason()));
+  owns_file_ = true;
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -47,16 +52,14 @@ Status TextReader::Open(const std::string& path) {
 Status TextReader::ReadStdin() {
   Close();
   SystemServices().SetBinaryMode(stdin);
-  std::string bytes;
-  try {
-    char piece[16 * 1024];
-    size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, got);
-  } catch (const std::bad_alloc&) {
-    return Status::Fail(texts::ReadError("standard input", "out of memory"));
+  file_ = stdin;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  Fill();
+  if (failed_) {
+    const int saved = error_;
+    Close();
+    return Status::Fail(texts::ReadError("standard input", Reason(saved)));
   }
-  if (std::ferror(stdin)) return Status::Fail(texts::ReadError("standard input", Reason()));
-  OpenBytes(std::move(bytes));
   return Status::Ok();
 }
 
@@ -69,10 +72,11 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_) std::fclose(file_);
+  if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
-  in_memory_ = false;
+  owns_file_ = in_memory_ = false;
   ended_ = failed_ = drained_ = false;
+  error_ = 0;
   std::string().swap(memory_);
   peeked_.clear();
   raw_ = nullptr;
@@ -88,41 +92,62 @@ bool TextReader::Fill() {
   raw_ = chunk_.get();
   raw_pos_ = 0;
   raw_len_ = keep;
-  const size_t got = std::fread(chunk_.get() + keep, 1, kChunk, file_);
+  const size_t got = ReadFile(chunk_.get() + keep, kChunk);
   raw_len_ += got;
-  if (got < kChunk) {
+  return got > 0;
+}
+
+size_t TextReader::ReadFile(char* out, size_t bytes) {
+  const size_t got = std::fread(out, 1, bytes, file_);
+  if (got < bytes) {
     // fread comes back short only at the end of the file or on an error.
     drained_ = true;
-    if (std::ferror(file_)) failed_ = true;
+    if (std::ferror(file_)) {
+      failed_ = true;
+      error_ = errno;
+    }
   }
-  return got > 0;
+  return got;
+}
+
+bool TextReader::RegularFileSize(uint64_t* bytes) const {
+  if (in_memory_) {
+    *bytes = memory_.size();
+    return true;
+  }
+  return file_ && k4t::RegularFileSize(file_, bytes);
 }
 
 size_t TextReader::Peek(char* out, size_t wanted) {
   if (peeked_.size() < wanted) {
     const size_t had = peeked_.size();
     peeked_.resize(wanted);
-    peeked_.resize(had + Decode(&peeked_[had], wanted - had));
+    peeked_.resize(had + Decode(&peeked_[had], wanted - had, true));
   }
   const size_t n = std::min(wanted, peeked_.size());
   std::memcpy(out, peeked_.data(), n);
   return n;
 }
 
-size_t TextReader::Read(char* out, size_t wanted) {
-  if (peeked_.empty()) return Decode(out, wanted);
+size_t TextReader::Read(char* out, size_t wanted) { return ReadBuffered(out, wanted, true); }
+
+size_t TextReader::ReadBuffered(char* out, size_t wanted, bool refill) {
+  if (peeked_.empty()) return Decode(out, wanted, refill);
   const size_t first = std::min(wanted, peeked_.size());
   std::memcpy(out, peeked_.data(), first);
   peeked_.erase(0, first);
-  return first + Decode(out + first, wanted - first);
+  return first + Decode(out + first, wanted - first, refill);
 }
 
-size_t TextReader::Decode(char* out, size_t wanted) {
+size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
   size_t done = 0;
   while (done < wanted && !ended_) {
-    if (raw_pos_ == raw_len_ && !Fill()) {
-      ended_ = true;
-      break;
+    if (raw_pos_ == raw_len_) {
+      if (!refill) break;
+      if (!Fill()) {
+        ended_ = true;
+        break;
+      }
     }
     // Ordinary bytes up to the next CR or Ctrl-Z go over in one piece.
     const char* from = raw_ + raw_pos_;
@@ -155,17 +180,56 @@ size_t TextReader::Decode(char* out, size_t wanted) {
   return done;
 }
 
-Status TextReader::Append(std::string& out, size_t wanted) {
+size_t TextReader::ReadDirect(char* out, size_t room) {
+  const size_t n = ReadFile(out, room);
+  if (n == 0) ended_ = true;
+  // Decoded in place: the text never grows, so it is written at or before
+  // where it was read.
+  size_t kept = 0, at = 0;
+  while (at < n) {
+    const size_t run = PlainRun(out + at, n - at);
+    if (kept != at) std::memmove(out + kept, out + at, run);
+    kept += run;
+    at += run;
+    if (at == n) break;
+    if (out[at] == kCtrlZ) {
+      ended_ = true;
+      break;
+    }
+    // A CR: one line feed if an LF follows, else an ordinary character.
+    if (at + 1 == n) {
+      if (drained_) {
+        out[kept++] = '\r';  // a CR at the very end of the file stays a CR
+      } else {
+        // Its partner is still in the file: the CR waits in chunk_ for it.
+        if (!chunk_) chunk_.reset(new char[kChunk + 1]);
+        chunk_[0] = '\r';
+        raw_ = chunk_.get();
+        raw_pos_ = 0;
+        raw_len_ = 1;
+      }
+      break;
+    }
+    const bool line_feed = out[at + 1] == '\n';
+    out[kept++] = line_feed ? '\n' : '\r';
+    at += line_feed ? 2 : 1;
+  }
+  return kept;
+}
+
+Status TextReader::ReadInto(char* out, size_t room, size_t* got) {
+  *got = 0;
   if (!is_open()) return Status::Fail("stream not open");
-  // Decoding never makes text longer than its bytes, so `out` grows only by
-  // what is buffered: zero-filling a whole chunk for every small file would
-  // cost more than reading it.  One more character lets the end be seen.
-  if (peeked_.empty() && raw_pos_ == raw_len_) Fill();
-  wanted = std::min(wanted, std::max<size_t>(1, peeked_.size() + (raw_len_ - raw_pos_)));
-  const size_t had = out.size();
-  out.resize(had + wanted);
-  out.resize(had + Read(out.data() + had, wanted));
-  if (failed_) return Status::Fail(Reason());
+  const bool buffered = !peeked_.empty() || raw_pos_ < raw_len_;
+  if (buffered) {
+    // What is buffered first, and no more: the next read can go straight in.
+    *got = ReadBuffered(out, room, false);
+  } else if (file_ && room >= kDirectRead && !drained_ && !ended_) {
+    *got = ReadDirect(out, room);
+  } else {
+    *got = Read(out, room);
+  }
+  if (failed_) return Status::Fail(Reason(error_));
   return Status::Ok();
 }
 
@@ -179,7 +243,7 @@ Status TextReader::ReadAll(std::string& out) {
     out.append(piece, got);
     if (got < sizeof piece) break;
   }
-  if (failed_) return Status::Fail(Reason());
+  if (failed_) return Status::Fail(Reason(error_));
   return Status::Ok();
 }
 
@@ -216,7 +280,13 @@ void TextWriter::AttachStdout() {
 void TextWriter::AttachMemory(std::string* sink) {
   Close();
   sink_ = sink;
+  discard_ = false;
   failed_ = false;
+}
+
+void TextWriter::AttachDiscard() {
+  AttachMemory(&discarded_);
+  discard_ = true;
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -241,7 +311,7 @@ void TextWriter::Write(std::string_view text) {
 void TextWriter::Flush() {
   if (out_.empty()) return;
   if (sink_) {
-    sink_->append(out_.data(), out_.size());
+    if (!discard_) sink_->append(out_.data(), out_.size());
     out_.clear();
     return;
   }

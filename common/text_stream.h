@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   Status Open(const std::string& path);  // binary open for reading
-  // Standard input, read to its end into memory at once: it may come from
-  // the very file that the output names, and opening that would truncate it.
+  // Standard input, read as the text is needed like a file.  Its first
+  // chunk is read here, so that an input that cannot be read at all (a
+  // directory) fails before the output is opened.
   Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
@@ -35,11 +37,15 @@ class TextReader {
   // there for the next Read: a test of a file's start and its translation
   // share one read (a pipe can be read only once).
   size_t Peek(char* out, size_t wanted);
+  // The size of the file being read when it is a regular file (more than
+  // its text when it has CR LF line ends); false for anything else.
+  bool RegularFileSize(uint64_t* bytes) const;
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
-  // Appends up to `wanted` characters of text to `out`; fewer at the end of
-  // the text.  A failure says only the reason.
-  Status Append(std::string& out, size_t wanted);
+  // Decodes up to `room` characters of text into `out` and says how many in
+  // *got; none only at the end of the text.  A large room is read into
+  // straight from the file (no copy).  A failure says only the reason.
+  Status ReadInto(char* out, size_t room, size_t* got);
   // Everything has been read: the end of the text (or a read error) was
   // reached and nothing peeked is left.
   bool ended() const { return ended_ && peeked_.empty(); }
@@ -50,12 +56,22 @@ class TextReader {
 
  private:
   bool Fill();  // refills raw_; false at end of file or on error
-  size_t Decode(char* out, size_t wanted);  // Read without the peeked text
+  // fread of the file that notes its end and its error.
+  size_t ReadFile(char* out, size_t bytes);
+  // Read; without `refill` only what is buffered (the peeked text, the
+  // bytes left in the raw chunk).
+  size_t ReadBuffered(char* out, size_t wanted, bool refill);
+  // Read without the peeked text; without `refill` only the raw chunk.
+  size_t Decode(char* out, size_t wanted, bool refill);
+  // Reads `room` bytes from the file into `out` and decodes them there.
+  size_t ReadDirect(char* out, size_t room);
 
   std::FILE* file_ = nullptr;
+  bool owns_file_ = false;  // false for standard input
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
+  int error_ = 0;        // errno of the read error
   bool drained_ = false; // the file gave a short read: nothing more to fetch
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in
@@ -83,6 +99,8 @@ class TextWriter {
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
   void AttachMemory(std::string* sink);
+  // Takes the bytes and keeps none: a run whose output nobody reads (check).
+  void AttachDiscard();
   bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
 
   void Write(std::string_view text);
@@ -101,6 +119,8 @@ class TextWriter {
 
   std::FILE* file_ = nullptr;
   std::string* sink_ = nullptr;
+  bool discard_ = false;      // sink_ is discarded_, which stays empty
+  std::string discarded_;
   bool owned_ = false;
   bool failed_ = false;
   int error_ = 0;           // errno of the first failure

@@ -41,7 +41,8 @@ class TagScanner {
   SpanText value() const { return value_; }
   // The decoded input read so far and where the token returned last begins
   // and ends in it (a tag with the blanks in front of it; the end of input
-  // at its size).
+  // at its size).  Its bytes stay where they are, however much more is
+  // read, until the scanner is restarted or releases its buffer.
   std::string_view text() const { return {in_.data(), in_.size()}; }
   size_t token_start() const { return token_start_; }
   size_t token_end() const { return in_.pos; }

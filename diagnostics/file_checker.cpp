@@ -44,8 +44,9 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
                                             std::vector<Diagnostic>* diagnostics) {
   Outcome outcome;
   TextWriter out;
-  sink_.clear();
-  out.AttachMemory(&sink_);
+  // Only the result counts: the translation is not kept (a large file's
+  // would double the run's memory).
+  out.AttachDiscard();
   int result;
   if (mode == TagKind::kLegacy) {
     LegacyExplainer explainer(legacy_);
@@ -66,7 +67,6 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
     else if (diagnostics) *diagnostics = explainer.Finish(result);
   }
   out.Close();
-  sink_.clear();
   if (outcome.why.empty()) outcome.result = result;
   return outcome;
 }

@@ -37,7 +37,6 @@ class FileChecker {
 
   LegacyTranslator legacy_;
   NumberedTranslator numbered_;
-  std::string sink_;
 };
 
 }  // namespace k4t

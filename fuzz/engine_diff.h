@@ -20,11 +20,9 @@ struct EngineOutcome {
   std::string error;  // the error text (or print) of the run, empty if none
 };
 
-// One in-memory run of `translator` (either kind) on `bytes`.
+// One run of `translator` (either kind) on what `in` reads.
 template <class Translator>
-EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
-  TextReader in;
-  in.OpenBytes(bytes);
+EngineOutcome RunOn(Translator& translator, TextReader& in) {
   EngineOutcome outcome{0, {}, {}};
   TextWriter out;
   out.AttachMemory(&outcome.output);
@@ -33,6 +31,14 @@ EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
   outcome.result = run.result;
   outcome.error = std::move(run.error);
   return outcome;
+}
+
+// One in-memory run of `translator` (either kind) on `bytes`.
+template <class Translator>
+EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
+  TextReader in;
+  in.OpenBytes(bytes);
+  return RunOn(translator, in);
 }
 
 // The fuzz input as a file.  An input whose first byte is kDeepMark gets a

@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh                 every target, FUZZ_SECONDS (default 20) each
 #   scripts/fuzz.sh legacy numbered only the named targets
-#   (numbered_engines, legacy_engines: the differential targets, fuzz/engine_diff.h)
+#   (numbered_engines, legacy_engines: the differential targets, fuzz/engine_diff.h;
+#    reader: the file reader against reading whole, fuzz/fuzz_reader.cpp)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh
 #   FUZZ_BUILD_DIR=... FUZZ_JOBS=... (build parallelism)
 #
@@ -17,7 +18,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(legacy numbered filetype check numbered_engines legacy_engines)
+[ ${#targets[@]} -gt 0 ] || targets=(legacy numbered filetype check numbered_engines legacy_engines reader)
 
 for tool in clang clang++ cmake; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing" >&2; exit 2; }
@@ -51,6 +52,7 @@ for target in "${targets[@]}"; do
   # a differential target from its translator's.
   seeds=${target%_engines}
   [ "$target" = check ] && seeds="legacy numbered"
+  [ "$target" = reader ] && seeds="reader legacy numbered"
   for s in $seeds; do cp -n "$root/fuzz/corpus/$s/"* "$corpus/" 2>/dev/null || true; done
   common=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
@@ -70,6 +72,7 @@ for target in "${targets[@]}"; do
   options=("${common[@]}" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1)
   dict=$root/fuzz/dict/${target%_engines}.dict
   [ "$target" = check ] && dict=$root/fuzz/dict/legacy.dict
+  [ "$target" = reader ] && dict=$root/fuzz/dict/numbered.dict
   [ -f "$dict" ] && options+=(-dict="$dict")
   echo "== fuzz_$target: ${seconds}s"
   if "$bin" "${options[@]}" "$corpus" >"$log" 2>&1; then
