@@ -60,24 +60,26 @@ void SetHeapCounters(benchmark::State& state, size_t peak, size_t bytes) {
 
 // ---- in memory: the translation alone ------------------------------------
 
-int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& sink) {
+int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& sink,
+                  const RunOptions& options = {}) {
   TextReader in;
   in.OpenBytes(text);
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out).result;
+  const int result = tr.Translate(in, out, options).result;
   out.Close();
   return result;
 }
 
-int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::string& sink) {
+int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::string& sink,
+                  const RunOptions& options = {}) {
   TextReader in;
   in.OpenBytes(text);
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out).result;
+  const int result = tr.Translate(in, out, options).result;
   out.Close();
   return result;
 }
@@ -104,7 +106,6 @@ size_t NumberedFilePeak(const Input& input) {
 
 void LegacyTranslate(benchmark::State& state, const Input* input) {
   LegacyTranslator tr;
-  tr.source_file_name = input->path;
   std::string sink;
   if (TranslateLegacy(tr, input->text, sink) != kLegacyAccepted) {
     state.SkipWithError(("generated legacy input not accepted: " + tr.last_error).c_str());
@@ -133,27 +134,28 @@ void NumberedTranslate(benchmark::State& state, const Input* input) {
   SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
 }
 
-// The numbered translator's parser alone: what a run with a listener takes
-// (the fast path hands no tokens on), so the hooks are measured against it.
+// The numbered translator's generated parser (the reference engine).
 void NumberedParserTranslate(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.engine = Engine::kParser;
+  RunOptions options;
+  options.engine = Engine::kParser;
   std::string sink;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink, options));
     benchmark::ClobberMemory();
   }
   SetByteCounters(state, input->text.size());
 }
 
-// The legacy translator's parser alone: a run with a listener takes it too.
+// The legacy translator's generated parser (the reference engine).
 void LegacyParserTranslate(benchmark::State& state, const Input* input) {
   LegacyTranslator tr;
-  tr.engine = Engine::kParser;
-  tr.source_file_name = input->path;
+  RunOptions options;
+  options.engine = Engine::kParser;
+  options.source_name = input->path;
   std::string sink;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink, options));
     benchmark::ClobberMemory();
   }
   SetByteCounters(state, input->text.size());
@@ -181,19 +183,19 @@ void Listened(benchmark::State& state, const Input& input, Translator& tr, Trans
   TokenCounter counter;
   for (auto _ : state) {
     Explainer explainer(tr);
-    tr.observer = explain ? static_cast<TokenObserver*>(&explainer) : &counter;
-    const int result = translate(tr, input.text, sink);
+    RunOptions options;
+    options.observer = explain ? static_cast<TokenObserver*>(&explainer) : &counter;
+    options.source_name = input.path;
+    const int result = translate(tr, input.text, sink, options);
     if (explain) benchmark::DoNotOptimize(explainer.Finish(result));
     benchmark::ClobberMemory();
   }
-  tr.observer = nullptr;
   benchmark::DoNotOptimize(counter.tokens());
   SetByteCounters(state, input.text.size());
 }
 
 void LegacyListened(benchmark::State& state, const Input* input, bool explain) {
   LegacyTranslator tr;
-  tr.source_file_name = input->path;
   Listened<LegacyTranslator, LegacyExplainer>(state, *input, tr, TranslateLegacy, explain);
 }
 void LegacyCounted(benchmark::State& state, const Input* input) { LegacyListened(state, input, false); }

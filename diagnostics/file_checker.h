@@ -26,10 +26,9 @@ class FileChecker {
   struct Outcome {
     int result = -1;         // the translator's; -1: the file could not be read
     std::string why;         // why it could not be read
-    bool error_reported = false;  // the run reported an error (also one it repaired)
   };
-  // One translation of `path` into nothing.  With `diagnostics`, an
-  // explainer listens and its diagnostics go there.
+  // One translation of `path` into nothing, with an explainer listening;
+  // its diagnostics go to `diagnostics`.
   Outcome Translate(const std::string& path, TagKind mode, std::vector<Diagnostic>* diagnostics);
   // The same on a file that is open already (`path` names it in texts).
   Outcome Translate(const std::string& path, TextReader& in, TagKind mode,
