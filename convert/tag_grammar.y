@@ -27,6 +27,7 @@ class NumberedTranslator;
 }
 
 %code provides {
+#include <string>
 namespace k4t {
 // End of input, the code the scanner returns when the text is spent.
 inline constexpr int kTagEnd = 0;
@@ -37,6 +38,8 @@ int RunTagGrammar(NumberedTranslator& translator);
 // The same with the fast engine (common/lr_engine.h) over this grammar's
 // tables and actions, with runs of text characters as one token.
 int RunTagEngine(NumberedTranslator& translator);
+// Empty when this grammar's tables fit the fast engine, otherwise why not.
+std::string CheckTagEngineTables();
 }  // namespace k4t
 }
 
@@ -155,5 +158,7 @@ int RunTagEngine(NumberedTranslator& translator) {
   TagEngineLexer lexer{translator};
   return RunLrEngine<tag_yyengine_grammar>(translator.engine_stack(), lexer, translator);
 }
+
+std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar, TagEngineLexer>(); }
 
 }  // namespace k4t

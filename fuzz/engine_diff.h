@@ -1,7 +1,7 @@
 // The differential check of two ways to run a translator on the same bytes:
-// the fast path (with the parser for what it hands back) against the parser
-// alone, or reading in small chunks against reading whole.  Any difference
-// in result, output bytes or error text aborts.
+// the fast engine against the generated parser, or reading in small chunks
+// against reading whole.  Any difference in result, output bytes or error
+// text aborts, and so does a run decided by another engine than it asked for.
 #pragma once
 
 #include <cstddef>
@@ -20,15 +20,20 @@ struct EngineOutcome {
   std::string error;  // the error text (or print) of the run, empty if none
 };
 
+// Aborts when a run was decided by another engine than it asked for.
+void ExpectEngine(const TranslateOutcome& run, const RunOptions& options);
+
 // One in-memory run of `translator` (either kind) on `bytes`.
 template <class Translator>
-EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
+EngineOutcome RunInMemory(Translator& translator, const std::string& bytes,
+                          const RunOptions& options = {}) {
   TextReader in;
   in.OpenBytes(bytes);
   EngineOutcome outcome{0, {}, {}};
   TextWriter out;
   out.AttachMemory(&outcome.output);
-  TranslateOutcome run = translator.Translate(in, out);
+  TranslateOutcome run = translator.Translate(in, out, options);
+  ExpectEngine(run, options);
   out.Close();
   outcome.result = run.result;
   outcome.error = std::move(run.error);
@@ -44,6 +49,9 @@ EngineOutcome RunInMemory(Translator& translator, const std::string& bytes) {
 inline constexpr uint8_t kDeepMark = 0xD7;
 std::string DiffInput(const uint8_t* data, size_t size, const std::string& unit,
                       long entries_per_unit);
+
+// The options of a run with `engine`, naming the input "fuzz.k4t".
+RunOptions Options(Engine engine, TokenObserver* observer = nullptr);
 
 // Aborts with both outcomes printed when they differ.
 void CompareEngines(const char* translator, const std::string& input, const EngineOutcome& fast,

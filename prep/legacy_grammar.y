@@ -10,6 +10,7 @@ namespace k4t { class LegacyTranslator; }
 }
 
 %code provides {
+#include <string>
 namespace k4t {
 // End of input, the code the scanner returns when the text is spent.
 inline constexpr int kLegacyEnd = 0;
@@ -19,6 +20,8 @@ int RunLegacyGrammar(LegacyTranslator& translator);
 // The same with the fast engine (common/lr_engine.h) over this grammar's
 // tables and actions, with runs of source characters as one token.
 int RunLegacyEngine(LegacyTranslator& translator);
+// Empty when this grammar's tables fit the fast engine, otherwise why not.
+std::string CheckLegacyEngineTables();
 }  // namespace k4t
 }
 
@@ -195,5 +198,9 @@ int RunLegacyGrammar(LegacyTranslator& translator) { return legacy_yyparse(trans
 int RunLegacyEngine(LegacyTranslator& translator) {
   LegacyEngineLexer lexer{translator};
   return RunLrEngine<legacy_yyengine_grammar>(translator.engine_stack(), lexer, translator);
+}
+
+std::string CheckLegacyEngineTables() {
+  return CheckLrTables<legacy_yyengine_grammar, LegacyEngineLexer>();
 }
 }  // namespace k4t
