@@ -119,19 +119,31 @@ void LegacyTranslate(benchmark::State& state, const Input* input) {
   SetHeapCounters(state, LegacyFilePeak(*input), input->text.size());
 }
 
-void NumberedTranslate(benchmark::State& state, const Input* input) {
+// Times the numbered translation of `input`, which must end with `expected`.
+bool NumberedTimed(benchmark::State& state, const Input& input, int expected) {
   NumberedTranslator tr;
   std::string sink;
-  if (TranslateNumbered(tr, input->text, sink) != kNumberedAccepted) {
-    state.SkipWithError("generated numbered input not accepted");
-    return;
+  if (TranslateNumbered(tr, input.text, sink) != expected) {
+    state.SkipWithError("generated numbered input not translated as it should be");
+    return false;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input.text, sink));
     benchmark::ClobberMemory();
   }
-  SetByteCounters(state, input->text.size());
-  SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+  SetByteCounters(state, input.text.size());
+  return true;
+}
+
+void NumberedTranslate(benchmark::State& state, const Input* input) {
+  if (NumberedTimed(state, *input, kNumberedAccepted))
+    SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+}
+
+// A numbered file whose last line holds a parse error: the fast engine
+// decides it in the same pass.
+void NumberedTranslateFailing(benchmark::State& state, const Input* input) {
+  NumberedTimed(state, *input, kNumberedSyntaxError);
 }
 
 // The numbered translator's generated parser (the reference engine).
@@ -162,6 +174,7 @@ void LegacyParserTranslate(benchmark::State& state, const Input* input) {
 }
 
 // ---- listening: the token hooks and the explainers of `k4t check` --------
+// (`k4t check` runs the fast engine with the explainer listening.)
 
 // Counts tokens: the least a listener can do, so what it costs is the
 // hooks' own (a call per token; a run without a listener pays a null test).
@@ -307,6 +320,13 @@ void TextStreamMemoryCopy(benchmark::State& state, const Input* input) {
 
 }  // namespace
 
+// The 3 MB numbered text with a stray end tag in place of its last line.
+std::string WithErrorInLastLine(std::string text) {
+  text.pop_back();
+  text.erase(text.rfind('\n') + 1);
+  return text + "/*~E:A1*/\n";
+}
+
 void WriteInputs(const std::string& directory) {
   const std::filesystem::path dir(directory);
   std::filesystem::create_directories(dir);
@@ -318,6 +338,7 @@ void WriteInputs(const std::string& directory) {
       {"legacy_29998.k4t", LegacyContent(29998)},
       {"numbered_1000.k4t", NumberedContent(1000)},
       {"numbered_14999x200.k4t", NumberedContentLines(14999, 200)},
+      {"numbered_14999x200_error_last.k4t", WithErrorInLastLine(NumberedContentLines(14999, 200))},
   };
   for (const auto& f : files) {
     if (Status s = WriteTextFile((dir / f.name).string(), f.text); !s) {
@@ -338,6 +359,8 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   static const Input numbered_max = MakeInput("numbered_29998", NumberedContent(29998));
   static const Input numbered_lines =
       MakeInput("numbered_14999x200", NumberedContentLines(14999, 200));
+  static const Input numbered_failing =
+      MakeInput("numbered_14999x200_error_last", WithErrorInLastLine(numbered_lines.text));
 
   const auto time = [](const char* name, auto fn, const Input& input) {
     benchmark::RegisterBenchmark(name, fn, &input)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -347,6 +370,7 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate/1000", NumberedTranslate, numbered_small);
   time("numbered_translate/29998", NumberedTranslate, numbered_max);
   time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
+  time("numbered_translate_error_last/14999x200", NumberedTranslateFailing, numbered_failing);
   time("legacy_translate_parser/29998", LegacyParserTranslate, legacy_max);
   time("legacy_translate_counted/29998", LegacyCounted, legacy_max);
   time("legacy_translate_explained/29998", LegacyExplained, legacy_max);
@@ -383,16 +407,21 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                  "peak_heap_per_byte");
   report.Counter("numbered: peak heap per input byte, " + lines_label,
                  "numbered_translate/14999x200", "peak_heap_per_byte");
-  // A run with a listener takes the parser alone: the hooks and check are
-  // measured against that engine without a listener.
-  report.TimeRatio("legacy: parser with a token listener vs without, 29,998 chars",
-                   "legacy_translate_counted/29998", "legacy_translate_parser/29998", 1.05);
-  report.TimeRatio("numbered: parser with a token listener vs without, " + lines_label,
-                   "numbered_translate_counted/14999x200", "numbered_translate_parser/14999x200", 1.05);
-  report.TimeRatio("legacy: check (explainer listening) vs the parser alone, 29,998 chars",
-                   "legacy_translate_explained/29998", "legacy_translate_parser/29998", 1.5);
-  report.TimeRatio("numbered: check (explainer listening) vs the parser alone, " + lines_label,
-                   "numbered_translate_explained/14999x200", "numbered_translate_parser/14999x200", 1.5);
+  // The fast engine decides an error in the same pass; check listens to it.
+  report.TimeRatio("numbered: parse error in the last line vs accepted, " + lines_label,
+                   "numbered_translate_error_last/14999x200", "numbered_translate/14999x200", 1.5);
+  report.TimeRatio("numbered: fast engine vs generated parser, " + lines_label,
+                   "numbered_translate/14999x200", "numbered_translate_parser/14999x200", 1.0);
+  report.TimeRatio("legacy: fast engine vs generated parser, 29,998 chars", "legacy_translate/29998",
+                   "legacy_translate_parser/29998", 1.0);
+  report.TimeRatio("legacy: fast engine with a token listener vs without, 29,998 chars",
+                   "legacy_translate_counted/29998", "legacy_translate/29998", 1.05);
+  report.TimeRatio("numbered: fast engine with a token listener vs without, " + lines_label,
+                   "numbered_translate_counted/14999x200", "numbered_translate/14999x200", 1.05);
+  report.TimeRatio("legacy: check (explainer listening) vs translate, 29,998 chars",
+                   "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
+  report.TimeRatio("numbered: check (explainer listening) vs translate, " + lines_label,
+                   "numbered_translate_explained/14999x200", "numbered_translate/14999x200", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,

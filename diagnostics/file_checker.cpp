@@ -60,15 +60,22 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
 }
 
 FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
-  FileCheck check;
-  check.path = path;
-  check.mode = mode;
-  // The file-type test and the first run share one read of the file.
   TextReader in;
   if (Status opened = in.Open(path); !opened) {
+    FileCheck check;
+    check.path = path;
+    check.mode = mode;
     check.diagnostics.push_back(FileError(messages::CannotRead(opened.message), false));
     return check;
   }
+  return Check(path, in, mode);
+}
+
+FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mode) {
+  FileCheck check;
+  check.path = path;
+  check.mode = mode;
+  // The file-type test and the run share one read of the input.
   if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
     check.diagnostics.push_back(FileError(messages::NotK4TFile(), true));
     return check;

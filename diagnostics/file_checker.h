@@ -17,6 +17,9 @@ class FileChecker {
  public:
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
+  // The same on an input that is open already (standard input), read once;
+  // `name` stands for it in the report and in error texts.
+  FileCheck Check(const std::string& name, TextReader& in, TagKind mode);
   // The places behind a translation that failed or repaired an error, or
   // warnings about one that converts (no file-type test): what `--explain`
   // adds to a command's own messages.
