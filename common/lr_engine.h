@@ -25,29 +25,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace k4t {
 
 // One entry of the engine's stack, or a segment of entries of one state
-// that each hold one character of a run.
+// that each hold one character of a run.  16 bytes: a full stack of 30,000
+// entries stays in the processor's caches.
 template <class Value>
 struct LrEntry {
-  int state;
-  // kValue: one entry holding `value`.  kRawRun: `count` entries, each
+  int16_t state;
+  // kLrValue: one entry holding `value`.  kLrRawRun: `count` entries, each
   // holding its character.  A rule number: `count` entries, each holding
   // that rule's action run over its character.
-  int run;
-  long count;
-  size_t run_start;  // the first character's offset in the scanner's text
-  Value value;
+  int16_t run;
+  int32_t count;
+  union {
+    Value value;
+    size_t run_start;  // a segment's first character, as an offset in the scanner's text
+  };
 };
 
 inline constexpr int kLrValue = -1;
 inline constexpr int kLrRawRun = 0;
+
+// The memory of an engine's stack, kept by its translator from run to run.
+template <class Value>
+using LrStack = std::unique_ptr<LrEntry<Value>[]>;
 
 // What the engine assumes of a grammar's tables, checked before its first
 // run: every rule fits the engine's right-hand side, the text token is a
@@ -73,7 +82,7 @@ std::string CheckLrTables();
 //       reads (a text token: one character, or several that are shifted
 //       one after the other)
 template <class Grammar, class Lexer, class Param>
-int RunLrEngine(std::vector<LrEntry<typename Grammar::Value>>& stack, Lexer& lexer, Param& param);
+int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param);
 
 // ---------------------------------------------------------------------------
 
@@ -126,13 +135,19 @@ class Engine {
   using Entry = LrEntry<Value>;
 
  public:
-  Engine(std::vector<Entry>& stack, Lexer& lexer, Param& param)
-      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {}
+  Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
+      : lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
+    // Every entry holds at least one of the stack's places: the entries
+    // never outnumber the stack limit.  Left uninitialised, so a small file
+    // touches only the memory it uses.
+    if (!stack) stack.reset(new Entry[static_cast<size_t>(G::kMaxDepth) + 1]);
+    base_ = stack.get();
+    top_ = base_ - 1;
+  }
 
   int Run() {
-    stack_.clear();
     int state = 0;
-    Push({state, kLrValue, 1, 0, Value{}});
+    PushValue(state, Value{});
     for (;;) {
       // yysetstate: a push that fills the stack's last entry exhausts it.
       if (depth_ >= G::kMaxDepth) {
@@ -182,45 +197,65 @@ class Engine {
         }
         if (depth_ == 1) return 1;
         // The entries of a segment share its state: none of them shifts.
-        depth_ -= stack_.back().count;
-        stack_.pop_back();
-        state = stack_.back().state;
+        depth_ -= top_->count;
+        --top_;
+        state = top_->state;
       }
       state = G::Table(n);
-      Push({state, kLrValue, 1, 0, la_value_});  // the error token holds yylval
+      PushValue(state, LookaheadValue());  // the error token holds yylval
     }
   }
 
  private:
-  void Push(const Entry& entry) {
-    stack_.push_back(entry);
-    depth_ += entry.count;
+  void PushValue(int state, Value value) {
+    Entry entry;
+    entry.state = static_cast<int16_t>(state);
+    entry.run = kLrValue;
+    entry.count = 1;
+    entry.value = value;
+    *++top_ = entry;
+    ++depth_;
+  }
+
+  // `count` entries of `run` in `state` from the character at `start`,
+  // joined to the segment on top where they continue it.
+  void PushRun(int state, int run, size_t start, int32_t count) {
+    Entry& top = *top_;
+    depth_ += count;
+    if (top.state == state && top.run == run && top.run_start + static_cast<size_t>(top.count) == start) {
+      top.count += count;
+      return;
+    }
+    Entry entry;
+    entry.state = static_cast<int16_t>(state);
+    entry.run = static_cast<int16_t>(run);
+    entry.count = count;
+    entry.run_start = start;
+    *++top_ = entry;
   }
 
   // The next token as yylex gives it to the parser: the next character of
-  // the run being read, or the scanner's next token.
+  // the run being read, or the scanner's next token.  A character's value
+  // is made only where it is used alone (LookaheadValue).
   void Read() {
+    la_has_value_ = false;
     if (run_next_ < run_end_) {
       la_ = Lexer::kTextToken;
       la_start_ = run_next_++;
-      la_value_ = lexer_.Chars(la_start_, 1);
+      la_end_ = la_start_ + 1;
     } else {
       size_t start = 0, end = 0;
-      Value value{};
       const long room = G::kMaxDepth - depth_;
-      la_ = lexer_.Lex(room > 1 ? static_cast<size_t>(room) : 1, &start, &end, &value);
+      la_ = lexer_.Lex(room > 1 ? static_cast<size_t>(room) : 1, &start, &end, &la_value_);
       la_start_ = start;
+      la_end_ = end;
+      la_has_value_ = la_ != Lexer::kTextToken || end - start == 1;
       if (la_ == Lexer::kTextToken) {
         run_next_ = start + 1;
         run_end_ = end;
-        la_value_ = end - start == 1 ? value : lexer_.Chars(start, 1);
-        end = start + 1;
-      } else {
-        la_value_ = value;
+        la_end_ = start + 1;
       }
-      la_end_ = end;
     }
-    if (la_ == Lexer::kTextToken) la_end_ = la_start_ + 1;
     lexer_.Observe(la_, la_start_, la_end_);
     if (la_ <= 0) {
       la_ = 0;
@@ -230,18 +265,20 @@ class Engine {
     }
   }
 
+  Value LookaheadValue() {
+    if (!la_has_value_) {
+      la_value_ = lexer_.Chars(la_start_, 1);
+      la_has_value_ = true;
+    }
+    return la_value_;
+  }
+
   int Shift(int state) {
     if (errstatus_ > 0) --errstatus_;
     if (la_ == Lexer::kTextToken) {
-      Entry& top = stack_.back();
-      if (top.state == state && top.run == kLrRawRun && top.run_start + top.count == la_start_) {
-        ++top.count;
-        ++depth_;
-      } else {
-        Push({state, kLrRawRun, 1, la_start_, Value{}});
-      }
+      PushRun(state, kLrRawRun, la_start_, 1);
     } else {
-      Push({state, kLrValue, 1, 0, la_value_});
+      PushValue(state, la_value_);
     }
     la_ = kEmpty;
     return state;
@@ -264,71 +301,97 @@ class Engine {
       lexer_.Observe(Lexer::kTextToken, start, start + count);
     }
     run_next_ += count;
-    errstatus_ = errstatus_ > static_cast<long>(count) ? errstatus_ - static_cast<int>(count) : 0;
-    const int run = loops_[state];
-    Entry& top = stack_.back();
-    if (top.state == state && top.run == run && top.run_start + top.count == start) {
-      top.count += static_cast<long>(count);
-      depth_ += static_cast<long>(count);
-    } else {
-      Push({state, run, static_cast<long>(count), start, Value{}});
-    }
+    errstatus_ = static_cast<size_t>(errstatus_) > count ? errstatus_ - static_cast<int>(count) : 0;
+    PushRun(state, loops_[state], start, static_cast<int32_t>(count));
   }
 
   // The value of `count` entries of a segment from its character at `start`.
-  Value SegmentValue(const Entry& entry, size_t start, size_t count) {
+  Value SegmentValue(int run, size_t start, size_t count) {
     const Value chars = lexer_.Chars(start, count);
-    if (entry.run == kLrRawRun) return chars;
+    if (run == kLrRawRun) return chars;
     Value rhs[kMaxRhs] = {};
     rhs[kMaxRhs - 1] = chars;
     Value value = chars;
-    G::Act(entry.run, rhs + kMaxRhs - 1, value, param_);
+    G::Act(run, rhs + kMaxRhs - 1, value, param_);
     return value;
   }
 
   // The value of the top entry, taken off the stack.
   Value Pop() {
-    Entry& top = stack_.back();
+    Entry& top = *top_;
     --depth_;
     if (top.run == kLrValue) {
-      const Value value = top.value;
-      stack_.pop_back();
-      return value;
+      --top_;
+      return top.value;
     }
     const size_t at = top.run_start + static_cast<size_t>(--top.count);
-    const Value value = SegmentValue(top, at, 1);
-    if (top.count == 0) stack_.pop_back();
+    const Value value = SegmentValue(top.run, at, 1);
+    if (top.count == 0) --top_;
     return value;
   }
 
+  // The value of the top entry or, where the list rule would take a whole
+  // segment entry by entry, of the segment, taken off the stack.
+  Value PopFolded(int rule, int result_state) {
+    Entry& top = *top_;
+    if (top.count > 1 && Goto<G>(top.state, rule) == result_state) {
+      const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
+      depth_ -= top.count;
+      --top_;
+      return value;
+    }
+    return Pop();
+  }
+
   int Reduce(int rule) {
+    const int length = G::Length(rule);
+    Entry& top = *top_;
+    if (length == 1 && top.run == kLrRawRun) {
+      // A character reduced by a rule that the state it goes to loops on:
+      // the entry joins that loop's segment, its action run with the rest.
+      const int below = top.count > 1 ? top.state : top_[-1].state;
+      const int state = Goto<G>(below, rule);
+      if (loops_[state] == rule) {
+        const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
+        --depth_;
+        if (--top.count == 0) --top_;
+        PushRun(state, rule, at, 1);
+        return state;
+      }
+    }
     // The right-hand side's values end at the array's last element, where
     // the action's yyvsp points.
-    const int length = G::Length(rule);
     Value rhs[kMaxRhs] = {};
-    Value* const top = rhs + kMaxRhs - 1;
-    Value value{};
-    const size_t size = stack_.size();
-    if (length == 2 && size >= 3 && stack_[size - 1].count == 1 && stack_[size - 2].count > 1 &&
-        Goto<G>(stack_[size - 2].state, rule) == stack_[size - 1].state) {
-      // The list rule that would take the segment below entry by entry,
-      // each time back in the same state: once, over the whole segment.
-      const Entry segment = stack_[size - 2];
-      top[0] = Pop();
-      top[-1] = SegmentValue(segment, segment.run_start, static_cast<size_t>(segment.count));
-      depth_ -= segment.count;
-      stack_.pop_back();
-    } else {
-      for (int i = 0; i < length; ++i) top[-i] = Pop();
+    Value* const last = rhs + kMaxRhs - 1;
+    if (length == 2 && top.count == 1 && top_ - base_ >= 2) {
+      // A right-recursive list rule: while the entry below goes back to the
+      // state the rule was decided in, the parser takes this rule again on
+      // the same lookahead, one entry further down each time.
+      const int list_state = top.state;
+      Value value = Pop();
+      for (;;) {
+        last[0] = value;
+        last[-1] = PopFolded(rule, list_state);
+        value = last[-1];
+        G::Act(rule, last, value, param_);
+        const int state = Goto<G>(top_->state, rule);
+        if (state != list_state || top_ == base_) {
+          PushValue(state, value);
+          return state;
+        }
+      }
     }
-    if (length > 0) value = top[1 - length];
-    G::Act(rule, top, value, param_);
-    const int state = Goto<G>(stack_.back().state, rule);
-    Push({state, kLrValue, 1, 0, value});
+    for (int i = 0; i < length; ++i) last[-i] = Pop();
+    Value value{};
+    if (length > 0) value = last[1 - length];
+    G::Act(rule, last, value, param_);
+    const int state = Goto<G>(top_->state, rule);
+    PushValue(state, value);
     return state;
   }
 
-  std::vector<Entry>& stack_;
+  Entry* base_;  // the stack: the bottom entry, and the top one
+  Entry* top_;
   Lexer& lexer_;
   Param& param_;
   const std::vector<int>& loops_;
@@ -341,6 +404,7 @@ class Engine {
   int la_symbol_ = 0;
   size_t la_start_ = 0, la_end_ = 0;
   Value la_value_{};
+  bool la_has_value_ = false;
   size_t run_next_ = 0, run_end_ = 0;  // the characters of the run not yet read
 };
 
@@ -351,6 +415,7 @@ std::string CheckLrTables() {
   for (int rule = 1; rule < Grammar::kRules + 1; ++rule) {
     if (Grammar::Length(rule) > lr_detail::kMaxRhs) return "a rule is longer than the engine's right-hand side";
   }
+  if (Grammar::kStates > INT16_MAX || Grammar::kRules > INT16_MAX) return "more states or rules than an entry holds";
   if (Grammar::Symbol(Lexer::kTextToken) <= Grammar::kErrorSymbol + 1) return "the text token is no symbol of the grammar";
   for (const int loop : lr_detail::TextLoops<Grammar, Lexer>()) {
     if (loop != lr_detail::kNoLoop) return {};
@@ -359,7 +424,7 @@ std::string CheckLrTables() {
 }
 
 template <class Grammar, class Lexer, class Param>
-int RunLrEngine(std::vector<LrEntry<typename Grammar::Value>>& stack, Lexer& lexer, Param& param) {
+int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param) {
   static const bool tables_fit = [] {
     const std::string why = CheckLrTables<Grammar, Lexer>();
     if (why.empty()) return true;

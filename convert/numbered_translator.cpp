@@ -119,7 +119,6 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
 void NumberedTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
   arena_.ReleaseAbove(kKeptBufferBytes);
-  if (engine_stack_.capacity() > 4096) std::vector<LrEntry<SpanSlot>>().swap(engine_stack_);
 }
 
 NumberedTranslator& ProcessNumberedTranslator() {

@@ -58,7 +58,7 @@ class NumberedTranslator final : public TextTranslator {
   int NextEngineToken(size_t* start, size_t* end, SpanText* value);
   SpanText Chars(size_t start, size_t length);
   void Observe(int code, size_t start, size_t end);
-  std::vector<LrEntry<SpanSlot>>& engine_stack() { return engine_stack_; }
+  LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);
   void ReportError(const char* message);
@@ -74,7 +74,7 @@ class NumberedTranslator final : public TextTranslator {
   // The current run's output and listener.
   TextWriter* run_output_ = nullptr;
   TokenObserver* observer_ = nullptr;
-  std::vector<LrEntry<SpanSlot>> engine_stack_;
+  LrStack<SpanSlot> engine_stack_;
   bool engine_read_ = false;  // the fast engine read this run's tokens
 };
 

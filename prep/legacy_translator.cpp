@@ -106,7 +106,6 @@ void LegacyTranslator::WriteTranslation(SpanText text) {
 void LegacyTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
   arena_.ReleaseAbove(kKeptBufferBytes);
-  if (engine_stack_.capacity() > 4096) std::vector<LrEntry<SpanSlot>>().swap(engine_stack_);
 }
 
 SpanText MakeLineComment(SpanArena& arena, SpanText text) {

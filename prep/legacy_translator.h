@@ -69,7 +69,7 @@ class LegacyTranslator final : public TextTranslator {
   int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value);
   SpanText Chars(size_t start, size_t length);
   void Observe(int code, size_t start, size_t end);
-  std::vector<LrEntry<SpanSlot>>& engine_stack() { return engine_stack_; }
+  LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 
@@ -83,7 +83,7 @@ class LegacyTranslator final : public TextTranslator {
   SpanArena arena_;
   TextWriter* run_output_ = nullptr;  // the current run's output
   TokenObserver* observer_ = nullptr;  // and listener
-  std::vector<LrEntry<SpanSlot>> engine_stack_;
+  LrStack<SpanSlot> engine_stack_;
   bool engine_read_ = false;  // the fast engine read this run's tokens
 };
 
