@@ -381,6 +381,16 @@ class Engine {
         }
       }
     }
+    if (length == 1 && top.run == kLrValue) {
+      // One entry in, one out: the entry takes the result in place.
+      last[0] = top.value;
+      Value value = last[0];
+      G::Act(rule, last, value, param_);
+      const int state = Goto<G>(top_[-1].state, rule);
+      top.state = static_cast<int16_t>(state);
+      top.value = value;
+      return state;
+    }
     for (int i = 0; i < length; ++i) last[-i] = Pop();
     Value value{};
     if (length > 0) value = last[1 - length];

@@ -54,14 +54,6 @@ int NumberedTranslator::NextEngineToken(size_t* start, size_t* end, SpanText* va
   return token;
 }
 
-SpanText NumberedTranslator::Chars(size_t start, size_t length) {
-  return arena_.Input(scanner_.text().data() + start, length);
-}
-
-void NumberedTranslator::Observe(int code, size_t start, size_t end) {
-  if (observer_) observer_->OnToken(code, start, end);
-}
-
 std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
 
 void NumberedTranslator::WriteTranslation(SpanText text) {

@@ -56,8 +56,10 @@ class NumberedTranslator final : public TextTranslator {
   // the run), the texts, the start rule's writes and the error report.
   int NextParserToken(SpanText* value);
   int NextEngineToken(size_t* start, size_t* end, SpanText* value);
-  SpanText Chars(size_t start, size_t length);
-  void Observe(int code, size_t start, size_t end);
+  SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
+  void Observe(int code, size_t start, size_t end) {
+    if (observer_) observer_->OnToken(code, start, end);
+  }
   LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);

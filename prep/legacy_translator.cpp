@@ -27,14 +27,6 @@ int LegacyTranslator::NextEngineToken(size_t most, size_t* start, size_t* end, S
   return token;
 }
 
-SpanText LegacyTranslator::Chars(size_t start, size_t length) {
-  return arena_.Input(scanner_.text().data() + start, length);
-}
-
-void LegacyTranslator::Observe(int code, size_t start, size_t end) {
-  if (observer_) observer_->OnToken(code, start, end);
-}
-
 int LegacyTranslator::NextToken() {
   try {
     return NextParserToken();

@@ -67,8 +67,10 @@ class LegacyTranslator final : public TextTranslator {
   // caught by the run), the actions' texts and the start rule's writes.
   int NextParserToken();
   int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value);
-  SpanText Chars(size_t start, size_t length);
-  void Observe(int code, size_t start, size_t end);
+  SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
+  void Observe(int code, size_t start, size_t end) {
+    if (observer_) observer_->OnToken(code, start, end);
+  }
   LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
