@@ -60,24 +60,26 @@ void SetHeapCounters(benchmark::State& state, size_t peak, size_t bytes) {
 
 // ---- in memory: the translation alone ------------------------------------
 
-int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& sink) {
+int TranslateLegacy(LegacyTranslator& tr, const std::string& text, std::string& sink,
+                  const RunOptions& options = {}) {
   TextReader in;
   in.OpenBytes(text);
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out).result;
+  const int result = tr.Translate(in, out, options).result;
   out.Close();
   return result;
 }
 
-int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::string& sink) {
+int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::string& sink,
+                  const RunOptions& options = {}) {
   TextReader in;
   in.OpenBytes(text);
   TextWriter out;
   sink.clear();
   out.AttachMemory(&sink);
-  const int result = tr.Translate(in, out).result;
+  const int result = tr.Translate(in, out, options).result;
   out.Close();
   return result;
 }
@@ -104,7 +106,6 @@ size_t NumberedFilePeak(const Input& input) {
 
 void LegacyTranslate(benchmark::State& state, const Input* input) {
   LegacyTranslator tr;
-  tr.source_file_name = input->path;
   std::string sink;
   if (TranslateLegacy(tr, input->text, sink) != kLegacyAccepted) {
     state.SkipWithError(("generated legacy input not accepted: " + tr.last_error).c_str());
@@ -118,48 +119,62 @@ void LegacyTranslate(benchmark::State& state, const Input* input) {
   SetHeapCounters(state, LegacyFilePeak(*input), input->text.size());
 }
 
-void NumberedTranslate(benchmark::State& state, const Input* input) {
+// Times the numbered translation of `input`, which must end with `expected`.
+bool NumberedTimed(benchmark::State& state, const Input& input, int expected) {
   NumberedTranslator tr;
   std::string sink;
-  if (TranslateNumbered(tr, input->text, sink) != kNumberedAccepted) {
-    state.SkipWithError("generated numbered input not accepted");
-    return;
+  if (TranslateNumbered(tr, input.text, sink) != expected) {
+    state.SkipWithError("generated numbered input not translated as it should be");
+    return false;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input.text, sink));
     benchmark::ClobberMemory();
   }
-  SetByteCounters(state, input->text.size());
-  SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+  SetByteCounters(state, input.text.size());
+  return true;
 }
 
-// The numbered translator's parser alone: what a run with a listener takes
-// (the fast path hands no tokens on), so the hooks are measured against it.
+void NumberedTranslate(benchmark::State& state, const Input* input) {
+  if (NumberedTimed(state, *input, kNumberedAccepted))
+    SetHeapCounters(state, NumberedFilePeak(*input), input->text.size());
+}
+
+// A numbered file whose last line holds a parse error: the fast engine
+// decides it in the same pass.
+void NumberedTranslateFailing(benchmark::State& state, const Input* input) {
+  NumberedTimed(state, *input, kNumberedSyntaxError);
+}
+
+// The numbered translator's generated parser (the reference engine).
 void NumberedParserTranslate(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
-  tr.engine = Engine::kParser;
+  RunOptions options;
+  options.engine = Engine::kParser;
   std::string sink;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateNumbered(tr, input->text, sink, options));
     benchmark::ClobberMemory();
   }
   SetByteCounters(state, input->text.size());
 }
 
-// The legacy translator's parser alone: a run with a listener takes it too.
+// The legacy translator's generated parser (the reference engine).
 void LegacyParserTranslate(benchmark::State& state, const Input* input) {
   LegacyTranslator tr;
-  tr.engine = Engine::kParser;
-  tr.source_file_name = input->path;
+  RunOptions options;
+  options.engine = Engine::kParser;
+  options.source_name = input->path;
   std::string sink;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink));
+    benchmark::DoNotOptimize(TranslateLegacy(tr, input->text, sink, options));
     benchmark::ClobberMemory();
   }
   SetByteCounters(state, input->text.size());
 }
 
 // ---- listening: the token hooks and the explainers of `k4t check` --------
+// (`k4t check` runs the fast engine with the explainer listening.)
 
 // Counts tokens: the least a listener can do, so what it costs is the
 // hooks' own (a call per token; a run without a listener pays a null test).
@@ -181,19 +196,19 @@ void Listened(benchmark::State& state, const Input& input, Translator& tr, Trans
   TokenCounter counter;
   for (auto _ : state) {
     Explainer explainer(tr);
-    tr.observer = explain ? static_cast<TokenObserver*>(&explainer) : &counter;
-    const int result = translate(tr, input.text, sink);
+    RunOptions options;
+    options.observer = explain ? static_cast<TokenObserver*>(&explainer) : &counter;
+    options.source_name = input.path;
+    const int result = translate(tr, input.text, sink, options);
     if (explain) benchmark::DoNotOptimize(explainer.Finish(result));
     benchmark::ClobberMemory();
   }
-  tr.observer = nullptr;
   benchmark::DoNotOptimize(counter.tokens());
   SetByteCounters(state, input.text.size());
 }
 
 void LegacyListened(benchmark::State& state, const Input* input, bool explain) {
   LegacyTranslator tr;
-  tr.source_file_name = input->path;
   Listened<LegacyTranslator, LegacyExplainer>(state, *input, tr, TranslateLegacy, explain);
 }
 void LegacyCounted(benchmark::State& state, const Input* input) { LegacyListened(state, input, false); }
@@ -305,6 +320,13 @@ void TextStreamMemoryCopy(benchmark::State& state, const Input* input) {
 
 }  // namespace
 
+// The 3 MB numbered text with a stray end tag in place of its last line.
+std::string WithErrorInLastLine(std::string text) {
+  text.pop_back();
+  text.erase(text.rfind('\n') + 1);
+  return text + "/*~E:A1*/\n";
+}
+
 void WriteInputs(const std::string& directory) {
   const std::filesystem::path dir(directory);
   std::filesystem::create_directories(dir);
@@ -316,6 +338,7 @@ void WriteInputs(const std::string& directory) {
       {"legacy_29998.k4t", LegacyContent(29998)},
       {"numbered_1000.k4t", NumberedContent(1000)},
       {"numbered_14999x200.k4t", NumberedContentLines(14999, 200)},
+      {"numbered_14999x200_error_last.k4t", WithErrorInLastLine(NumberedContentLines(14999, 200))},
   };
   for (const auto& f : files) {
     if (Status s = WriteTextFile((dir / f.name).string(), f.text); !s) {
@@ -336,6 +359,8 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   static const Input numbered_max = MakeInput("numbered_29998", NumberedContent(29998));
   static const Input numbered_lines =
       MakeInput("numbered_14999x200", NumberedContentLines(14999, 200));
+  static const Input numbered_failing =
+      MakeInput("numbered_14999x200_error_last", WithErrorInLastLine(numbered_lines.text));
 
   const auto time = [](const char* name, auto fn, const Input& input) {
     benchmark::RegisterBenchmark(name, fn, &input)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -345,6 +370,7 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate/1000", NumberedTranslate, numbered_small);
   time("numbered_translate/29998", NumberedTranslate, numbered_max);
   time("numbered_translate/14999x200", NumberedTranslate, numbered_lines);
+  time("numbered_translate_error_last/14999x200", NumberedTranslateFailing, numbered_failing);
   time("legacy_translate_parser/29998", LegacyParserTranslate, legacy_max);
   time("legacy_translate_counted/29998", LegacyCounted, legacy_max);
   time("legacy_translate_explained/29998", LegacyExplained, legacy_max);
@@ -381,16 +407,21 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                  "peak_heap_per_byte");
   report.Counter("numbered: peak heap per input byte, " + lines_label,
                  "numbered_translate/14999x200", "peak_heap_per_byte");
-  // A run with a listener takes the parser alone: the hooks and check are
-  // measured against that engine without a listener.
-  report.TimeRatio("legacy: parser with a token listener vs without, 29,998 chars",
-                   "legacy_translate_counted/29998", "legacy_translate_parser/29998", 1.05);
-  report.TimeRatio("numbered: parser with a token listener vs without, " + lines_label,
-                   "numbered_translate_counted/14999x200", "numbered_translate_parser/14999x200", 1.05);
-  report.TimeRatio("legacy: check (explainer listening) vs the parser alone, 29,998 chars",
-                   "legacy_translate_explained/29998", "legacy_translate_parser/29998", 1.5);
-  report.TimeRatio("numbered: check (explainer listening) vs the parser alone, " + lines_label,
-                   "numbered_translate_explained/14999x200", "numbered_translate_parser/14999x200", 1.5);
+  // The fast engine decides an error in the same pass; check listens to it.
+  report.TimeRatio("numbered: parse error in the last line vs accepted, " + lines_label,
+                   "numbered_translate_error_last/14999x200", "numbered_translate/14999x200", 1.5);
+  report.TimeRatio("numbered: fast engine vs generated parser, " + lines_label,
+                   "numbered_translate/14999x200", "numbered_translate_parser/14999x200", 1.0);
+  report.TimeRatio("legacy: fast engine vs generated parser, 29,998 chars", "legacy_translate/29998",
+                   "legacy_translate_parser/29998", 1.0);
+  report.TimeRatio("legacy: fast engine with a token listener vs without, 29,998 chars",
+                   "legacy_translate_counted/29998", "legacy_translate/29998", 1.05);
+  report.TimeRatio("numbered: fast engine with a token listener vs without, " + lines_label,
+                   "numbered_translate_counted/14999x200", "numbered_translate/14999x200", 1.05);
+  report.TimeRatio("legacy: check (explainer listening) vs translate, 29,998 chars",
+                   "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
+  report.TimeRatio("numbered: check (explainer listening) vs translate, " + lines_label,
+                   "numbered_translate_explained/14999x200", "numbered_translate/14999x200", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,

@@ -1,13 +1,17 @@
 // k4t check [--numbered-tags] [--format text|json] [--files-from LIST [-0]]
-// FILE...: whether each file would convert, and where and why not.  Writes
-// nothing but the report.
+// [--stdin-filename NAME] FILE...: whether each file would convert, and where
+// and why not ("-": standard input, named NAME).  Writes nothing but the
+// report.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "common/text_stream.h"
 #include "diagnostics/file_checker.h"
@@ -22,7 +26,8 @@ struct CheckOptions {
   bool json = false;
   bool nul_separated = false;
   std::vector<std::string> lists;  // --files-from, "-" for standard input
-  std::vector<std::string> files;
+  std::vector<std::string> files;  // "-": standard input
+  std::string stdin_name = "<stdin>";  // --stdin-filename
 };
 
 // "--name=value" or "--name value"; false when the value is missing.
@@ -48,9 +53,7 @@ std::string ParseOptions(const Args& args, CheckOptions& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string value;
-    if (a == "-" && !only_files) {
-      return "check reads files; for a list of them on standard input use --files-from -";
-    } else if (only_files || a.empty() || a[0] != '-') {
+    if (only_files || a.empty() || a[0] != '-' || a == "-") {
       options.files.push_back(a);
     } else if (a == "--") {
       only_files = true;
@@ -62,6 +65,10 @@ std::string ParseOptions(const Args& args, CheckOptions& options) {
       if (!OptionValue(args, i, "--format", &value)) return "--format needs text or json";
       if (value != "text" && value != "json") return "--format takes text or json, not '" + value + "'";
       options.json = value == "json";
+    } else if (IsOption(a, "--stdin-filename")) {
+      if (!OptionValue(args, i, "--stdin-filename", &value) || value.empty())
+        return "--stdin-filename needs a NAME";
+      options.stdin_name = value;
     } else if (IsOption(a, "--files-from")) {
       if (!OptionValue(args, i, "--files-from", &value) || value.empty())
         return "--files-from needs a LIST (a file, or - for standard input)";
@@ -71,6 +78,10 @@ std::string ParseOptions(const Args& args, CheckOptions& options) {
     }
   }
   if (options.files.empty() && options.lists.empty()) return "check needs a FILE or --files-from LIST";
+  // Standard input can be read once: as one file or as the list.
+  size_t stdin_uses = static_cast<size_t>(std::count(options.files.begin(), options.files.end(), "-"));
+  stdin_uses += static_cast<size_t>(std::count(options.lists.begin(), options.lists.end(), "-"));
+  if (stdin_uses > 1) return "check reads standard input once: name - as one FILE or as the LIST";
   return {};
 }
 
@@ -113,10 +124,24 @@ int RunCheck(const Args& args) {
   FileChecker checker;
   size_t failed = 0;
   for (const std::string& path : options.files) {
-    const FileCheck check = checker.Check(path, options.mode);
+    FileCheck check;
+    if (path == "-") {
+      TextReader in;
+      if (Status opened = OpenInput(path, in); !opened) {
+        check.path = options.stdin_name;
+        check.mode = options.mode;
+        Diagnostic unread;
+        unread.message = messages::CannotRead(opened.message);
+        check.diagnostics.push_back(std::move(unread));
+      } else {
+        check = checker.Check(options.stdin_name, in, options.mode);
+      }
+    } else {
+      check = checker.Check(path, options.mode);
+    }
     if (!check.converts) ++failed;
     const std::string report =
-        options.json ? FormatJson(check) : FormatText(QuotedForShell(path), check.diagnostics);
+        options.json ? FormatJson(check) : FormatText(QuotedForShell(check.path), check.diagnostics);
     PrintText(stdout, report);
   }
   // The summary keeps standard output pure JSON lines in the JSON form.

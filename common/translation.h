@@ -18,24 +18,47 @@ enum TranslateResult : int {
   kInputError = 3,  // read error or exhausted memory; the run failed
 };
 
-// How a translator parses: the fast path with the parser for the cases it
-// hands back, or the parser alone (the reference the fast path is checked
-// against).
+// Which engine parses: the table-driven engine over the grammar's own
+// tables and actions (common/lr_engine.h), or the generated parser (the
+// reference the fast engine is checked against).  Each decides every input
+// itself, errors, recovery and overflows included.
 enum class Engine { kFast, kParser };
 
 // The parsers' stack limit: a push that makes the stack hold this many
 // entries is an overflow (YYMAXDEPTH in the grammars).
 inline constexpr long kParserStackLimit = 30000;
 
-// What a fast path made of a run: accepted with its translation, or handed
-// back to the parser, which then decides the run from the start.
-enum class FastPathResult { kAccepted, kHandBack };
+class TokenObserver;
 
-// A run's result and the text of the last error it reported (empty when it
-// reported none; a legacy run can report an error and still be accepted).
+// How one run is made.  The options hold for that run alone.
+struct RunOptions {
+  Engine engine = Engine::kFast;
+  // Told about every token the grammar reads and every error it reports
+  // (diagnostics); null: no listener.
+  TokenObserver* observer = nullptr;
+  // The input's name in the run's error texts (the legacy translator's).
+  std::string source_name;
+};
+
+// A run's result, the text of the last error it reported (empty when it
+// reported none; a legacy run can report an error and still be accepted)
+// and the engine that decided it.
 struct TranslateOutcome {
   int result = kInputError;
   std::string error;
+  Engine engine = Engine::kFast;
+};
+
+// The one interface of both translators: one whole run from `in` to `out`
+// (both stay open) with its options.
+class TextTranslator {
+ public:
+  virtual ~TextTranslator() = default;
+  virtual TranslateOutcome Translate(TextReader& in, TextWriter& out, const RunOptions& options) = 0;
+  // The decoded text the last run read (where diagnostics find their places).
+  virtual std::string_view text() const = 0;
+  // Gives back the memory of the last run beyond what an ordinary file needs.
+  virtual void ReleaseMemory() = 0;
 };
 
 // The translators' words for the generated parsers' messages: "syntax

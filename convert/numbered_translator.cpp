@@ -3,7 +3,6 @@
 #include <new>
 
 #include "common/markers.h"
-#include "convert/numbered_fast_path.h"
 
 namespace k4t {
 namespace {
@@ -38,9 +37,19 @@ int NumberedTranslator::NextToken() {
 int NumberedTranslator::NextParserToken(SpanText* value) {
   SetUpScannerIfNeeded();
   const int token = scanner_.Next(arena_);
-  if (observer) observer->OnToken(token, scanner_.token_start(), scanner_.token_end());
+  Observe(token, scanner_.token_start(), scanner_.token_end());
   // The value now belongs to the parser; the slot must not alias it, since
   // the parser's joins change the nodes it consists of.
+  *value = scanner_.TakeValue();
+  return token;
+}
+
+int NumberedTranslator::NextEngineToken(size_t* start, size_t* end, SpanText* value) {
+  engine_read_ = true;
+  SetUpScannerIfNeeded();
+  const int token = scanner_.NextRun(arena_);
+  *start = scanner_.token_start();
+  *end = scanner_.token_end();
   *value = scanner_.TakeValue();
   return token;
 }
@@ -48,35 +57,39 @@ int NumberedTranslator::NextParserToken(SpanText* value) {
 std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
 
 void NumberedTranslator::WriteTranslation(SpanText text) {
-  k4t::WriteTranslation(*output, arena_, text, Markers().outer_closer_bare);
+  k4t::WriteTranslation(*run_output_, arena_, text, Markers().outer_closer_bare);
 }
 
 void NumberedTranslator::ReportError(const char* message) {
-  if (observer) observer->OnError(message);
+  if (observer_) observer_->OnError(message);
   run_error_ = message;
 }
 
-TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out) {
-  input = &in;
-  output = &out;
-  TranslateOutcome outcome = ParseSlots();
-  input = nullptr;
-  output = nullptr;
-  return outcome;
+TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out, const RunOptions& options) {
+  return Run(&in, &out, options);
 }
 
-TranslateOutcome NumberedTranslator::ParseSlots() {
+TranslateOutcome NumberedTranslator::ParseSlots(const RunOptions& options) {
+  return Run(input, output, options);
+}
+
+TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const RunOptions& options) {
   run_error_.clear();
-  if (!input || !output) {
-    input_status_ = Status::Fail(!input ? "no input stream" : "no output stream");
-    return {kNumberedInputError, input_status_.message};
-  }
-  RestartScanner(input);
   TranslateOutcome outcome;
+  outcome.engine = options.engine;
+  if (!in || !out) {
+    input_status_ = Status::Fail(!in ? "no input stream" : "no output stream");
+    outcome.error = input_status_.message;
+    return outcome;
+  }
+  RestartScanner(in);
+  run_output_ = out;
+  observer_ = options.observer;
+  engine_read_ = false;
   try {
-    outcome.result = RunEngine();
+    outcome.result = options.engine == Engine::kFast ? RunTagEngine(*this) : RunTagGrammar(*this);
     // A listener shows the line where a failed run stopped.
-    if (observer && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
+    if (observer_ && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
   } catch (const InputFailure& failure) {
     input_status_ = failure.status;
     ReportError(kReadError);
@@ -84,29 +97,15 @@ TranslateOutcome NumberedTranslator::ParseSlots() {
     input_status_ = Status::Fail(kOutOfMemory);
     ReportError(kOutOfMemory);
   }
+  observer_ = nullptr;
+  run_output_ = nullptr;
+  // The engine that read the input is the one that decided the run.
+  outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
   outcome.error = std::move(run_error_);
   // The texts of this run are spent; the buffer stays for the next restart.
   scanner_.TakeValue();
   arena_.Clear();
   return outcome;
-}
-
-int NumberedTranslator::RunEngine() {
-  fast_path_accepted_ = false;
-  if (engine == Engine::kFast && !observer) {
-    SpanText translation;
-    if (block_tags) block_tags->clear();
-    if (RunNumberedFastPath(scanner_, arena_, &translation, block_tags) == FastPathResult::kAccepted) {
-      WriteTranslation(translation);
-      fast_path_accepted_ = true;
-      return kNumberedAccepted;
-    }
-    // The parser decides every other case, from the start of the text.
-    if (block_tags) block_tags->clear();
-    scanner_.Rewind();
-    arena_.Clear();
-  }
-  return RunTagGrammar(*this);
 }
 
 void NumberedTranslator::ReleaseMemory() {

@@ -5,13 +5,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/lr_engine.h"
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
 #include "common/token_observer.h"
 #include "common/translation.h"
-#include "convert/numbered_fast_path.h"
 #include "convert/tag_scanner.h"
 
 namespace k4t {
@@ -22,59 +23,61 @@ inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
 inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kNumberedInputError = kInputError;
 
-class NumberedTranslator {
+class NumberedTranslator final : public TextTranslator {
  public:
-  Engine engine = Engine::kFast;
-  // The tag input and output stream slots, set by the caller around a run.
+  // The stream slots of the named operations (NextTagToken after the end of
+  // its input, ParseNumberedTags); a Translate run does not use them.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
-  // Told about every token the grammar reads and every error it reports
-  // when set (diagnostics).  A run with a listener takes the parser alone,
-  // so that the listener sees the grammar's own tokens.
-  TokenObserver* observer = nullptr;
-  // When set, a run that the fast path accepts lists its blocks' tags there
-  // (`k4t check` compares their numbers without a listener).
-  std::vector<BlockTags>* block_tags = nullptr;
 
   int NextToken();                          // NextTagToken
   void RestartScanner(TextReader* stream);  // RestartTagScanner
   // A run on the stream slots: 0, 1, 2 (3 on input failure), and the error
   // ("parse error", "parser stack overflow", "read error", "out of memory").
-  TranslateOutcome ParseSlots();
+  TranslateOutcome ParseSlots(const RunOptions& options = {});
   int Parse() { return ParseSlots().result; }
-  // True if the fast path accepted the last run (the parser did not run).
-  bool fast_path_accepted() const { return fast_path_accepted_; }
-  // One whole run: binds both stream slots, parses, clears the slots again.
-  // The streams stay open.
-  TranslateOutcome Translate(TextReader& in, TextWriter& out);
+  // One whole run on `in` and `out`; the streams stay open.
+  TranslateOutcome Translate(TextReader& in, TextWriter& out, const RunOptions& options) override;
+  TranslateOutcome Translate(TextReader& in, TextWriter& out) { return Translate(in, out, RunOptions{}); }
+  std::string_view text() const override { return scanner_.text(); }
 
   std::string TokenValue() const;  // the token value slot, as text
   // Where the run stopped: the scanner's position in the text read so far.
   const TagScanner& scanner() const { return scanner_; }
-  void ReleaseMemory();  // as LegacyTranslator::ReleaseMemory
+  void ReleaseMemory() override;  // as LegacyTranslator::ReleaseMemory
 
   // Why the scanner could not take in its input (read error, memory) in the
   // last run; ok otherwise.  A run that ended with kNumberedInputError
   // says why here.
   const Status& input_status() const { return input_status_; }
 
-  // Used by the grammar: its token source (InputFailure and std::bad_alloc
-  // pass through to the run), its texts, the start rule's writes and its
-  // error report (the run's error).
+  // Used by the grammar: the parser's token source and the engine's (runs
+  // of text as one token; InputFailure and std::bad_alloc pass through to
+  // the run), the texts, the start rule's writes and the error report.
   int NextParserToken(SpanText* value);
+  int NextEngineToken(size_t* start, size_t* end, SpanText* value);
+  SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
+  void Observe(int code, size_t start, size_t end) {
+    if (observer_) observer_->OnToken(code, start, end);
+  }
+  LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);
   void ReportError(const char* message);
 
  private:
   void SetUpScannerIfNeeded();
-  int RunEngine();  // the parse proper; InputFailure and std::bad_alloc pass
+  TranslateOutcome Run(TextReader* in, TextWriter* out, const RunOptions& options);
 
   TagScanner scanner_;
   SpanArena arena_;
   Status input_status_;
   std::string run_error_;
-  bool fast_path_accepted_ = false;
+  // The current run's output and listener.
+  TextWriter* run_output_ = nullptr;
+  TokenObserver* observer_ = nullptr;
+  LrStack<SpanSlot> engine_stack_;
+  bool engine_read_ = false;  // the fast engine read this run's tokens
 };
 
 NumberedTranslator& ProcessNumberedTranslator();

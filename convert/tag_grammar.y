@@ -10,6 +10,9 @@
 %}
 
 %require "3.8"
+/* Bison's yacc.c, and beside the parser its tables and actions for the fast
+   engine (common/lr_engine.h). */
+%skeleton "../common/lr_skeleton.c"
 %define api.pure full
 %define api.prefix {tag_yy}
 %define api.value.type {k4t::SpanSlot}
@@ -24,6 +27,7 @@ class NumberedTranslator;
 }
 
 %code provides {
+#include <string>
 namespace k4t {
 // End of input, the code the scanner returns when the text is spent.
 inline constexpr int kTagEnd = 0;
@@ -31,6 +35,11 @@ inline constexpr int kTagEnd = 0;
 // 1 syntax error, 2 parser stack overflow.  Exhausted memory surfaces as
 // std::bad_alloc, a read error as InputFailure.
 int RunTagGrammar(NumberedTranslator& translator);
+// The same with the fast engine (common/lr_engine.h) over this grammar's
+// tables and actions, with runs of text characters as one token.
+int RunTagEngine(NumberedTranslator& translator);
+// Empty when this grammar's tables fit the fast engine, otherwise why not.
+std::string CheckTagEngineTables();
 }  // namespace k4t
 }
 
@@ -124,7 +133,32 @@ block
 %%
 
 namespace k4t {
+namespace {
+
+// The fast engine's token source: the scanner's runs of text.
+struct TagEngineLexer {
+  static constexpr int kTextToken = TEXT_CHAR;
+  NumberedTranslator& translator;
+
+  int Lex(size_t, size_t* start, size_t* end, TAG_YYSTYPE* value) {
+    SpanText text;
+    const int token = translator.NextEngineToken(start, end, &text);
+    *value = text;
+    return token;
+  }
+  TAG_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
+  void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
+};
+
+}  // namespace
 
 int RunTagGrammar(NumberedTranslator& translator) { return tag_yyparse(translator); }
+
+int RunTagEngine(NumberedTranslator& translator) {
+  TagEngineLexer lexer{translator};
+  return RunLrEngine<tag_yyengine_grammar>(translator.engine_stack(), lexer, translator);
+}
+
+std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar, TagEngineLexer>(); }
 
 }  // namespace k4t

@@ -9,17 +9,6 @@
 namespace k4t {
 namespace {
 
-// The numbered explainer's only word about a file that converts is a
-// warning about an end tag of another number.
-bool BlockNumbersMatch(std::string_view text, const std::vector<BlockTags>& blocks) {
-  for (const BlockTags& b : blocks) {
-    const std::string_view begin = text.substr(b.begin_start, b.begin_end - b.begin_start);
-    const std::string_view end = text.substr(b.end_start, b.end_end - b.end_start);
-    if (!SameBlockNumber(begin, end)) return false;
-  }
-  return true;
-}
-
 Diagnostic FileError(std::string message, bool at_start) {
   Diagnostic d;
   d.message = std::move(message);
@@ -47,24 +36,23 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
   // Only the result counts: the translation is not kept (a large file's
   // would double the run's memory).
   out.AttachDiscard();
+  // The explainer listens to the run that decides: one read of the input.
+  LegacyExplainer legacy_explainer(legacy_);
+  NumberedExplainer numbered_explainer(numbered_);
+  RunOptions options;
+  options.source_name = path;
   int result;
   if (mode == TagKind::kLegacy) {
-    LegacyExplainer explainer(legacy_);
-    legacy_.observer = diagnostics ? &explainer : nullptr;
-    legacy_.source_file_name = path;
-    const TranslateOutcome run = legacy_.Translate(in, out);
+    options.observer = &legacy_explainer;
+    const TranslateOutcome run = legacy_.Translate(in, out, options);
     result = run.result;
-    outcome.error_reported = !run.error.empty();
-    legacy_.observer = nullptr;
     if (result == kLegacyInputError) outcome.why = legacy_.last_error;
-    else if (diagnostics) *diagnostics = explainer.Finish(result);
+    else *diagnostics = legacy_explainer.Finish(result);
   } else {
-    NumberedExplainer explainer(numbered_);
-    numbered_.observer = diagnostics ? &explainer : nullptr;
-    result = numbered_.Translate(in, out).result;
-    numbered_.observer = nullptr;
+    options.observer = &numbered_explainer;
+    result = numbered_.Translate(in, out, options).result;
     if (result == kNumberedInputError) outcome.why = numbered_.input_status().message;
-    else if (diagnostics) *diagnostics = explainer.Finish(result);
+    else *diagnostics = numbered_explainer.Finish(result);
   }
   out.Close();
   if (outcome.why.empty()) outcome.result = result;
@@ -72,41 +60,27 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
 }
 
 FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
-  FileCheck check;
-  check.path = path;
-  check.mode = mode;
-  // The file-type test and the first run share one read of the file.
   TextReader in;
   if (Status opened = in.Open(path); !opened) {
+    FileCheck check;
+    check.path = path;
+    check.mode = mode;
     check.diagnostics.push_back(FileError(messages::CannotRead(opened.message), false));
     return check;
   }
+  return Check(path, in, mode);
+}
+
+FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mode) {
+  FileCheck check;
+  check.path = path;
+  check.mode = mode;
+  // The file-type test and the run share one read of the input.
   if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
     check.diagnostics.push_back(FileError(messages::NotK4TFile(), true));
     return check;
   }
-  // A file is first run as it converts (through the fast path).  One that
-  // its translator takes with nothing to tell -- no error reported (legacy),
-  // every block closed by an end tag of its own number (numbered) -- is done;
-  // only the others are run again with the explainer listening.
-  if (mode == TagKind::kLegacy) {
-    const Outcome plain = Translate(path, in, mode, nullptr);
-    if (plain.result == kLegacyAccepted && !plain.error_reported) {
-      check.converts = true;
-      return check;
-    }
-  } else {
-    std::vector<BlockTags> blocks;
-    numbered_.block_tags = &blocks;
-    const Outcome plain = Translate(path, in, mode, nullptr);
-    numbered_.block_tags = nullptr;
-    if (plain.result == kNumberedAccepted && numbered_.fast_path_accepted() &&
-        BlockNumbersMatch(numbered_.scanner().text(), blocks)) {
-      check.converts = true;
-      return check;
-    }
-  }
-  const Outcome outcome = Translate(path, mode, &check.diagnostics);
+  const Outcome outcome = Translate(path, in, mode, &check.diagnostics);
   if (outcome.result < 0) check.diagnostics.assign(1, FileError(messages::CannotRead(outcome.why), false));
   check.converts = outcome.result == 0;
   return check;

@@ -17,6 +17,9 @@ class FileChecker {
  public:
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
+  // The same on an input that is open already (standard input), read once;
+  // `name` stands for it in the report and in error texts.
+  FileCheck Check(const std::string& name, TextReader& in, TagKind mode);
   // The places behind a translation that failed or repaired an error, or
   // warnings about one that converts (no file-type test): what `--explain`
   // adds to a command's own messages.
@@ -26,10 +29,9 @@ class FileChecker {
   struct Outcome {
     int result = -1;         // the translator's; -1: the file could not be read
     std::string why;         // why it could not be read
-    bool error_reported = false;  // the run reported an error (also one it repaired)
   };
-  // One translation of `path` into nothing.  With `diagnostics`, an
-  // explainer listens and its diagnostics go there.
+  // One translation of `path` into nothing, with an explainer listening;
+  // its diagnostics go to `diagnostics`.
   Outcome Translate(const std::string& path, TagKind mode, std::vector<Diagnostic>* diagnostics);
   // The same on a file that is open already (`path` names it in texts).
   Outcome Translate(const std::string& path, TextReader& in, TagKind mode,

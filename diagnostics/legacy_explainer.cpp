@@ -27,7 +27,10 @@ std::string LegacyExplainer::Found(const Token& token) const {
 
 void LegacyExplainer::Feed(const Token& token) {
   repaired_ = false;
-  if (Take(token) && recovery_ > 0) --recovery_;
+  // Source characters come one at a time, or several that are shifted one
+  // after the other.
+  const int shifts = token.code == SOURCE_CHAR ? static_cast<int>(token.end - token.start) : 1;
+  if (Take(token)) recovery_ = recovery_ > shifts ? recovery_ - shifts : 0;
 }
 
 bool LegacyExplainer::Take(const Token& token) {
@@ -103,7 +106,7 @@ bool LegacyExplainer::TakeOutsideComment(const Token& token) {
   Open& top = open_.back();
   switch (token.code) {
     case SOURCE_CHAR:
-      ++top.elements;
+      top.elements += token.end - token.start;
       return true;
     case TAG_K:
       ++top.elements;

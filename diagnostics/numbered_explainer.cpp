@@ -24,10 +24,12 @@ bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
 void NumberedExplainer::Feed(const Token& token) {
   Open& top = open_.back();
   if (token.code == TEXT_CHAR) {
-    if (top.run_length++ == 0) {
+    // One character, or several shifted one after the other.
+    if (top.run_length == 0) {
       top.run_start = token.start;
       ++top.items;
     }
+    top.run_length += token.end - token.start;
     return;
   }
   top.run_length = 0;

@@ -13,6 +13,14 @@ void Print(const char* name, const EngineOutcome& o) {
 
 }  // namespace
 
+RunOptions Options(Engine engine, TokenObserver* observer) {
+  RunOptions options;
+  options.engine = engine;
+  options.observer = observer;
+  options.source_name = "fuzz.k4t";
+  return options;
+}
+
 std::string DiffInput(const uint8_t* data, size_t size, const std::string& unit,
                       long entries_per_unit) {
   // K4T_FUZZ_SHALLOW=1 leaves the prefix out: many more inputs per second

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes through both translators with an
 // explainer listening, as `k4t check` runs them.  Listening changes nothing
-// that the run makes.  The translator's result decides; the explanation must
+// that the run makes, and the explainer says the same whether it listens to
+// the fast engine (runs of text as few tokens) or to the generated parser.  The translator's result decides; the explanation must
 // agree with it: no error for an accepted file, exactly one error, last, for
 // a failed one, every place inside the text, and never the catch-all message
 // (the explainer always knows why).
@@ -16,6 +17,7 @@
 #include "diagnostics/legacy_explainer.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/numbered_explainer.h"
+#include "diagnostics/report_format.h"
 #include "fuzz/engine_diff.h"
 #include "prep/legacy_translator.h"
 
@@ -50,24 +52,43 @@ void CheckExplanation(const char* kind, int result, const std::vector<k4t::Diagn
 }
 
 template <class Translator, class Explainer>
-void Explain(const char* kind, Translator& tr, const std::string& bytes) {
-  // A run with a listener must come to the same result, output and error as
-  // one without (the numbered translator leaves its fast path for it).
-  const k4t::fuzz::EngineOutcome plain = k4t::fuzz::RunInMemory(tr, bytes);
+std::vector<k4t::Diagnostic> Listen(const char* kind, Translator& tr, const std::string& bytes,
+                                    k4t::Engine engine, k4t::fuzz::EngineOutcome* listened) {
   k4t::TextReader in;
   in.OpenBytes(bytes);
-  k4t::fuzz::EngineOutcome listened{0, {}, {}};
+  *listened = {0, {}, {}};
   k4t::TextWriter out;
-  out.AttachMemory(&listened.output);
+  out.AttachMemory(&listened->output);
   Explainer explainer(tr);
-  tr.observer = &explainer;
-  k4t::TranslateOutcome run = tr.Translate(in, out);
-  tr.observer = nullptr;
+  const k4t::RunOptions options = k4t::fuzz::Options(engine, &explainer);
+  k4t::TranslateOutcome run = tr.Translate(in, out, options);
+  k4t::fuzz::ExpectEngine(run, options);
   out.Close();
-  listened.result = run.result;
-  listened.error = std::move(run.error);
-  k4t::fuzz::CompareEngines(kind, bytes, plain, listened);
-  CheckExplanation(kind, listened.result, explainer.Finish(listened.result));
+  listened->result = run.result;
+  listened->error = std::move(run.error);
+  std::vector<k4t::Diagnostic> diagnostics = explainer.Finish(listened->result);
+  CheckExplanation(kind, listened->result, diagnostics);
+  return diagnostics;
+}
+
+template <class Translator, class Explainer>
+void Explain(const char* kind, Translator& tr, const std::string& bytes) {
+  const k4t::fuzz::EngineOutcome plain =
+      k4t::fuzz::RunInMemory(tr, bytes, k4t::fuzz::Options(k4t::Engine::kFast));
+  k4t::fuzz::EngineOutcome fast, parser;
+  const std::vector<k4t::Diagnostic> from_fast =
+      Listen<Translator, Explainer>(kind, tr, bytes, k4t::Engine::kFast, &fast);
+  k4t::fuzz::CompareEngines(kind, bytes, plain, fast);
+  const std::string fast_report = k4t::FormatText("fuzz.k4t", from_fast);
+  const std::vector<k4t::Diagnostic> from_parser =
+      Listen<Translator, Explainer>(kind, tr, bytes, k4t::Engine::kParser, &parser);
+  k4t::fuzz::CompareEngines(kind, bytes, fast, parser);
+  const std::string parser_report = k4t::FormatText("fuzz.k4t", from_parser);
+  if (fast_report != parser_report) {
+    std::fprintf(stderr, "%s explainer: the engines' token feeds explain differently\n  fast:\n%s  parser:\n%s",
+                 kind, fast_report.c_str(), parser_report.c_str());
+    std::abort();
+  }
 }
 
 }  // namespace

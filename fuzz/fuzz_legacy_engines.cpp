@@ -1,8 +1,8 @@
-// libFuzzer target: the legacy translator's fast path against its parser,
-// and reading in small chunks against reading whole, on every input
-// (fuzz/engine_diff.h).  The reference is the parser reading the input in
-// one chunk; the fast path and the parser each read it in small chunks, so
-// tags, their blanks and comment lines fall across chunk ends.
+// libFuzzer target: the legacy translator's fast engine against the
+// generated parser, and reading in small chunks against reading whole, on
+// every input (fuzz/engine_diff.h).  The reference is the parser reading the
+// input in one chunk; the fast engine and the parser each read it in small
+// chunks, so tags, their blanks and comment lines fall across chunk ends.
 #include <cstdint>
 #include <string>
 
@@ -13,17 +13,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::LegacyTranslator fast;
   static k4t::LegacyTranslator parser;
-  fast.source_file_name = parser.source_file_name = "fuzz.k4t";
-  parser.engine = k4t::Engine::kParser;
+  using k4t::fuzz::Options;
   // Each character of the prefix stays on the stack as one element.
   const std::string input = k4t::fuzz::DiffInput(data, size, "x", 1);
   k4t::SetScannerFirstChunk(input.size() + 1);
-  const k4t::fuzz::EngineOutcome reference = k4t::fuzz::RunInMemory(parser, input);
+  const k4t::fuzz::EngineOutcome reference =
+      k4t::fuzz::RunInMemory(parser, input, Options(k4t::Engine::kParser));
   const size_t small = size > 0 ? 1 + data[size - 1] % 64 : 1;
   k4t::SetScannerFirstChunk(small);
-  k4t::fuzz::CompareEngines("legacy (fast path, small chunks)", input,
-                            k4t::fuzz::RunInMemory(fast, input), reference);
+  k4t::fuzz::CompareEngines("legacy (fast engine, small chunks)", input,
+                            k4t::fuzz::RunInMemory(fast, input, Options(k4t::Engine::kFast)), reference);
   k4t::fuzz::CompareEngines("legacy (parser, small chunks)", input,
-                            k4t::fuzz::RunInMemory(parser, input), reference);
+                            k4t::fuzz::RunInMemory(parser, input, Options(k4t::Engine::kParser)), reference);
   return 0;
 }

@@ -83,7 +83,7 @@ EngineOutcome RunOnStdinPipe(Translator& translator, const std::string& bytes) {
       outcome.result = -1;
       outcome.error = s.message;
     } else {
-      outcome = k4t::fuzz::RunOn(translator, in);
+      outcome = k4t::fuzz::RunOn(translator, in, k4t::fuzz::Options(k4t::Engine::kFast));
     }
   }
   // Standard input back, which ends the writer's pipe: a run decided early
@@ -99,12 +99,13 @@ template <class Translator>
 void Check(const char* kind, Translator& translator, Translator& reference, const std::string& bytes,
            const std::vector<size_t>& plan) {
   k4t::SetScannerChunkPlan({bytes.size() + 1});
-  const EngineOutcome whole = k4t::fuzz::RunInMemory(reference, bytes);
+  const EngineOutcome whole = k4t::fuzz::RunInMemory(reference, bytes, k4t::fuzz::Options(k4t::Engine::kParser));
 
   k4t::SetScannerChunkPlan(plan);
   k4t::TextReader file;
   if (!file.Open(FilePath())) std::abort();
-  k4t::fuzz::CompareEngines(kind, bytes, k4t::fuzz::RunOn(translator, file), whole);
+  k4t::fuzz::CompareEngines(kind, bytes, k4t::fuzz::RunOn(translator, file, k4t::fuzz::Options(k4t::Engine::kFast)),
+                            whole);
   file.Close();
   k4t::fuzz::CompareEngines(kind, bytes, RunOnStdinPipe(translator, bytes), whole);
   k4t::SetScannerChunkPlan({});
@@ -118,8 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ignore_sigpipe;
   static k4t::LegacyTranslator legacy, legacy_reference;
   static k4t::NumberedTranslator numbered, numbered_reference;
-  legacy.source_file_name = legacy_reference.source_file_name = "fuzz.k4t";
-  legacy_reference.engine = numbered_reference.engine = k4t::Engine::kParser;
   if (size == 0) return 0;
   const std::vector<size_t> plan = ChunkPlan(data[0]);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -10,12 +10,18 @@ namespace k4t { class LegacyTranslator; }
 }
 
 %code provides {
+#include <string>
 namespace k4t {
 // End of input, the code the scanner returns when the text is spent.
 inline constexpr int kLegacyEnd = 0;
 // Runs the generated parser over the translator's scanner: 0 accepted,
 // 1 syntax error, 2 parser stack overflow.
 int RunLegacyGrammar(LegacyTranslator& translator);
+// The same with the fast engine (common/lr_engine.h) over this grammar's
+// tables and actions, with runs of source characters as one token.
+int RunLegacyEngine(LegacyTranslator& translator);
+// Empty when this grammar's tables fit the fast engine, otherwise why not.
+std::string CheckLegacyEngineTables();
 }  // namespace k4t
 }
 
@@ -36,6 +42,9 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
 #define LIT(form) ARENA.Literal(form)
 }
 
+/* Bison's yacc.c, and beside the parser its tables and actions for the fast
+   engine (common/lr_engine.h). */
+%skeleton "../common/lr_skeleton.c"
 %define api.prefix {legacy_yy}
 %define api.pure full
 %define api.value.type {k4t::SpanSlot}
@@ -164,5 +173,34 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message) {
 }
 
 namespace k4t {
+namespace {
+
+// The fast engine's token source: the scanner's runs of source characters,
+// each no longer than the stack has room for.
+struct LegacyEngineLexer {
+  static constexpr int kTextToken = SOURCE_CHAR;
+  LegacyTranslator& translator;
+
+  int Lex(size_t most, size_t* start, size_t* end, LEGACY_YYSTYPE* value) {
+    SpanText text;
+    const int token = translator.NextEngineToken(most, start, end, &text);
+    *value = text;
+    return token;
+  }
+  LEGACY_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
+  void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
+};
+
+}  // namespace
+
 int RunLegacyGrammar(LegacyTranslator& translator) { return legacy_yyparse(translator); }
+
+int RunLegacyEngine(LegacyTranslator& translator) {
+  LegacyEngineLexer lexer{translator};
+  return RunLrEngine<legacy_yyengine_grammar>(translator.engine_stack(), lexer, translator);
+}
+
+std::string CheckLegacyEngineTables() {
+  return CheckLrTables<legacy_yyengine_grammar, LegacyEngineLexer>();
+}
 }  // namespace k4t

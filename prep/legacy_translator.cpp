@@ -5,14 +5,25 @@
 
 #include "common/error_texts.h"
 #include "common/markers.h"
-#include "prep/legacy_fast_path.h"
 
 namespace k4t {
 
 int LegacyTranslator::NextParserToken() {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   const int token = scanner_.Next(arena_);
-  if (observer) observer->OnToken(token, scanner_.token_start(), scanner_.token_end());
+  Observe(token, scanner_.token_start(), scanner_.token_end());
+  return token;
+}
+
+int LegacyTranslator::NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value) {
+  engine_read_ = true;
+  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
+  const int token = scanner_.NextRun(arena_, most);
+  *end = scanner_.token_end();
+  // Only comment lines and source characters carry a text the actions read.
+  *value = token == TAG_COMMENT_LINE || token == SOURCE_CHAR ? scanner_.value() : SpanText{};
+  // Source characters end where the scanner stands: their text is the run.
+  *start = token == SOURCE_CHAR ? *end - arena_.Size(*value) : scanner_.token_start();
   return token;
 }
 
@@ -30,11 +41,20 @@ int LegacyTranslator::NextToken() {
 void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(stream, arena_); }
 
 int LegacyTranslator::Parse() {
+  // The named operation goes on where its scanner stands, as the parser
+  // would.
+  run_output_ = output;
+  const int result = Run(Engine::kFast);
+  run_output_ = nullptr;
+  return result;
+}
+
+int LegacyTranslator::Run(Engine engine) {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   try {
-    const int result = RunEngine();
+    const int result = engine == Engine::kFast ? RunLegacyEngine(*this) : RunLegacyGrammar(*this);
     // A listener shows the line where a failed run stopped.
-    if (observer && result != kLegacyAccepted) scanner_.ReadRestOfLine();
+    if (observer_ && result != kLegacyAccepted) scanner_.ReadRestOfLine();
     return result;
   } catch (const InputFailure& failure) {
     SetLastError(texts::ReadError(source_file_name, failure.status.message));
@@ -44,38 +64,25 @@ int LegacyTranslator::Parse() {
   return kLegacyInputError;
 }
 
-int LegacyTranslator::RunEngine() {
-  // The fast path starts only where nothing has been read, so that the
-  // parser can be run from the same start; a listener hears the parser's
-  // own tokens.
-  if (engine == Engine::kFast && !observer && scanner_.position() == 0) {
-    SpanText translation;
-    if (RunLegacyFastPath(scanner_, arena_, &translation) == FastPathResult::kAccepted) {
-      WriteTranslation(translation);
-      return kLegacyAccepted;
-    }
-    // The parser decides every other case, from the start of the text.
-    scanner_.Rewind();
-    arena_.Clear();
-  }
-  return RunLegacyGrammar(*this);
-}
-
-TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out) {
-  input = &in;
-  output = &out;
+TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out, const RunOptions& options) {
+  source_file_name = options.source_name;
   run_error_.clear();
   RestartScanner(&in);
+  run_output_ = &out;
+  observer_ = options.observer;
+  engine_read_ = false;
   TranslateOutcome outcome;
-  outcome.result = Parse();
+  outcome.result = Run(options.engine);
+  // The engine that read the input is the one that decided the run.
+  outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
   outcome.error = std::move(run_error_);
-  input = nullptr;
-  output = nullptr;
+  observer_ = nullptr;
+  run_output_ = nullptr;
   return outcome;
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
-  if (observer) observer->OnError(message);
+  if (observer_) observer_->OnError(message);
   SetLastError(std::string(message) + " in " + source_file_name);
 }
 
@@ -85,7 +92,7 @@ void LegacyTranslator::SetLastError(std::string text) {
 }
 
 void LegacyTranslator::WriteTranslation(SpanText text) {
-  if (output) k4t::WriteTranslation(*output, arena_, text, Markers().closer);
+  if (run_output_) k4t::WriteTranslation(*run_output_, arena_, text, Markers().closer);
 }
 
 void LegacyTranslator::ReleaseMemory() {

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/lr_engine.h"
 #include "common/span_text.h"
 #include "common/text_stream.h"
 #include "common/token_observer.h"
@@ -20,29 +22,34 @@ inline constexpr TranslateResult kLegacySyntaxError = kSyntaxError;
 inline constexpr TranslateResult kLegacyStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kLegacyInputError = kInputError;
 
-class LegacyTranslator {
+class LegacyTranslator final : public TextTranslator {
  public:
-  // The fast path with the parser for what it hands back, or the parser
-  // alone (the reference).
-  Engine engine = Engine::kFast;
-  // Stream slots: set by the pre-parse run before each call, cleared after.
+  // The stream slots of the named operations (ParseLegacy); a Translate
+  // run does not use them.
   TextReader* input = nullptr;
   TextWriter* output = nullptr;
-  // The input path of the current run; named in every error text.
+  // The input path named in error texts: the last run's (RunOptions::
+  // source_name), or as the named operations set it.
   std::string source_file_name;
   // The text of the most recent reported error; never cleared.
   std::string last_error;
-  // Told about every token and reported error when set (diagnostics).
-  TokenObserver* observer = nullptr;
 
   // NextLegacyToken: a read error is reported and ends the input.
   int NextToken();
   void RestartScanner(TextReader* stream);  // RestartLegacyScanner
   int Parse();                      // ParseLegacy: 0, 1, 2 (3 on input failure)
-  // One whole run: binds both stream slots, restarts the scanner on `in`,
-  // parses and clears the slots again.  The streams stay open.  The error
-  // of the outcome is the run's last error text (also in last_error).
-  TranslateOutcome Translate(TextReader& in, TextWriter& out);
+  // One whole run: restarts the scanner on `in` and parses into `out`.  The
+  // streams stay open.  The error of the outcome is the run's last error
+  // text (also in last_error).
+  TranslateOutcome Translate(TextReader& in, TextWriter& out, const RunOptions& options) override;
+  // The same with the default options, naming the input as
+  // source_file_name does.
+  TranslateOutcome Translate(TextReader& in, TextWriter& out) {
+    RunOptions options;
+    options.source_name = source_file_name;
+    return Translate(in, out, options);
+  }
+  std::string_view text() const override { return scanner_.text(); }
   void ReportError(std::string_view message);  // ReportLegacyError
   // Sets the last error text as it stands.
   void SetLastError(std::string text);
@@ -53,20 +60,33 @@ class LegacyTranslator {
 
   // Gives back the memory of the last run (buffers, texts) beyond what an
   // ordinary file needs (kKeptBufferBytes each), which stays for the next.
-  void ReleaseMemory();
+  void ReleaseMemory() override;
 
-  // Used by the grammar: its token source (a read error throws
-  // InputFailure, caught by Parse) and the actions' texts.
+  // Used by the grammar: the parser's token source and the engine's (runs
+  // of source characters as one token; a read error throws InputFailure,
+  // caught by the run), the actions' texts and the start rule's writes.
   int NextParserToken();
+  int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value);
+  SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
+  void Observe(int code, size_t start, size_t end) {
+    if (observer_) observer_->OnToken(code, start, end);
+  }
+  LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
 
  private:
-  int RunEngine();  // the parse proper; InputFailure and std::bad_alloc pass
+  // A run on what the scanner is bound to; InputFailure and std::bad_alloc
+  // end it with an input error.
+  int Run(Engine engine);
 
   std::string run_error_;  // the last error text reported in this Translate
   LegacyScanner scanner_;
   SpanArena arena_;
+  TextWriter* run_output_ = nullptr;  // the current run's output
+  TokenObserver* observer_ = nullptr;  // and listener
+  LrStack<SpanSlot> engine_stack_;
+  bool engine_read_ = false;  // the fast engine read this run's tokens
 };
 
 // "/*" + text without its trailing line feeds + "*/\n".

@@ -29,8 +29,8 @@ bool StartsAsK4TFile(TextReader& in) {
 PreParser::PreParser(PlatformServices& platform)
     : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), platform_(platform) {}
 
-PreParser::PreParser(LegacyTranslator& translator, PlatformServices& platform)
-    : translator_(translator), platform_(platform) {}
+PreParser::PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine)
+    : translator_(translator), platform_(platform), engine_(engine) {}
 
 bool PreParser::IsFileType(const std::string& path) {
   std::lock_guard<std::mutex> hold(lock_);
@@ -55,13 +55,17 @@ void PreParser::Fail(PreParseRun& run, std::string text) {
 
 void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   LegacyTranslator& tr = translator_;
-  const TranslateOutcome outcome = tr.Translate(in, out);
+  RunOptions options;
+  options.engine = engine_;
+  options.source_name = tr.source_file_name;
+  const TranslateOutcome outcome = tr.Translate(in, out, options);
   // A run that could not read its input has no translation to show: the
   // output stays as it was.  A parse error keeps what the grammar wrote.
   if (outcome.result == kLegacyInputError) out.Discard();
   const Status written = out.Close();
   tr.ReleaseMemory();
   run.accepted = (outcome.result == kLegacyAccepted);
+  run.engine = outcome.engine;
   run.error_reported = !outcome.error.empty();
   if (!written) Fail(run, written.message);
 }

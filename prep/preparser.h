@@ -22,14 +22,16 @@ struct PreParseRun {
   bool not_k4t_file = false;    // ParseK4TFile: the file-type test said no, nothing was written
   bool error_reported = false;  // this run set the last error text
   std::string output_path;      // the file written; empty with no_temp_name
+  Engine engine = Engine::kFast;  // the engine that decided the translation
 };
 
 class PreParser {
  public:
   // A pre-parser with a translator of its own (one per CLI worker).
   explicit PreParser(PlatformServices& platform = SystemServices());
-  // A pre-parser over an existing translator (the process-wide one).
-  PreParser(LegacyTranslator& translator, PlatformServices& platform);
+  // A pre-parser over an existing translator (the process-wide one), whose
+  // runs take `engine` (the generated parser: the reference in tests).
+  PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine = Engine::kFast);
 
   // True if the first 50 characters of the file hold "XSF_LANGUAGE".
   bool IsFileType(const std::string& path);
@@ -62,6 +64,7 @@ class PreParser {
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
   PlatformServices& platform_;
+  Engine engine_ = Engine::kFast;
 };
 
 // The process-wide pre-parser that the component's objects share.

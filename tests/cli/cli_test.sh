@@ -165,6 +165,24 @@ check "check --numbered-tags exit 1" test $? -eq 1
 check "check --numbered-tags: the open block" has_text \
   'num_bad.k4t:2:3: error: block opened by "/*~A:1*/" at line 1 is never closed' report
 
+# One read of each input: a pipe, a FIFO and "-" get the file's own verdict.
+"$k4t" check bad.k4t >report.file 2>&1
+sed 's/^bad\.k4t:/NAME:/' report.file >report.expected
+cat bad.k4t | "$k4t" check --stdin-filename NAME - >report 2>&1
+check "check -: exit 1" test $? -eq 1
+check "check -: the file's report under --stdin-filename" cmp -s report report.expected
+if [ "$native" = yes ]; then
+  cat bad.k4t | "$k4t" check /dev/stdin | sed 's|^/dev/stdin:|NAME:|' >report 2>&1
+  check "check /dev/stdin on a pipe: the file's report" cmp -s report report.expected
+  mkfifo bad.fifo
+  cat bad.k4t >bad.fifo &
+  "$k4t" check bad.fifo | sed 's/^bad\.fifo:/NAME:/' >report 2>&1
+  wait
+  check "check on a FIFO: the file's report" cmp -s report report.expected
+fi
+"$k4t" check - --files-from - </dev/null >report 2>&1
+check "check - with --files-from -: usage error" test $? -eq 2
+
 mkdir -p examples && cp -r "$src"/examples/legacy "$src"/examples/numbered examples/
 "$k4t" check examples/legacy/*.k4t >report 2>&1
 check "check: legacy examples convert" test $? -eq 0
@@ -222,7 +240,7 @@ fi
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
-            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list" "check -"; do
+            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list" "check - -"; do
   "$k4t" $args >/dev/null 2>err
   check "usage error: $args" test $? -eq 2
   check "usage error explained: $args" grep -q "^k4t: " err

@@ -102,11 +102,6 @@ std::string FileOfSize(Kind kind, const std::string& ending, size_t size) {
 
 class InputEndings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    legacy_reference_.source_file_name = "in.k4t";
-    legacy_reference_.engine = Engine::kParser;
-    numbered_reference_.engine = Engine::kParser;
-  }
   void TearDown() override { SetScannerFirstChunk(0); }
 
   // The bytes read whole from memory by the parser alone.
@@ -114,7 +109,10 @@ class InputEndings : public ::testing::Test {
     TextReader in;
     in.OpenBytes(bytes);
     SetScannerFirstChunk(bytes.size() + 1);
-    return kind == Kind::kLegacy ? RunOn(legacy_reference_, in) : RunOn(numbered_reference_, in);
+    RunOptions options;
+    options.engine = Engine::kParser;
+    options.source_name = "in.k4t";
+    return kind == Kind::kLegacy ? RunOn(legacy_reference_, in, options) : RunOn(numbered_reference_, in, options);
   }
   // A fresh translator for every run, as a k4t process has: its text
   // storage starts empty, so it grows at the sizes of this file.
@@ -124,8 +122,9 @@ class InputEndings : public ::testing::Test {
       return RunOn(numbered, in);
     }
     LegacyTranslator legacy;
-    legacy.source_file_name = "in.k4t";
-    return RunOn(legacy, in);
+    RunOptions options;
+    options.source_name = "in.k4t";
+    return RunOn(legacy, in, options);
   }
 
   // Through the file reader at several first chunks, and as standard input.

@@ -26,16 +26,18 @@ struct Outcome {
   bool error_reported;
 };
 
-// Every case runs through both engines: the fast path and the parser alone.
+// Every case runs through both engines: the fast engine and the generated
+// parser; each run must be decided by the engine it asked for.
 class LegacyTranslation : public ::testing::TestWithParam<Engine> {
  protected:
-  LegacyTranslation() { translator_.engine = GetParam(); }
+  LegacyTranslation() = default;
 
   Outcome Translate(const std::string& text) {
     const std::string in = dir_.File("in.k4t");
     const std::string out = dir_.File("out.k4t");
     WriteBytes(in, Crlf(text));
     const PreParseRun run = pre_.Parse(in, out);
+    EXPECT_EQ(GetParam(), run.engine) << "the run was decided by the engine it asked for";
     std::string bytes = ReadBytes(out);
     std::string lf;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -49,7 +51,7 @@ class LegacyTranslation : public ::testing::TestWithParam<Engine> {
 
   ScratchDir dir_;
   LegacyTranslator translator_;
-  PreParser pre_{translator_, SystemServices()};
+  PreParser pre_{translator_, SystemServices(), GetParam()};
 };
 
 TEST_P(LegacyTranslation, AcceptedInputs) {
@@ -306,7 +308,7 @@ TEST_P(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
 INSTANTIATE_TEST_SUITE_P(Engines, LegacyTranslation,
                          ::testing::Values(Engine::kFast, Engine::kParser),
                          [](const ::testing::TestParamInfo<Engine>& info) {
-                           return info.param == Engine::kFast ? "FastPath" : "Parser";
+                           return info.param == Engine::kFast ? "FastEngine" : "Parser";
                          });
 
 TEST(MakeLineComment, TrimsOnlyTrailingLineFeeds) {

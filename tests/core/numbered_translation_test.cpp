@@ -24,10 +24,15 @@ struct Outcome {
   std::string error;   // the run's error ("parse error", ...)
 };
 
-// Every case runs through both engines: the fast path and the parser alone.
+// Every case runs through both engines: the fast engine and the generated
+// parser; each run must be decided by the engine it asked for.
 class NumberedTranslation : public ::testing::TestWithParam<Engine> {
  protected:
-  void SetUp() override { translator_.engine = GetParam(); }
+  RunOptions Options() const {
+    RunOptions options;
+    options.engine = GetParam();
+    return options;
+  }
 
   // Translates the raw file bytes `input` with the fixture's translator.
   Outcome TranslateBytes(const std::string& input, const std::string& name = "in.k4t") {
@@ -38,11 +43,8 @@ class NumberedTranslation : public ::testing::TestWithParam<Engine> {
     TextWriter out;
     EXPECT_TRUE(in.Open(in_path).ok);
     EXPECT_TRUE(out.Open(out_path).ok);
-    translator_.input = &in;
-    translator_.output = &out;
-    const TranslateOutcome run = translator_.ParseSlots();
-    translator_.input = nullptr;
-    translator_.output = nullptr;
+    const TranslateOutcome run = translator_.Translate(in, out, Options());
+    EXPECT_EQ(GetParam(), run.engine) << "the run was decided by the engine it asked for";
     in.Close();
     EXPECT_TRUE(out.Close().ok);
     return {run.result, ReadBytes(out_path), run.error};
@@ -279,7 +281,7 @@ TEST_P(NumberedTranslation, FailedFileThenGoodFile) {
 
 TEST_P(NumberedTranslation, MissingStreamsFailWithoutTranslating) {
   NumberedTranslator bare;
-  const TranslateOutcome run = bare.ParseSlots();
+  const TranslateOutcome run = bare.ParseSlots(Options());
   EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(bare.input_status().ok);
   EXPECT_EQ("no input stream", run.error);
@@ -293,14 +295,10 @@ TEST_P(NumberedTranslation, ReadErrorFailsTheRun) {
   const std::string out_path = dir_.File("out.k4t");
   TextWriter out;
   ASSERT_TRUE(out.Open(out_path).ok);
-  translator_.input = &in;
-  translator_.output = &out;
-  const TranslateOutcome run = translator_.ParseSlots();
+  const TranslateOutcome run = translator_.Translate(in, out, Options());
   EXPECT_EQ(kNumberedInputError, run.result);
   EXPECT_FALSE(translator_.input_status().ok);
   EXPECT_EQ("read error", run.error);
-  translator_.input = nullptr;
-  translator_.output = nullptr;
   EXPECT_TRUE(out.Close().ok);
   EXPECT_EQ("", ReadBytes(out_path));
 }
@@ -343,7 +341,7 @@ TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
 INSTANTIATE_TEST_SUITE_P(Engines, NumberedTranslation,
                          ::testing::Values(Engine::kFast, Engine::kParser),
                          [](const ::testing::TestParamInfo<Engine>& info) {
-                           return info.param == Engine::kFast ? "FastPath" : "Parser";
+                           return info.param == Engine::kFast ? "FastEngine" : "Parser";
                          });
 
 }  // namespace

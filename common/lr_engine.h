@@ -1,0 +1,448 @@
+// The translators' fast engine: an LR parser that takes the generated
+// parser's own steps over its own tables (yypact, yydefact, yytable,
+// yycheck, yypgoto, yydefgoto, yyr1, yyr2) with the grammar's own actions,
+// both handed over by the grammar's skeleton (common/lr_skeleton.c), so the
+// grammar stays the one statement of its language.  Results, error reports
+// (syntax errors, the error rule's recovery, "memory exhausted" at the same
+// token) and the stack limit are those of yacc.c, step for step.
+//
+// One step more: the scanner hands a run of text characters over as one
+// token.  Each character is one token of the grammar, and the engine feeds
+// them one at a time, except where the automaton loops on the text token --
+// a state that shifts it into itself, or into a state that reduces it by a
+// rule of one symbol straight back to where it came from.  There each
+// character adds exactly one stack entry, so the rest of the run is pushed
+// as one segment of entries with its depth counted exactly (a run of L
+// characters peaks at depth + L, the character that fills the stack is the
+// one the parser stops at).  A reduction takes single entries off a segment
+// where it needs them, and the right-recursive list rule that would reduce a
+// segment entry by entry runs its action once over the whole segment.
+//
+// That last step rests on one property of the values: they are texts, and
+// every action builds its text by concatenation, so an action run over a
+// segment's text as one gives the text its run over each entry would.  The
+// differential fuzz targets hold the engine to the generated parser.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k4t {
+
+// One entry of the engine's stack, or a segment of entries of one state
+// that each hold one character of a run.  16 bytes: a full stack of 30,000
+// entries stays in the processor's caches.
+template <class Value>
+struct LrEntry {
+  int16_t state;
+  // kLrValue: one entry holding `value`.  kLrRawRun: `count` entries, each
+  // holding its character.  A rule number: `count` entries, each holding
+  // that rule's action run over its character.
+  int16_t run;
+  int32_t count;
+  union {
+    Value value;
+    size_t run_start;  // a segment's first character, as an offset in the scanner's text
+  };
+};
+
+inline constexpr int kLrValue = -1;
+inline constexpr int kLrRawRun = 0;
+
+// The memory of an engine's stack, kept by its translator from run to run.
+template <class Value>
+using LrStack = std::unique_ptr<LrEntry<Value>[]>;
+
+// What the engine assumes of a grammar's tables, checked before its first
+// run: every rule fits the engine's right-hand side, the text token is a
+// symbol of the grammar, and somewhere the automaton loops on it (without
+// such a loop every character would be a step of its own).  Empty when the
+// tables fit, otherwise why not.
+template <class Grammar, class Lexer>
+std::string CheckLrTables();
+
+// One run over the lexer's tokens: 0 accepted, 1 syntax error, 2 stack
+// exhausted, as yyparse returns them.  `stack` is kept by the caller so that
+// its memory serves run after run.  Exceptions of the lexer and the actions
+// pass through.
+//
+// Lexer:
+//   static constexpr int kTextToken;   the token whose runs the scanner merges
+//   int Lex(size_t most, size_t* start, size_t* end, Value* value);
+//       the next token code (0 at the end), its place in the scanner's text
+//       and its value; a text token's place holds its characters (at most
+//       `most`, at least one), its value their text
+//   Value Chars(size_t start, size_t length);   the text of characters
+//   void Observe(int code, size_t start, size_t end);   a token the grammar
+//       reads (a text token: one character, or several that are shifted
+//       one after the other)
+template <class Grammar, class Lexer, class Param>
+int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param);
+
+// ---------------------------------------------------------------------------
+
+namespace lr_detail {
+
+inline constexpr int kMaxRhs = 8;     // symbols on a rule's right-hand side
+inline constexpr int kNoLoop = -2;    // the automaton does not loop on text here
+inline constexpr int kEmpty = -2;     // no lookahead (yacc.c's YYEMPTY)
+
+template <class G>
+int Goto(int state, int rule) {
+  const int nonterminal = G::Lhs(rule) - G::kTokens;
+  const int i = G::Pgoto(nonterminal) + state;
+  return 0 <= i && i <= G::kLast && G::Check(i) == state ? G::Table(i) : G::Defgoto(nonterminal);
+}
+
+// How the automaton takes the text token in each state: kNoLoop, kLrRawRun
+// (it shifts it into the same state), or the rule of one symbol that
+// reduces it straight back into the same state.
+template <class G, class Lexer>
+const std::vector<int>& TextLoops() {
+  static const std::vector<int> loops = [] {
+    std::vector<int> out(G::kStates, kNoLoop);
+    const int text = G::Symbol(Lexer::kTextToken);
+    for (int state = 0; state < G::kStates; ++state) {
+      const int n = G::Pact(state);
+      if (G::PactIsDefault(n)) continue;  // reduces without a lookahead
+      const int i = n + text;
+      if (i < 0 || i > G::kLast || G::Check(i) != text) continue;
+      const int target = G::Table(i);
+      if (target <= 0) continue;
+      if (target == state) {
+        out[state] = kLrRawRun;
+        continue;
+      }
+      const int rule = G::Defact(target);
+      if (G::PactIsDefault(G::Pact(target)) && rule != 0 && G::Length(rule) == 1 &&
+          Goto<G>(state, rule) == state) {
+        out[state] = rule;
+      }
+    }
+    return out;
+  }();
+  return loops;
+}
+
+template <class G, class Lexer, class Param>
+class Engine {
+  using Value = typename G::Value;
+  using Entry = LrEntry<Value>;
+
+ public:
+  Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
+      : lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
+    // Every entry holds at least one of the stack's places: the entries
+    // never outnumber the stack limit.  Left uninitialised, so a small file
+    // touches only the memory it uses.
+    if (!stack) stack.reset(new Entry[static_cast<size_t>(G::kMaxDepth) + 1]);
+    base_ = stack.get();
+    top_ = base_ - 1;
+  }
+
+  int Run() {
+    int state = 0;
+    PushValue(state, Value{});
+    for (;;) {
+      // yysetstate: a push that fills the stack's last entry exhausts it.
+      if (depth_ >= G::kMaxDepth) {
+        G::Error(param_, "memory exhausted");
+        return 2;
+      }
+      if (state == G::kFinal) return 0;
+      if (la_ == kEmpty && run_next_ < run_end_ && loops_[state] != kNoLoop) {
+        PushRestOfRun(state);
+        continue;
+      }
+      // yybackup: the action for the state and the lookahead.
+      int rule;
+      int n = G::Pact(state);
+      if (G::PactIsDefault(n)) {
+        rule = G::Defact(state);
+      } else {
+        if (la_ == kEmpty) Read();
+        n += la_symbol_;
+        if (n < 0 || n > G::kLast || G::Check(n) != la_symbol_) {
+          rule = G::Defact(state);
+        } else if ((n = G::Table(n)) > 0) {
+          state = Shift(n);
+          continue;
+        } else {
+          rule = G::TableIsError(n) ? 0 : -n;
+        }
+      }
+      if (rule != 0) {
+        state = Reduce(rule);
+        continue;
+      }
+      // yyerrlab: report, give up at the end, or discard the lookahead
+      // right after a recovery.
+      if (errstatus_ == 0) G::Error(param_, "syntax error");
+      if (errstatus_ == 3) {
+        if (la_ == 0) return 1;
+        if (la_ > 0) la_ = kEmpty;
+      }
+      // yyerrlab1: pop to a state that shifts the error token.
+      errstatus_ = 3;
+      for (;;) {
+        n = G::Pact(state);
+        if (!G::PactIsDefault(n)) {
+          n += G::kErrorSymbol;
+          if (0 <= n && n <= G::kLast && G::Check(n) == G::kErrorSymbol && G::Table(n) > 0) break;
+        }
+        if (depth_ == 1) return 1;
+        // The entries of a segment share its state: none of them shifts.
+        depth_ -= top_->count;
+        --top_;
+        state = top_->state;
+      }
+      state = G::Table(n);
+      PushValue(state, LookaheadValue());  // the error token holds yylval
+    }
+  }
+
+ private:
+  void PushValue(int state, Value value) {
+    Entry entry;
+    entry.state = static_cast<int16_t>(state);
+    entry.run = kLrValue;
+    entry.count = 1;
+    entry.value = value;
+    *++top_ = entry;
+    ++depth_;
+  }
+
+  // `count` entries of `run` in `state` from the character at `start`,
+  // joined to the segment on top where they continue it.
+  void PushRun(int state, int run, size_t start, int32_t count) {
+    Entry& top = *top_;
+    depth_ += count;
+    if (top.state == state && top.run == run && top.run_start + static_cast<size_t>(top.count) == start) {
+      top.count += count;
+      return;
+    }
+    Entry entry;
+    entry.state = static_cast<int16_t>(state);
+    entry.run = static_cast<int16_t>(run);
+    entry.count = count;
+    entry.run_start = start;
+    *++top_ = entry;
+  }
+
+  // The next token as yylex gives it to the parser: the next character of
+  // the run being read, or the scanner's next token.  A character's value
+  // is made only where it is used alone (LookaheadValue).
+  void Read() {
+    la_has_value_ = false;
+    if (run_next_ < run_end_) {
+      la_ = Lexer::kTextToken;
+      la_start_ = run_next_++;
+      la_end_ = la_start_ + 1;
+    } else {
+      size_t start = 0, end = 0;
+      const long room = G::kMaxDepth - depth_;
+      la_ = lexer_.Lex(room > 1 ? static_cast<size_t>(room) : 1, &start, &end, &la_value_);
+      la_start_ = start;
+      la_end_ = end;
+      la_has_value_ = la_ != Lexer::kTextToken || end - start == 1;
+      if (la_ == Lexer::kTextToken) {
+        run_next_ = start + 1;
+        run_end_ = end;
+        la_end_ = start + 1;
+      }
+    }
+    lexer_.Observe(la_, la_start_, la_end_);
+    if (la_ <= 0) {
+      la_ = 0;
+      la_symbol_ = G::kEofSymbol;
+    } else {
+      la_symbol_ = G::Symbol(la_);
+    }
+  }
+
+  Value LookaheadValue() {
+    if (!la_has_value_) {
+      la_value_ = lexer_.Chars(la_start_, 1);
+      la_has_value_ = true;
+    }
+    return la_value_;
+  }
+
+  int Shift(int state) {
+    if (errstatus_ > 0) --errstatus_;
+    if (la_ == Lexer::kTextToken) {
+      PushRun(state, kLrRawRun, la_start_, 1);
+    } else {
+      PushValue(state, la_value_);
+    }
+    la_ = kEmpty;
+    return state;
+  }
+
+  // The rest of the run in a state that loops on the text token: one entry
+  // per character, up to the one that fills the stack.
+  void PushRestOfRun(int state) {
+    const size_t left = run_end_ - run_next_;
+    const size_t room = static_cast<size_t>(G::kMaxDepth - depth_);
+    const bool fills = left >= room;
+    const size_t count = fills ? room : left;
+    const size_t start = run_next_;
+    if (fills) {
+      // The parser stops at the character that fills the stack: it is the
+      // last token read.
+      if (count > 1) lexer_.Observe(Lexer::kTextToken, start, start + count - 1);
+      lexer_.Observe(Lexer::kTextToken, start + count - 1, start + count);
+    } else {
+      lexer_.Observe(Lexer::kTextToken, start, start + count);
+    }
+    run_next_ += count;
+    errstatus_ = static_cast<size_t>(errstatus_) > count ? errstatus_ - static_cast<int>(count) : 0;
+    PushRun(state, loops_[state], start, static_cast<int32_t>(count));
+  }
+
+  // The value of `count` entries of a segment from its character at `start`.
+  Value SegmentValue(int run, size_t start, size_t count) {
+    const Value chars = lexer_.Chars(start, count);
+    if (run == kLrRawRun) return chars;
+    Value rhs[kMaxRhs] = {};
+    rhs[kMaxRhs - 1] = chars;
+    Value value = chars;
+    G::Act(run, rhs + kMaxRhs - 1, value, param_);
+    return value;
+  }
+
+  // The value of the top entry, taken off the stack.
+  Value Pop() {
+    Entry& top = *top_;
+    --depth_;
+    if (top.run == kLrValue) {
+      --top_;
+      return top.value;
+    }
+    const size_t at = top.run_start + static_cast<size_t>(--top.count);
+    const Value value = SegmentValue(top.run, at, 1);
+    if (top.count == 0) --top_;
+    return value;
+  }
+
+  // The value of the top entry or, where the list rule would take a whole
+  // segment entry by entry, of the segment, taken off the stack.
+  Value PopFolded(int rule, int result_state) {
+    Entry& top = *top_;
+    if (top.count > 1 && Goto<G>(top.state, rule) == result_state) {
+      const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
+      depth_ -= top.count;
+      --top_;
+      return value;
+    }
+    return Pop();
+  }
+
+  int Reduce(int rule) {
+    const int length = G::Length(rule);
+    Entry& top = *top_;
+    if (length == 1 && top.run == kLrRawRun) {
+      // A character reduced by a rule that the state it goes to loops on:
+      // the entry joins that loop's segment, its action run with the rest.
+      const int below = top.count > 1 ? top.state : top_[-1].state;
+      const int state = Goto<G>(below, rule);
+      if (loops_[state] == rule) {
+        const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
+        --depth_;
+        if (--top.count == 0) --top_;
+        PushRun(state, rule, at, 1);
+        return state;
+      }
+    }
+    // The right-hand side's values end at the array's last element, where
+    // the action's yyvsp points.
+    Value rhs[kMaxRhs] = {};
+    Value* const last = rhs + kMaxRhs - 1;
+    if (length == 2 && top.count == 1 && top_ - base_ >= 2) {
+      // A right-recursive list rule: while the entry below goes back to the
+      // state the rule was decided in, the parser takes this rule again on
+      // the same lookahead, one entry further down each time.
+      const int list_state = top.state;
+      Value value = Pop();
+      for (;;) {
+        last[0] = value;
+        last[-1] = PopFolded(rule, list_state);
+        value = last[-1];
+        G::Act(rule, last, value, param_);
+        const int state = Goto<G>(top_->state, rule);
+        if (state != list_state || top_ == base_) {
+          PushValue(state, value);
+          return state;
+        }
+      }
+    }
+    if (length == 1 && top.run == kLrValue) {
+      // One entry in, one out: the entry takes the result in place.
+      last[0] = top.value;
+      Value value = last[0];
+      G::Act(rule, last, value, param_);
+      const int state = Goto<G>(top_[-1].state, rule);
+      top.state = static_cast<int16_t>(state);
+      top.value = value;
+      return state;
+    }
+    for (int i = 0; i < length; ++i) last[-i] = Pop();
+    Value value{};
+    if (length > 0) value = last[1 - length];
+    G::Act(rule, last, value, param_);
+    const int state = Goto<G>(top_->state, rule);
+    PushValue(state, value);
+    return state;
+  }
+
+  Entry* base_;  // the stack: the bottom entry, and the top one
+  Entry* top_;
+  Lexer& lexer_;
+  Param& param_;
+  const std::vector<int>& loops_;
+  long depth_ = 0;
+  int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift
+  // The lookahead (kEmpty, 0 at the end, or a token code), its symbol, its
+  // place and value; a text token is one character of the run
+  // [la_start_, run_end_).
+  int la_ = kEmpty;
+  int la_symbol_ = 0;
+  size_t la_start_ = 0, la_end_ = 0;
+  Value la_value_{};
+  bool la_has_value_ = false;
+  size_t run_next_ = 0, run_end_ = 0;  // the characters of the run not yet read
+};
+
+}  // namespace lr_detail
+
+template <class Grammar, class Lexer>
+std::string CheckLrTables() {
+  for (int rule = 1; rule < Grammar::kRules + 1; ++rule) {
+    if (Grammar::Length(rule) > lr_detail::kMaxRhs) return "a rule is longer than the engine's right-hand side";
+  }
+  if (Grammar::kStates > INT16_MAX || Grammar::kRules > INT16_MAX) return "more states or rules than an entry holds";
+  if (Grammar::Symbol(Lexer::kTextToken) <= Grammar::kErrorSymbol + 1) return "the text token is no symbol of the grammar";
+  for (const int loop : lr_detail::TextLoops<Grammar, Lexer>()) {
+    if (loop != lr_detail::kNoLoop) return {};
+  }
+  return "the automaton never loops on the text token";
+}
+
+template <class Grammar, class Lexer, class Param>
+int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param) {
+  static const bool tables_fit = [] {
+    const std::string why = CheckLrTables<Grammar, Lexer>();
+    if (why.empty()) return true;
+    std::fprintf(stderr, "k4t: the grammar's tables do not fit the engine: %s\n", why.c_str());
+    std::abort();
+  }();
+  (void)tables_fit;
+  return lr_detail::Engine<Grammar, Lexer, Param>(stack, lexer, param).Run();
+}
+
+}  // namespace k4t
