@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -17,10 +18,13 @@ namespace {
 
 // One worker's translators: never shared between threads.
 struct Translators {
+  explicit Translators(bool partial_lands) : numbered_route(numbered, nullptr, partial_lands) {
+    legacy.set_partial_output(partial_lands);
+  }
   PreParser legacy;
   NumberedTranslator numbered;
   batch::InProcessLegacy legacy_route{legacy};
-  batch::InProcessNumbered numbered_route{numbered};
+  batch::InProcessNumbered numbered_route;
 };
 
 }  // namespace
@@ -73,14 +77,15 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
-  // Each worker writes its outputs as one batch (see OutputBatch).
-  if (jobs == 1) {
-    Translators translators;
-    OutputBatch outputs_written(SystemServices());
+  // Every output is made relative to the destination as it is now.
+  const HeldOutputFolder destination(SystemServices(), options.destination);
+  const auto sequentially = [&] {
+    Translators translators(options.keep_partial);
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
     SortLikeListBox(report.not_converted);
     return report;
-  }
+  };
+  if (jobs == 1) return sequentially();
 
   std::vector<FileOutcome> outcomes(n);
   std::vector<char> done(n, 0);
@@ -89,8 +94,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   std::condition_variable finished;
   std::atomic<size_t> next_group{0};
   const auto work = [&] {
-    Translators translators;
-    OutputBatch outputs_written(SystemServices());
+    Translators translators(options.keep_partial);
     for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
       for (size_t i : groups[g]) {
         FileOutcome outcome = convert(translators, i);
@@ -101,8 +105,17 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
       }
     }
   };
+  // Workers that cannot start (no memory for a stack) leave their share to
+  // the others; the results are the same on any number of threads.
   std::vector<std::thread> workers;
-  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  try {
+    for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  } catch (const std::system_error& e) {
+    report.threads_notice = "cannot start thread " + std::to_string(workers.size() + 1) + " of " +
+                            std::to_string(jobs) + " (" + e.code().message() + "): converting on " +
+                            std::to_string(std::max<size_t>(1, workers.size()));
+    if (workers.empty()) return sequentially();
+  }
 
   // Report in list order as soon as each file and all before it are done.
   for (size_t i = 0; i < n; ++i) {

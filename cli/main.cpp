@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -51,6 +53,20 @@ Args Operands(const Args& args) {
   return Args(args.begin() + 1, args.end());
 }
 
+namespace {
+bool g_stdout_failure_reported = false;
+}  // namespace
+
+void StandardOutputFailureReported() { g_stdout_failure_reported = true; }
+
+bool TakeOption(Args& args, const std::string& option) {
+  const auto options_end = std::find(args.begin(), args.end(), std::string("--"));
+  const auto kept = std::remove(args.begin(), options_end, option);
+  if (kept == options_end) return false;
+  args.erase(kept, options_end);
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "k4t: %s\nTry 'k4t --help'.\n", message.c_str());
   return kUsageError;
@@ -96,12 +112,22 @@ int Dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
-  // An interrupted run leaves no temporary files behind.
-  k4t::SystemServices().RemoveTempFilesOnInterrupt();
-  const int code = Dispatch(argc, argv);
+  // An interrupted run leaves no temporary files behind; a closed pipe or a
+  // file size limit is a write error, not a silent end.
+  k4t::SystemServices().PrepareCommandLineProcess();
+  int code = 1;
+  try {
+    code = Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Unwound: every output under way has been dropped, the old ones stay.
+    std::fprintf(stderr, "k4t: out of memory\n");
+  }
   // What was printed must have arrived (a full disk, a closed pipe).
+  errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(errno)).c_str());
+    const int why = errno;
+    if (!g_stdout_failure_reported)
+      std::fprintf(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(why ? why : EIO)).c_str());
     return code == 0 ? 1 : code;
   }
   return code;

@@ -3,27 +3,42 @@
 
 #include <string>
 
+#include "common/error_texts.h"
 #include "common/text_stream.h"
 
 namespace k4t::cli {
 
-// Standard input is taken in whole here, before the output is opened.
+// The file standard input comes from, if it is one.
+inline bool StandardInputIdentity(FileIdentity& id) { return SystemServices().IdentityOfStream(stdin, id); }
+
 inline Status OpenInput(const std::string& path, TextReader& in) {
   return path == "-" ? in.ReadStdin() : in.Open(path);
 }
 
-inline Status OpenOutput(const std::string& path, TextWriter& out) {
-  if (path != "-") return out.Open(path);
+// The output never replaces the input it is read from: the writer compares
+// the input's identity with what the output's name reaches.
+inline Status OpenOutput(const std::string& path, TextWriter& out, const FileIdentity* input) {
+  if (path != "-") return out.Open(path, input);
   out.AttachStdout();
   return Status::Ok();
 }
 
 // Both streams, the input first: an input that cannot be opened leaves the
-// output untouched.
+// output untouched.  An output that is the file standard input comes from
+// is refused before anything is read, as the batch refuses an output that
+// is an input.
 inline Status OpenStreams(const std::string& input, TextReader& in, const std::string& output,
                           TextWriter& out) {
+  FileIdentity from;
+  const bool stdin_file = input == "-" && StandardInputIdentity(from);
+  if (stdin_file && output != "-") {
+    FileIdentity to;
+    if (SystemServices().IdentityOf(output, to) && to == from)
+      return Status::Fail(texts::RefusedOutputIsInput(output));
+  }
   if (Status s = OpenInput(input, in); !s) return s;
-  return OpenOutput(output, out);
+  const bool input_file = stdin_file || SystemServices().IdentityOfStream(in.file(), from);
+  return OpenOutput(output, out, input_file ? &from : nullptr);
 }
 
 }  // namespace k4t::cli

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "platform/services.h"
 
 namespace k4t {
 
@@ -27,6 +28,8 @@ class TextReader {
   Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
+  // The open file (null for bytes in memory), for the identity of the input.
+  std::FILE* file() const { return file_; }
 
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
@@ -56,6 +59,7 @@ class TextReader {
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
   bool failed_ = false;  // a read error happened
+  int read_error_ = 0;   // its errno
   bool drained_ = false; // the file gave a short read: nothing more to fetch
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in
@@ -75,38 +79,38 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Writes to a new temporary file beside `path` that Close puts in place of
-  // `path` only once everything is written; until then `path` stays as it
-  // was.  A device or pipe (not a regular file) is written in place.
-  Status Open(const std::string& path);
+  // Writes to a new file that Close puts in place of `path` only once
+  // everything is written; until then `path` stays as it was.  A device or
+  // pipe (not a regular file) is written in place.  With `input`, an output
+  // whose name is that file is refused ("output file is the input file in
+  // PATH"), on opening and again when it is put in place.
+  Status Open(const std::string& path, const FileIdentity* input = nullptr);
   void AttachStdout();                   // standard output, flushed by Close()
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
   void AttachMemory(std::string* sink);
-  bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || output_ != nullptr || sink_ != nullptr; }
 
   void Write(std::string_view text);
   void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
 
   // Flushes and closes; reports a write error of the whole life of the
   // stream ("write error in PATH: reason").  A file is put in place only
-  // when all went well; otherwise its temporary file is removed.
+  // when all went well; otherwise it is dropped.
   Status Close();
   // Closes without putting the output in place: the old file (or none) stays.
   void Discard();
 
  private:
   void Flush();
-  void Fail();  // keeps the first failure's reason
+  void Fail(int error);  // keeps the first failure's reason
 
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutputFile> output_;  // a file output until Close
+  std::FILE* file_ = nullptr;           // standard output
   std::string* sink_ = nullptr;
-  bool owned_ = false;
   bool failed_ = false;
   int error_ = 0;           // errno of the first failure
   std::string target_;      // the path the output is meant for
-  std::string temp_path_;   // where it is written until Close; empty in place
-  std::string place_path_;  // the file that temp_path_ replaces
   std::vector<char> out_;
 };
 
