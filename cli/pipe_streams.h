@@ -17,7 +17,7 @@ inline Status OpenInput(const std::string& path, TextReader& in) {
 
 // The output never replaces the input it is read from: the writer compares
 // the input's identity with what the output's name reaches.
-inline Status OpenOutput(const std::string& path, TextWriter& out, const FileIdentity* input) {
+inline Status OpenOutput(const std::string& path, TextWriter& out, std::FILE* input) {
   if (path != "-") return out.Open(path, input);
   out.AttachStdout();
   return Status::Ok();
@@ -37,8 +37,7 @@ inline Status OpenStreams(const std::string& input, TextReader& in, const std::s
       return Status::Fail(texts::RefusedOutputIsInput(output));
   }
   if (Status s = OpenInput(input, in); !s) return s;
-  const bool input_file = stdin_file || SystemServices().IdentityOfStream(in.file(), from);
-  return OpenOutput(output, out, input_file ? &from : nullptr);
+  return OpenOutput(output, out, input == "-" ? stdin : in.file());
 }
 
 }  // namespace k4t::cli

@@ -193,7 +193,7 @@ Status TextReader::ReadAll(std::string& out) {
 
 TextWriter::~TextWriter() { Discard(); }
 
-Status TextWriter::Open(const std::string& path, const FileIdentity* input) {
+Status TextWriter::Open(const std::string& path, std::FILE* input) {
   Discard();
   std::unique_ptr<OutputFile> output;
   if (Status s = SystemServices().CreateOutput(path, input, output); !s) return s;

@@ -81,10 +81,11 @@ class TextWriter {
 
   // Writes to a new file that Close puts in place of `path` only once
   // everything is written; until then `path` stays as it was.  A device or
-  // pipe (not a regular file) is written in place.  With `input`, an output
-  // whose name is that file is refused ("output file is the input file in
-  // PATH"), on opening and again when it is put in place.
-  Status Open(const std::string& path, const FileIdentity* input = nullptr);
+  // pipe (not a regular file) is written in place.  With `input` (the
+  // stream the text comes from), an output whose name is that file is
+  // refused ("output file is the input file in PATH"), on opening and again
+  // when it is put in place.
+  Status Open(const std::string& path, std::FILE* input = nullptr);
   void AttachStdout();                   // standard output, flushed by Close()
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.

@@ -24,10 +24,8 @@ NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std
     return run;
   }
   // The output is checked against the input as opened, up to its placing.
-  FileIdentity opened_input;
-  const bool identified = SystemServices().IdentityOfStream(in.file(), opened_input);
   TextWriter out;
-  if (Status created = out.Open(output_path, identified ? &opened_input : nullptr); !created) {
+  if (Status created = out.Open(output_path, in.file()); !created) {
     run.status = created;
     return run;
   }

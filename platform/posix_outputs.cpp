@@ -83,10 +83,12 @@ FileIdentity IdentityOf(const struct stat& st) {
   return id;
 }
 
-// True if `name` in `folder` is the file `input`, or a link to it.
-bool NamesFile(int folder, const char* name, const FileIdentity& input) {
+// True if `name` in `folder` is the file `input`, or a link to it; `found`
+// is the status of the name if it was just taken.
+bool NamesFile(int folder, const char* name, const FileIdentity& input, const struct stat* found) {
   struct stat st;
-  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (found) st = *found;
+  else if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (IdentityOf(st) == input) return true;
   return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOf(st) == input;
 }
@@ -127,13 +129,8 @@ bool UnnamedFilesWork() {
 // renamed over the output.
 class PosixOutput final : public OutputFile {
  public:
-  PosixOutput(const std::string& target, const FileIdentity* input)
-      : target_(target), folder_(FolderPart(target)), name_(target.substr(target.rfind('/') + 1)) {
-    if (input) {
-      guarded_ = true;
-      input_ = *input;
-    }
-  }
+  PosixOutput(const std::string& target, std::FILE* input)
+      : target_(target), folder_(FolderPart(target)), name_(target.substr(target.rfind('/') + 1)), input_(input) {}
   ~PosixOutput() override { Drop(); }
 
   Status Open();
@@ -150,7 +147,10 @@ class PosixOutput final : public OutputFile {
   int folder() const { return folder_.fd(); }
   Status CannotCreate(int why) const { return Status::Fail(texts::CannotCreateOutput(target_, std::strerror(why))); }
   Status WriteFailed(int why) const { return Status::Fail(texts::WriteError(target_, std::strerror(why))); }
-  bool Refused() const { return guarded_ && NamesFile(folder(), name_.c_str(), input_); }
+  // True if the output's name is (a link to) the input (`found`: see
+  // NamesFile).  The input's identity is looked up only once a file has
+  // the name.
+  bool Refused(const struct stat* found = nullptr);
   bool OpenInPlace(bool follow);
   Status OpenNew(mode_t mode);
   int LinkHidden();                   // gives the unnamed file a hidden name; 0 or the reason
@@ -161,13 +161,20 @@ class PosixOutput final : public OutputFile {
   std::string target_;
   OutputFolder folder_;
   std::string name_;
-  bool guarded_ = false;
-  FileIdentity input_;
+  std::FILE* input_;
+  int input_known_ = 0;    // 0 not looked up yet, 1 `input_id_` is it, -1 no file to guard
+  FileIdentity input_id_;
   Kind kind_ = Kind::kNamed;
   bool replaces_ = false;  // a file had the name when the output was opened
   int fd_ = -1;
   std::string hidden_;     // the hidden name while it exists
 };
+
+bool PosixOutput::Refused(const struct stat* found) {
+  if (!input_) return false;
+  if (input_known_ == 0) input_known_ = IdentityOfInput(input_, input_id_) ? 1 : -1;
+  return input_known_ > 0 && NamesFile(folder(), name_.c_str(), input_id_, found);
+}
 
 // A device or pipe is written in place; false (nothing open) if what the
 // name reaches is a file after all, to be replaced like any other.
@@ -216,13 +223,12 @@ Status PosixOutput::OpenNew(mode_t mode) {
 Status PosixOutput::Open() {
   if (folder() < 0) return CannotCreate(errno);
   struct stat st;
-  if (::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!folder_.MayHold(name_) || ::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     errno = 0;  // a free name is no failure: no later text may take it as one
     return OpenNew(NewFileMode());
   }
   replaces_ = true;
-  if (guarded_ && NamesFile(folder(), name_.c_str(), input_))
-    return Status::Fail(texts::OutputIsInput(target_));
+  if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
   mode_t mode = NewFileMode();
   if (S_ISLNK(st.st_mode)) {
     // A link is replaced, never written through, unless it leads to a device.
@@ -283,6 +289,7 @@ Status PosixOutput::Place() {
   const bool closed = ::close(descriptor) == 0 || errno == EINTR;
   if (why == 0 && !closed) why = errno;
   Drop();
+  if (why == 0 && kind_ != Kind::kInPlace) folder_.Taken(name_);
   if (why == -1) return Status::Fail(texts::OutputIsInput(target_));
   return why == 0 ? Status::Ok() : WriteFailed(why);
 }
@@ -298,7 +305,14 @@ void PosixOutput::Drop() {
 
 }  // namespace
 
-Status CreateOutput(const std::string& target, const FileIdentity* input, std::unique_ptr<OutputFile>& output) {
+bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
+  struct stat st;
+  if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = IdentityOf(st);
+  return true;
+}
+
+Status CreateOutput(const std::string& target, std::FILE* input, std::unique_ptr<OutputFile>& output) {
   auto file = std::make_unique<PosixOutput>(target, input);
   if (Status opened = file->Open(); !opened) return opened;
   output = std::move(file);

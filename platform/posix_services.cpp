@@ -37,6 +37,10 @@ class PosixServices final : public PlatformServices {
   }
 
   bool IdentityOf(const std::string& path, FileIdentity& id) override {
+    if (!posix::MayExist(path)) {
+      errno = ENOENT;
+      return false;
+    }
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     id.device = static_cast<std::uint64_t>(st.st_dev);
@@ -57,17 +61,11 @@ class PosixServices final : public PlatformServices {
     return std::fopen(path.c_str(), mode);
   }
 
-  Status CreateOutput(const std::string& target, const FileIdentity* input,
+  Status CreateOutput(const std::string& target, std::FILE* input,
                       std::unique_ptr<OutputFile>& output) override {
     return posix::CreateOutput(target, input, output);
   }
-  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override {
-    struct stat st;
-    if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.file = static_cast<std::uint64_t>(st.st_ino);
-    return true;
-  }
+  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override { return posix::IdentityOfInput(stream, id); }
   bool RemoveFile(const std::string& path) override { return posix::RemoveOutputFile(path); }
   void HoldOutputFolder(const std::string& folder) override { posix::HoldOutputFolder(folder); }
   void ReleaseOutputFolder(const std::string& folder) override { posix::ReleaseOutputFolder(folder); }

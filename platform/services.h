@@ -54,6 +54,8 @@ class PlatformServices {
   // True if both paths name one existing file (also through other spellings).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // The identity of an existing file; false (and errno set) if it has none.
+  // In a held output folder, a name that was not there when the folder was
+  // held and that no output has taken since counts as none without a look.
   virtual bool IdentityOf(const std::string& path, FileIdentity& id) = 0;
   // A key under which two spellings of one path that the file system does
   // not tell apart compare equal (case on Windows).
@@ -75,10 +77,11 @@ class PlatformServices {
   // of a file once seen under the name is never written again.  A symbolic
   // link at the name is replaced by the new file, not written through; a
   // device or pipe (also one a link points to) is written in place.  With
-  // `input`, an output whose name is that file (or a link to it) is refused,
-  // when it is opened and again when it is put in place.  A failure gives
-  // the whole text ("cannot create output file in TARGET: reason", ...).
-  virtual Status CreateOutput(const std::string& target, const FileIdentity* input,
+  // `input` (the stream the output is made from), an output whose name is
+  // that file (or a link to it) is refused, when it is opened and again when
+  // it is put in place.  A failure gives the whole text ("cannot create
+  // output file in TARGET: reason", ...).
+  virtual Status CreateOutput(const std::string& target, std::FILE* input,
                               std::unique_ptr<OutputFile>& output) = 0;
   // The identity of the file an open stream reaches; false for anything
   // but a file on a disk (a pipe, a terminal, a device).

@@ -96,6 +96,17 @@ FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
   return id;
 }
 
+// The identity of the disk file a stream reads; false for anything else.
+bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
+  if (!stream) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info))
+    return false;
+  id = IdentityFrom(info);
+  return true;
+}
+
 // True if `path` reaches the file `input`.
 bool NamesFile(const std::string& path, const FileIdentity* input) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -120,11 +131,8 @@ int WriteErrorOf(const std::string& target);
 // device written in place (`temp_` empty).
 class Win32Output final : public OutputFile {
  public:
-  Win32Output(std::string target, const FileIdentity* input) : target_(std::move(target)) {
-    if (input) {
-      guarded_ = true;
-      input_ = *input;
-    }
+  Win32Output(std::string target, std::FILE* input) : target_(std::move(target)) {
+    guarded_ = input && IdentityOfInput(input, input_);
   }
   ~Win32Output() override {
     if (file_) std::fclose(file_);
@@ -252,18 +260,10 @@ class Win32Services final : public PlatformServices {
     return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
   }
 
-  Status CreateOutput(const std::string& target, const FileIdentity* input,
+  Status CreateOutput(const std::string& target, std::FILE* input,
                       std::unique_ptr<OutputFile>& output) override;
 
-  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override {
-    if (!stream) return false;
-    const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info))
-      return false;
-    id = IdentityFrom(info);
-    return true;
-  }
+  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override { return IdentityOfInput(stream, id); }
 
   bool RemoveFile(const std::string& path) override {
     const bool removed = ::DeleteFileW(NativePath(path).c_str()) != FALSE;
@@ -309,7 +309,7 @@ int WriteErrorOf(const std::string& target) {
   return errno;
 }
 
-Status Win32Services::CreateOutput(const std::string& target, const FileIdentity* input,
+Status Win32Services::CreateOutput(const std::string& target, std::FILE* input,
                                    std::unique_ptr<OutputFile>& output) {
   auto file = std::make_unique<Win32Output>(target, input);
   if (Status opened = file->Open(); !opened) return opened;

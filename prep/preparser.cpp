@@ -126,10 +126,8 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     return run;
   }
   // The output is checked against the input as opened, up to its placing.
-  FileIdentity opened_input;
-  const bool identified = platform_.IdentityOfStream(in.file(), opened_input);
   TextWriter out;
-  if (Status created = out.Open(run.output_path, identified ? &opened_input : nullptr); !created) {
+  if (Status created = out.Open(run.output_path, in.file()); !created) {
     Fail(run, created.message);
     give_back_temporary();
     return run;

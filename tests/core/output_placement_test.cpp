@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "common/text_stream.h"
@@ -131,16 +133,16 @@ TEST_F(OutputPlacement, AFolderInAnOutputsPlaceStaysWhereItIs) {
 // input only while the output was written, when it is put in place.
 TEST_F(OutputPlacement, AnOutputThatIsItsInputIsRefused) {
   WriteBytes(dir_.File("in.k4t"), "source");
-  FileIdentity input;
-  ASSERT_TRUE(SystemServices().IdentityOf(dir_.File("in.k4t"), input));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(dir_.File("in.k4t").c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(input);
   fs::create_hard_link(dir_.File("in.k4t"), Out("hard.k4t"));
   TextWriter refused;
-  const Status opened = refused.Open(Out("hard.k4t"), &input);
+  const Status opened = refused.Open(Out("hard.k4t"), input.get());
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ("output file is the input file in " + Out("hard.k4t"), opened.message);
 
   TextWriter late;
-  ASSERT_TRUE(late.Open(Out("late.k4t"), &input).ok);
+  ASSERT_TRUE(late.Open(Out("late.k4t"), input.get()).ok);
   fs::create_hard_link(dir_.File("in.k4t"), Out("late.k4t"));
   late.Write("translation");
   const Status placed = late.Close();
