@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times `k4t convert --jobs 1` on many small files against `cp` of the same
 # files, in one run: into an empty folder (every output new) and over the
-# files already there (every output replaces one), each pair taken back to
-# back, and prints the median of the per-pair ratios.  With strace installed
+# files already there (every output replaces one), and prints the ratios of
+# the fastest runs.  With strace installed
 # it also counts the system calls per new output: the difference between a
 # batch of all files and one of half of them, over the files it adds.
 #
@@ -34,11 +34,11 @@ inputs=("$work"/in/*.k4t)
 size=$(du -b -c "${inputs[@]}" | tail -1 | cut -f1)
 
 now_ns() { date +%s%N; }
-ms() { echo $((($2 - $1) / 1000000)); }
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-
-empty=() over=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Each round times the four runs back to back; the fastest of each counts
+# (the machine's other work only ever adds time).
+best_k4t_empty= best_cp_empty= best_k4t_over= best_cp_over=
+keep_best() { local var=$1 us=$2; if [ -z "${!var}" ] || [ "$us" -lt "${!var}" ]; then printf -v "$var" %s "$us"; fi; }
 for ((r = 0; r < rounds; r++)); do
   rm -rf "$work/out" "$work/cp" && mkdir "$work/out" "$work/cp"
   t0=$(now_ns); "$k4t" convert --jobs 1 --dest "$work/out" "${inputs[@]}" >/dev/null 2>&1 || true
@@ -46,10 +46,10 @@ for ((r = 0; r < rounds; r++)); do
   t2=$(now_ns); "$k4t" convert --jobs 1 --dest "$work/out" "${inputs[@]}" >/dev/null 2>&1 || true
   t3=$(now_ns); cp "${inputs[@]}" "$work/cp/"
   t4=$(now_ns)
-  empty+=("$(ratio $((t1 - t0)) $((t2 - t1)))")
-  over+=("$(ratio $((t3 - t2)) $((t4 - t3)))")
-  printf 'round %d: empty folder: k4t %d ms, cp %d ms; over existing: k4t %d ms, cp %d ms\n' "$r" \
-    "$(ms "$t0" "$t1")" "$(ms "$t1" "$t2")" "$(ms "$t2" "$t3")" "$(ms "$t3" "$t4")"
+  keep_best best_k4t_empty $(((t1 - t0) / 1000)); keep_best best_cp_empty $(((t2 - t1) / 1000))
+  keep_best best_k4t_over $(((t3 - t2) / 1000)); keep_best best_cp_over $(((t4 - t3) / 1000))
+  printf 'round %d: empty folder: k4t %d us, cp %d us; over existing: k4t %d us, cp %d us\n' "$r" \
+    $(((t1 - t0) / 1000)) $(((t2 - t1) / 1000)) $(((t3 - t2) / 1000)) $(((t4 - t3) / 1000))
 done
 
 calls="not counted (no strace)"
@@ -66,7 +66,7 @@ if command -v strace >/dev/null; then
 fi
 
 fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null || echo "an unknown file system")
-echo "k4t convert --jobs 1 vs cp, $files files ($((size / files)) bytes each on average) on $fs, median of $rounds pairs:"
-echo "  into an empty folder:    $(median "${empty[@]}")x   (goal <= 1.5x)"
-echo "  over existing files:     $(median "${over[@]}")x   (goal <= 1.5x)"
+echo "k4t convert --jobs 1 vs cp, $files files ($((size / files)) bytes each on average) on $fs, fastest of $rounds:"
+echo "  into an empty folder:    $(ratio "$best_k4t_empty" "$best_cp_empty")x   (k4t $best_k4t_empty us, cp $best_cp_empty us; goal <= 1.5x)"
+echo "  over existing files:     $(ratio "$best_k4t_over" "$best_cp_over")x   (k4t $best_k4t_over us, cp $best_cp_over us; goal <= 1.5x)"
 echo "  system calls per new output: $calls   (goal <= 9)"

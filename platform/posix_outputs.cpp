@@ -192,7 +192,10 @@ bool PosixOutput::OpenInPlace(bool follow) {
 }
 
 Status PosixOutput::OpenNew(mode_t mode) {
-  if (UnnamedFilesWork()) {
+  // A file without a name pays for its linking twice over when it replaces
+  // one (a hidden link, then the rename); a hidden name from the start costs
+  // one step less, and an interruption removes it all the same.
+  if (!replaces_ && UnnamedFilesWork()) {
     fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       kind_ = Kind::kUnnamed;

@@ -1,8 +1,9 @@
 // How outputs are put in place on POSIX systems, behind PosixServices.  Every
-// output is a new file: made without a name (O_TMPFILE) in its folder where
-// the system allows, linked or renamed into place once complete, and every
-// step is relative to the output's folder opened once.  Temporary names
-// never outlive the process that an interruption ends.
+// output is a new file: one under a free name is made without a name
+// (O_TMPFILE) where the system allows and linked in once complete; one that
+// replaces a file is written under a short hidden name and renamed over it.
+// Every step is relative to the output's folder opened once.  Temporary
+// names never outlive the process that an interruption ends.
 #pragma once
 
 #include <cstdio>
