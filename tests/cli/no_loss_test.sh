@@ -121,6 +121,8 @@ check "failed prep: the old output stays" cmp -s d8/p.out old8
 "$k4t" numbered num_bad.k4t d8/n.out >/dev/null 2>&1
 check "failed numbered: exit 1" test $? -eq 1
 check "failed numbered: the old output stays" cmp -s d8/n.out old8
+"$k4t" numbered - d8/n.out < num_bad.k4t >/dev/null 2>&1
+check "failed numbered from standard input: the old output stays" cmp -s d8/n.out old8
 "$k4t" convert --dest d8 bad.k4t >/dev/null 2>&1
 check "failed convert: the old output stays" cmp -s d8/bad.k4t old8
 "$k4t" convert --numbered-tags --dest d8 num_bad.k4t >/dev/null 2>&1
