@@ -8,9 +8,6 @@
 
 namespace k4t::cli {
 
-// The file standard input comes from, if it is one.
-inline bool StandardInputIdentity(FileIdentity& id) { return SystemServices().IdentityOfStream(stdin, id); }
-
 inline Status OpenInput(const std::string& path, TextReader& in) {
   return path == "-" ? in.ReadStdin() : in.Open(path);
 }
@@ -29,13 +26,8 @@ inline Status OpenOutput(const std::string& path, TextWriter& out, std::FILE* in
 // is an input.
 inline Status OpenStreams(const std::string& input, TextReader& in, const std::string& output,
                           TextWriter& out) {
-  FileIdentity from;
-  const bool stdin_file = input == "-" && StandardInputIdentity(from);
-  if (stdin_file && output != "-") {
-    FileIdentity to;
-    if (SystemServices().IdentityOf(output, to) && to == from)
-      return Status::Fail(texts::RefusedOutputIsInput(output));
-  }
+  if (input == "-" && output != "-" && SystemServices().NamesStream(output, stdin))
+    return Status::Fail(texts::RefusedOutputIsInput(output));
   if (Status s = OpenInput(input, in); !s) return s;
   return OpenOutput(output, out, input == "-" ? stdin : in.file());
 }

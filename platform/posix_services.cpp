@@ -65,7 +65,10 @@ class PosixServices final : public PlatformServices {
                       std::unique_ptr<OutputFile>& output) override {
     return posix::CreateOutput(target, input, output);
   }
-  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override { return posix::IdentityOfInput(stream, id); }
+  bool NamesStream(const std::string& path, std::FILE* stream) override {
+    FileIdentity of_stream, of_path;
+    return posix::IdentityOfInput(stream, of_stream) && IdentityOf(path, of_path) && of_path == of_stream;
+  }
   bool RemoveFile(const std::string& path) override { return posix::RemoveOutputFile(path); }
   void HoldOutputFolder(const std::string& folder) override { posix::HoldOutputFolder(folder); }
   void ReleaseOutputFolder(const std::string& folder) override { posix::ReleaseOutputFolder(folder); }

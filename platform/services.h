@@ -83,9 +83,9 @@ class PlatformServices {
   // output file in TARGET: reason", ...).
   virtual Status CreateOutput(const std::string& target, std::FILE* input,
                               std::unique_ptr<OutputFile>& output) = 0;
-  // The identity of the file an open stream reaches; false for anything
-  // but a file on a disk (a pipe, a terminal, a device).
-  virtual bool IdentityOfStream(std::FILE* stream, FileIdentity& id) = 0;
+  // True if `path` reaches the file on a disk that `stream` reads (never
+  // for a pipe, a terminal or a device).
+  virtual bool NamesStream(const std::string& path, std::FILE* stream) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
 
   // ---- destination folders

@@ -96,21 +96,35 @@ FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
   return id;
 }
 
+// Under Wine, a handle that came from the Unix side (a redirected standard
+// input) tells its file's index but not its volume: 0 then stands for "any".
+constexpr std::uint64_t kAnyVolume = 0;
+
 // The identity of the disk file a stream reads; false for anything else.
 bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
   if (!stream) return false;
   const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info))
-    return false;
-  id = IdentityFrom(info);
+  if (::GetFileInformationByHandle(h, &info)) {
+    id = IdentityFrom(info);
+    return true;
+  }
+  FILE_ID_INFO file_id;
+  if (!::GetFileInformationByHandleEx(h, FileIdInfo, &file_id, sizeof file_id)) return false;
+  std::uint64_t index = 0;
+  std::memcpy(&index, file_id.FileId.Identifier, sizeof index);
+  id.device = static_cast<std::uint32_t>(file_id.VolumeSerialNumber);
+  id.file = index;
   return true;
 }
 
 // True if `path` reaches the file `input`.
 bool NamesFile(const std::string& path, const FileIdentity* input) {
   BY_HANDLE_FILE_INFORMATION info;
-  return input && Identify(path, info) && IdentityFrom(info) == *input;
+  if (!input || !Identify(path, info)) return false;
+  const FileIdentity id = IdentityFrom(info);
+  return id.file == input->file && (input->device == kAnyVolume || id.device == input->device);
 }
 
 // Something that is not a file on a disk (NUL, CON, a pipe) is written in place.
@@ -263,7 +277,10 @@ class Win32Services final : public PlatformServices {
   Status CreateOutput(const std::string& target, std::FILE* input,
                       std::unique_ptr<OutputFile>& output) override;
 
-  bool IdentityOfStream(std::FILE* stream, FileIdentity& id) override { return IdentityOfInput(stream, id); }
+  bool NamesStream(const std::string& path, std::FILE* stream) override {
+    FileIdentity id;
+    return IdentityOfInput(stream, id) && NamesFile(path, &id);
+  }
 
   bool RemoveFile(const std::string& path) override {
     const bool removed = ::DeleteFileW(NativePath(path).c_str()) != FALSE;

@@ -22,7 +22,7 @@ class ForwardingServices : public PlatformServices {
   Status CreateOutput(const std::string& t, std::FILE* input, std::unique_ptr<OutputFile>& out) override {
     return os().CreateOutput(t, input, out);
   }
-  bool IdentityOfStream(std::FILE* s, FileIdentity& id) override { return os().IdentityOfStream(s, id); }
+  bool NamesStream(const std::string& p, std::FILE* s) override { return os().NamesStream(p, s); }
   bool RemoveFile(const std::string& p) override { return os().RemoveFile(p); }
   void HoldOutputFolder(const std::string& f) override { os().HoldOutputFolder(f); }
   void ReleaseOutputFolder(const std::string& f) override { os().ReleaseOutputFolder(f); }

@@ -92,8 +92,10 @@ TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind
   EXPECT_EQ((std::vector<std::string>{"a.k4t", "b.k4t", "c.k4t", "d.k4t", "new.k4t"}), Entries(dir_.path() / "out"));
 }
 
+#ifndef _WIN32
 // A reader of an earlier output (an editor, a build, a second run reading
 // the folder) must never see another file's text in what it has open.
+// (Windows does not replace a file that is open without delete sharing.)
 TEST_F(OutputPlacement, AReplacedFileThatIsStillOpenKeepsItsText) {
   WriteBytes(Out("x.k4t"), "first");
   std::ifstream reader(Out("x.k4t"), std::ios::binary);
@@ -109,6 +111,7 @@ TEST_F(OutputPlacement, AReplacedFileThatIsStillOpenKeepsItsText) {
   EXPECT_EQ("a much longer fourth text", ReadBytes(Out("x.k4t")));
   EXPECT_EQ((std::vector<std::string>{"x.k4t", "y.k4t"}), Entries(dir_.path() / "out"));
 }
+#endif
 
 TEST_F(OutputPlacement, AReplacedFileWithAnotherNameKeepsItsText) {
   WriteBytes(Out("x.k4t"), "old x");
