@@ -5,6 +5,10 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -152,6 +156,8 @@ class PosixOutput final : public OutputFile {
   // the name.
   bool Refused(const struct stat* found = nullptr);
   bool OpenInPlace(bool follow);
+  int StandardStreamOfLink() const;
+  bool OpenStandardStream(int stream);
   Status OpenNew(mode_t mode);
   int LinkHidden();                   // gives the unnamed file a hidden name; 0 or the reason
   int RenameHidden();                 // the hidden name over the output's; 0 or the reason
@@ -189,6 +195,37 @@ bool PosixOutput::OpenInPlace(bool follow) {
   ::close(fd_);
   fd_ = -1;
   return false;
+}
+
+// 1 or 2 when the link at the name stands for standard output or error
+// (/dev/stdout, /dev/stderr, /dev/fd/1, /proc/self/fd/2 and their like),
+// else -1.  Other numbers are never taken: they may be the run's own files
+// (its input among them).
+int PosixOutput::StandardStreamOfLink() const {
+  const auto stream_number = [](const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : -1; };
+#ifdef __linux__
+  struct statfs where;
+  if (::fstatfs(folder(), &where) == 0 && where.f_type == PROC_SUPER_MAGIC) return stream_number(name_);
+#endif
+  char text[64];
+  const ssize_t n = ::readlinkat(folder(), name_.c_str(), text, sizeof text - 1);
+  if (n <= 0) return -1;
+  const std::string link(text, static_cast<size_t>(n));
+  for (const char* prefix : {"/proc/self/fd/", "/proc/thread-self/fd/", "/dev/fd/"}) {
+    const std::string start(prefix);
+    if (link.compare(0, start.size(), start) == 0) return stream_number(link.substr(start.size()));
+  }
+  return -1;
+}
+
+// Written through the stream's own descriptor, so that what the program
+// prints there afterwards follows the text instead of overwriting it.
+bool PosixOutput::OpenStandardStream(int stream) {
+  if (stream < 0) return false;
+  fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return false;
+  kind_ = Kind::kInPlace;
+  return true;
 }
 
 Status PosixOutput::OpenNew(mode_t mode) {
@@ -234,11 +271,12 @@ Status PosixOutput::Open() {
   if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
   mode_t mode = NewFileMode();
   if (S_ISLNK(st.st_mode)) {
-    // A link is replaced, never written through, unless it leads to a device.
+    // A link is replaced, never written through, unless it leads to a
+    // device or stands for standard output or error.
     struct stat reached;
-    if (::fstatat(folder(), name_.c_str(), &reached, 0) == 0 && !S_ISREG(reached.st_mode) &&
-        !S_ISDIR(reached.st_mode) && OpenInPlace(true))
-      return Status::Ok();
+    const bool reaches = ::fstatat(folder(), name_.c_str(), &reached, 0) == 0 && !S_ISDIR(reached.st_mode);
+    if (reaches && OpenStandardStream(StandardStreamOfLink())) return Status::Ok();
+    if (reaches && !S_ISREG(reached.st_mode) && OpenInPlace(true)) return Status::Ok();
   } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
     mode = st.st_mode & 07777;  // a replaced file keeps its mode (a folder fails when placed)
   } else if (OpenInPlace(false)) {

@@ -201,6 +201,18 @@ if [ "$native" = yes ]; then
   check "closed pipe: the output is complete" cmp -s p11/dest/in.k4t good.expected
   check "closed pipe: no temporary files" no_temporaries p11/dest
 
+  # A link standing for standard output (as /dev/stdout does) is written
+  # through the descriptor, never replaced; the printed path follows the text.
+  ln -s /proc/self/fd/1 to_stdout
+  "$k4t" prep good.k4t to_stdout >via_stdout 2>/dev/null
+  check "a link to standard output is written through" cmp -s via_stdout <(cat good.expected; echo to_stdout)
+  check "a link to standard output stays a link" test -L to_stdout
+  ln -s /proc/self/fd/3 to_fd3
+  : > fd3_target
+  "$k4t" prep good.k4t to_fd3 3>>fd3_target >/dev/null 2>&1
+  check "a link to another descriptor is replaced, not written through" \
+    bash -c 'test ! -L to_fd3 && cmp -s to_fd3 good.expected && test ! -s fd3_target'
+
   "$k4t" prep good.k4t - >/dev/full 2>err
   check "prep to /dev/full: exit 1" test $? -eq 1
   check "prep to /dev/full: the write error once" test "$(grep -c 'write error in standard output: No space left on device' err)" = 1
