@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -57,7 +58,13 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
                                    : translators.legacy_route;
-    const batch::FileResult result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+    batch::FileResult result;
+    try {
+      result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+    } catch (const std::bad_alloc&) {
+      // Unwound: the output under way was dropped, the old one stays.
+      result = {batch::Outcome::kFileFailed, "out of memory converting " + files[i]};
+    }
     const batch::FileReport report = batch::Describe(result, files[i], batch::Voice::kConsole);
     FileOutcome outcome;
     outcome.converted = result.outcome == batch::Outcome::kConverted;
