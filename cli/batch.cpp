@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -18,10 +20,13 @@ namespace {
 
 // One worker's translators: never shared between threads.
 struct Translators {
+  explicit Translators(bool partial_lands) : numbered_route(numbered, nullptr, partial_lands) {
+    legacy.set_partial_output(partial_lands);
+  }
   PreParser legacy;
   NumberedTranslator numbered;
   batch::InProcessLegacy legacy_route{legacy};
-  batch::InProcessNumbered numbered_route{numbered};
+  batch::InProcessNumbered numbered_route;
 };
 
 }  // namespace
@@ -54,7 +59,13 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
                                    : translators.legacy_route;
-    const batch::FileResult result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+    batch::FileResult result;
+    try {
+      result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+    } catch (const std::bad_alloc&) {
+      // Unwound: the output under way was dropped, the old one stays.
+      result = {batch::Outcome::kFileFailed, "out of memory converting " + files[i]};
+    }
     const batch::FileReport report = batch::Describe(result, files[i], batch::Voice::kConsole);
     FileOutcome outcome;
     outcome.converted = result.outcome == batch::Outcome::kConverted;
@@ -74,14 +85,15 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned cores = UsableCpuCount();
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
-  // Each worker writes its outputs as one batch (see OutputBatch).
-  if (jobs == 1) {
-    Translators translators;
-    OutputBatch outputs_written(SystemServices());
+  // Every output is made relative to the destination as it is now.
+  const HeldOutputFolder destination(SystemServices(), options.destination);
+  const auto sequentially = [&] {
+    Translators translators(options.keep_partial);
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
     SortLikeListBox(report.not_converted);
     return report;
-  }
+  };
+  if (jobs == 1) return sequentially();
 
   std::vector<FileOutcome> outcomes(n);
   std::vector<char> done(n, 0);
@@ -90,8 +102,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   std::condition_variable finished;
   std::atomic<size_t> next_group{0};
   const auto work = [&] {
-    Translators translators;
-    OutputBatch outputs_written(SystemServices());
+    Translators translators(options.keep_partial);
     for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
       for (size_t i : groups[g]) {
         FileOutcome outcome = convert(translators, i);
@@ -102,8 +113,17 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
       }
     }
   };
+  // Workers that cannot start (no memory for a stack) leave their share to
+  // the others; the results are the same on any number of threads.
   std::vector<std::thread> workers;
-  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  try {
+    for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  } catch (const std::system_error& e) {
+    report.threads_notice = "cannot start thread " + std::to_string(workers.size() + 1) + " of " +
+                            std::to_string(jobs) + " (" + e.code().message() + "): converting on " +
+                            std::to_string(std::max<size_t>(1, workers.size()));
+    if (workers.empty()) return sequentially();
+  }
 
   // Report in list order as soon as each file and all before it are done.
   for (size_t i = 0; i < n; ++i) {

@@ -13,6 +13,9 @@ struct BatchOptions {
   bool numbered_tags = false;
   std::string destination;
   unsigned jobs = 1;
+  // A failed translation writes its partial text; otherwise the old output
+  // (or none) stays.
+  bool keep_partial = false;
 };
 
 // What became of one file.
@@ -26,6 +29,8 @@ struct BatchReport {
   std::vector<std::string> not_converted;  // in list-box order
   size_t files = 0;
   size_t converted = 0;
+  // Set when fewer threads ran than were asked for: which and why.
+  std::string threads_notice;
 };
 
 // The output path of one input: destination, separator, the input's name.

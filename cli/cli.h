@@ -23,8 +23,15 @@ int RunCheck(const Args& args);
 // the (absent) options, so "prep -- -x" names the file "-x".
 Args Operands(const Args& args);
 
+// Removes every `option` before a "--" from `args`; true if there was one.
+bool TakeOption(Args& args, const std::string& option);
+
 // Prints "k4t: <message>" and a hint to stderr; returns kUsageError.
 int UsageError(const std::string& message);
 const char* UsageText();
+
+// A command has printed the write error of standard output already: the
+// check at the end of the program does not print it a second time.
+void StandardOutputFailureReported();
 
 }  // namespace k4t::cli

@@ -1,4 +1,4 @@
-// k4t convert [--numbered-tags] [-0|--null] [--explain] --dest DIR [--jobs N] [--] FILE...
+// k4t convert [--numbered-tags] [-0|--null] [--explain] [--keep-partial] --dest DIR [--jobs N] [--] FILE...
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,7 @@ int RunConvert(const Args& given) {
   Args args = given;
   const bool explain = TakeExplainOption(args);
   BatchOptions options;
+  options.keep_partial = TakeOption(args, "--keep-partial");
   // Outputs share one folder, whose file creation the kernel serialises:
   // measured on 2,000 small files, 4 jobs take half the time of one and
   // more gain nothing.
@@ -87,6 +88,7 @@ int RunConvert(const Args& given) {
         progress.Show(i + 1, n);
       });
   progress.Finish();
+  if (!report.threads_notice.empty()) std::fprintf(stderr, "k4t: %s\n", report.threads_notice.c_str());
 
   // The not-converted list, as the dialog shows it: one line per entry, or
   // for scripts the entries as they are, each ended by a NUL.

@@ -10,13 +10,7 @@
 
 namespace k4t::cli {
 
-bool TakeExplainOption(Args& args) {
-  const auto options_end = std::find(args.begin(), args.end(), std::string("--"));
-  const auto kept = std::remove(args.begin(), options_end, std::string("--explain"));
-  if (kept == options_end) return false;
-  args.erase(kept, options_end);
-  return true;
-}
+bool TakeExplainOption(Args& args) { return TakeOption(args, "--explain"); }
 
 void PrintExplanation(const std::string& path, TagKind mode, bool file_type_test) {
   if (path == "-") {

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -36,13 +38,16 @@ const char* UsageText() {
          "                          --stdin-filename NAME gives (default <stdin>)\n"
          "  --explain               (prep, numbered, convert) after the usual messages,\n"
          "                          what check says about each input, on stderr\n"
+         "  --keep-partial          (prep, numbered, convert) a failed translation writes\n"
+         "                          its partial text instead of leaving the old output\n"
          "\n"
          "  --help, -h              this text\n"
          "  --version               the program version\n"
          "\n"
-         "Outputs are written in full to a temporary file and then renamed into place:\n"
-         "a failed or interrupted run leaves the old output. File names with control\n"
-         "characters are shown in shell quoting ('a'$'\\n''b').\n"
+         "Outputs are written in full to a new file and then put in place: a failed\n"
+         "translation, a failed write or an interrupted run leaves the old output (or\n"
+         "none). A link at an output's name is replaced, not written through. File\n"
+         "names with control characters are shown in shell quoting ('a'$'\\n''b').\n"
          "\n"
          "exit status: 0 success, 1 a file was not converted (or the output could not\n"
          "be written), 2 usage error\n";
@@ -51,6 +56,20 @@ const char* UsageText() {
 Args Operands(const Args& args) {
   if (args.empty() || args.front() != "--") return args;
   return Args(args.begin() + 1, args.end());
+}
+
+namespace {
+bool g_stdout_failure_reported = false;
+}  // namespace
+
+void StandardOutputFailureReported() { g_stdout_failure_reported = true; }
+
+bool TakeOption(Args& args, const std::string& option) {
+  const auto options_end = std::find(args.begin(), args.end(), std::string("--"));
+  const auto kept = std::remove(args.begin(), options_end, option);
+  if (kept == options_end) return false;
+  args.erase(kept, options_end);
+  return true;
 }
 
 int UsageError(const std::string& message) {
@@ -98,12 +117,22 @@ int Dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
-  // An interrupted run leaves no temporary files behind.
-  k4t::SystemServices().RemoveTempFilesOnInterrupt();
-  const int code = Dispatch(argc, argv);
+  // An interrupted run leaves no temporary files behind; a closed pipe or a
+  // file size limit is a write error, not a silent end.
+  k4t::SystemServices().PrepareCommandLineProcess();
+  int code = 1;
+  try {
+    code = Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Unwound: every output under way has been dropped, the old ones stay.
+    Print(stderr, "k4t: out of memory\n");
+  }
   // What was printed must have arrived (a full disk, a closed pipe).
+  errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Print(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(errno)).c_str());
+    const int why = errno;
+    if (!g_stdout_failure_reported)
+      Print(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(why ? why : EIO)).c_str());
     return code == 0 ? 1 : code;
   }
   return code;

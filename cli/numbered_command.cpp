@@ -1,4 +1,4 @@
-// k4t numbered [--explain] INPUT OUTPUT: one numbered-tag translation.
+// k4t numbered [--explain] [--keep-partial] INPUT OUTPUT: one numbered-tag translation.
 #include <cstdio>
 
 #include "cli/cli.h"
@@ -14,6 +14,7 @@ namespace k4t::cli {
 int RunNumbered(const Args& given) {
   Args all = given;
   const bool explain = TakeExplainOption(all);
+  const bool keep_partial = TakeOption(all, "--keep-partial");
   const Args args = Operands(all);
   if (args.size() != 2) return UsageError("numbered takes INPUT and OUTPUT");
   const std::string& input = args[0];
@@ -21,7 +22,7 @@ int RunNumbered(const Args& given) {
   NumberedTranslator& tr = ProcessNumberedTranslator();
 
   if (input != "-" && output != "-") {
-    const NumberedFileRun run = RunNumberedFile(tr, input, output);
+    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices(), keep_partial);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
@@ -40,12 +41,19 @@ int RunNumbered(const Args& given) {
   }
   const TranslateOutcome outcome = tr.Translate(in, out);
   const int result = outcome.result;
+  // A failed parse into a file leaves the old one (standard output keeps
+  // what it was given).
+  const bool parse_failed = result == kNumberedSyntaxError || result == kNumberedStackOverflow;
+  if (output != "-" && parse_failed && !keep_partial) out.Discard();
   if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
   // Standard input is read as the run goes: one that fails on the way
   // leaves the output as it was, as a file's does.
   if (result == kNumberedInputError) out.Discard();
   const Status written = out.Close();
-  if (!written) Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
+  if (!written) {
+    Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
+    if (output == "-") StandardOutputFailureReported();
+  }
   if (explain) PrintExplanation(input, TagKind::kNumbered);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }

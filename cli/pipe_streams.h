@@ -3,27 +3,33 @@
 
 #include <string>
 
+#include "common/error_texts.h"
 #include "common/text_stream.h"
 
 namespace k4t::cli {
 
-// Standard input is taken in whole here, before the output is opened.
 inline Status OpenInput(const std::string& path, TextReader& in) {
   return path == "-" ? in.ReadStdin() : in.Open(path);
 }
 
-inline Status OpenOutput(const std::string& path, TextWriter& out) {
-  if (path != "-") return out.Open(path);
+// The output never replaces the input it is read from: the writer compares
+// the input's identity with what the output's name reaches.
+inline Status OpenOutput(const std::string& path, TextWriter& out, std::FILE* input) {
+  if (path != "-") return out.Open(path, input);
   out.AttachStdout();
   return Status::Ok();
 }
 
 // Both streams, the input first: an input that cannot be opened leaves the
-// output untouched.
+// output untouched.  An output that is the file standard input comes from
+// is refused before anything is read, as the batch refuses an output that
+// is an input.
 inline Status OpenStreams(const std::string& input, TextReader& in, const std::string& output,
                           TextWriter& out) {
+  if (input == "-" && output != "-" && SystemServices().NamesStream(output, stdin))
+    return Status::Fail(texts::RefusedOutputIsInput(output));
   if (Status s = OpenInput(input, in); !s) return s;
-  return OpenOutput(output, out);
+  return OpenOutput(output, out, input == "-" ? stdin : in.file());
 }
 
 }  // namespace k4t::cli

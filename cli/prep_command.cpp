@@ -1,4 +1,4 @@
-// k4t prep [--explain] INPUT [OUTPUT]: one pre-parse run, no file-type test.
+// k4t prep [--explain] [--keep-partial] INPUT [OUTPUT]: one pre-parse run, no file-type test.
 #include <cstdio>
 
 #include "cli/cli.h"
@@ -13,18 +13,22 @@ namespace k4t::cli {
 int RunPrep(const Args& given) {
   Args all = given;
   const bool explain = TakeExplainOption(all);
+  const bool keep_partial = TakeOption(all, "--keep-partial");
   const Args args = Operands(all);
   if (args.empty() || args.size() > 2) return UsageError("prep takes INPUT and an optional OUTPUT");
   const std::string& input = args[0];
   std::string output = args.size() > 1 ? args[1] : std::string();
+  const bool made_temporary = output.empty();
   PreParser& pre = ProcessPreParser();
+  // Standard output has no old output to keep: what was written stays.
+  pre.set_partial_output(keep_partial || output == "-");
+  PlatformServices& os = SystemServices();
 
   PreParseRun run;
   if (input != "-" && output != "-") {
     run = pre.Parse(input, output);
   } else {
     // Pipes: the same run on streams opened here.
-    const bool made_temporary = output.empty();
     if (made_temporary) output = pre.MakeTemporaryFile();
     if (output.empty()) {
       Print(stderr, "%s\n", kTempNameError);
@@ -34,14 +38,26 @@ int RunPrep(const Args& given) {
     TextWriter out;
     if (Status s = OpenStreams(input, in, output, out); !s) {
       // The temporary file of a run that could not start goes again.
-      if (made_temporary) SystemServices().RemoveFile(output);
+      if (made_temporary) os.RemoveFile(output);
       Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
     run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
   }
-  if (output != "-" && !run.output_path.empty()) Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
-  if (run.error_reported) Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
+  // A failed translation leaves no temporary file of its own either.
+  if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) os.RemoveFile(run.output_path);
+  // A path is printed only for a file that is there; a temporary file whose
+  // path cannot be printed is of no use to anyone and goes again.
+  FileIdentity written;
+  if (output != "-" && !run.output_path.empty() && os.IdentityOf(run.output_path, written)) {
+    Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
+    if (std::fflush(stdout) != 0 && made_temporary) os.RemoveFile(run.output_path);
+  }
+  if (run.error_reported) {
+    Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
+    // The error of a translation into standard output is that of standard output.
+    if (output == "-" && std::ferror(stdout)) StandardOutputFailureReported();
+  }
   if (explain) PrintExplanation(input, TagKind::kLegacy);
   return run.accepted ? 0 : 1;
 }

@@ -24,4 +24,9 @@ inline std::string OutputIsInput(const std::string& output) {
   return "output file is the input file in " + output;
 }
 
+// A batch output (or one read from standard input) that names an input.
+inline std::string RefusedOutputIsInput(const std::string& output) {
+  return "refused: the output " + output + " is an input file";
+}
+
 }  // namespace k4t::texts

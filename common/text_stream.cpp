@@ -98,13 +98,15 @@ bool TextReader::Fill() {
 }
 
 size_t TextReader::ReadFile(char* out, size_t bytes) {
+  errno = 0;
   const size_t got = std::fread(out, 1, bytes, file_);
   if (got < bytes) {
-    // fread comes back short only at the end of the file or on an error.
+    // fread comes back short only at the end of the file or on an error,
+    // whose reason is kept now: later calls may change errno.
     drained_ = true;
     if (std::ferror(file_)) {
       failed_ = true;
-      error_ = errno;
+      error_ = errno ? errno : EIO;
     }
   }
   return got;
@@ -251,18 +253,13 @@ Status TextReader::ReadAll(std::string& out) {
 
 TextWriter::~TextWriter() { Discard(); }
 
-Status TextWriter::Open(const std::string& path) {
+Status TextWriter::Open(const std::string& path, std::FILE* input) {
   Discard();
-  PlatformServices& os = SystemServices();
-  errno = 0;
-  temp_path_.clear();
-  file_ = os.OpenOutput(path, temp_path_, place_path_);
-  if (!file_) return Status::Fail(texts::CannotCreateOutput(path, Reason()));
+  std::unique_ptr<OutputFile> output;
+  if (Status s = SystemServices().CreateOutput(path, input, output); !s) return s;
+  output_ = std::move(output);
   target_ = path;
   error_ = 0;
-  // Flush() hands over whole chunks; a stdio buffer would only add a copy.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  owned_ = true;
   failed_ = false;
   return Status::Ok();
 }
@@ -273,7 +270,6 @@ void TextWriter::AttachStdout() {
   file_ = stdout;
   target_ = "standard output";
   error_ = 0;
-  owned_ = false;
   failed_ = false;
 }
 
@@ -290,7 +286,7 @@ void TextWriter::AttachDiscard() {
 }
 
 void TextWriter::Write(std::string_view text) {
-  if ((!file_ && !sink_) || failed_) return;
+  if (!is_open() || failed_) return;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
@@ -312,61 +308,47 @@ void TextWriter::Flush() {
   if (out_.empty()) return;
   if (sink_) {
     if (!discard_) sink_->append(out_.data(), out_.size());
-    out_.clear();
-    return;
+  } else if (failed_) {
+    // The first failure stands; nothing more is written.
+  } else if (output_) {
+    errno = 0;
+    if (!output_->Write(out_.data(), out_.size())) Fail(errno ? errno : EIO);
+  } else if (file_) {
+    PlatformServices& os = SystemServices();
+    os.ClearLastError();  // a stale reason must not stand in for this write's
+    if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) Fail(os.WriteErrorNumber(target_));
   }
-  if (!file_) return;
-  SystemServices().ClearLastError();  // a stale reason must not stand in for this write's
-  if (!failed_ && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) Fail();
   out_.clear();
 }
 
-void TextWriter::Fail() {
-  if (!failed_) error_ = SystemServices().WriteErrorNumber(temp_path_.empty() ? target_ : temp_path_);
+void TextWriter::Fail(int error) {
+  if (!failed_) error_ = error;
   failed_ = true;
 }
 
 void TextWriter::Discard() {
-  if (sink_ || !file_) {
-    sink_ = nullptr;
-    out_.clear();
-    return;
-  }
-  if (owned_) std::fclose(file_);
-  if (!temp_path_.empty()) SystemServices().RemoveFile(temp_path_);
+  output_.reset();
   file_ = nullptr;
-  owned_ = failed_ = false;
-  temp_path_.clear();
+  sink_ = nullptr;
+  failed_ = false;
   out_.clear();
 }
 
 Status TextWriter::Close() {
-  if (sink_) {
-    Flush();
-    sink_ = nullptr;
-    return Status::Ok();
-  }
-  if (!file_) return Status::Ok();
+  if (!is_open()) return Status::Ok();
   Flush();
-  SystemServices().ClearLastError();
-  if (!failed_ && std::fflush(file_) != 0) Fail();
-  if (owned_ && std::fclose(file_) != 0) Fail();
-  file_ = nullptr;
-  owned_ = false;
-  out_.clear();
+  if (file_ && !failed_) {
+    PlatformServices& os = SystemServices();
+    os.ClearLastError();
+    if (std::fflush(file_) != 0) Fail(os.WriteErrorNumber(target_));
+  }
   const bool bad = failed_;
-  failed_ = false;
-  std::string temp = std::move(temp_path_);
-  temp_path_.clear();
-  if (bad) {
-    if (!temp.empty()) SystemServices().RemoveFile(temp);
-    return Status::Fail(texts::WriteError(target_, Reason(error_)));
-  }
-  if (!temp.empty()) {
-    if (Status placed = SystemServices().ReplaceFile(temp, place_path_); !placed)
-      return Status::Fail(texts::WriteError(target_, placed.message));
-  }
-  return Status::Ok();
+  std::unique_ptr<OutputFile> output = std::move(output_);
+  const bool in_memory = sink_ != nullptr;
+  Discard();
+  if (in_memory) return Status::Ok();
+  if (bad) return Status::Fail(texts::WriteError(target_, Reason(error_)));
+  return output ? output->Place() : Status::Ok();
 }
 
 // ---- helpers ------------------------------------------------------------

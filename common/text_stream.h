@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "platform/services.h"
 
 namespace k4t {
 
@@ -29,6 +30,8 @@ class TextReader {
   Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
+  // The open file (null for bytes in memory), for the identity of the input.
+  std::FILE* file() const { return file_; }
 
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
@@ -91,42 +94,43 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Writes to a new temporary file beside `path` that Close puts in place of
-  // `path` only once everything is written; until then `path` stays as it
-  // was.  A device or pipe (not a regular file) is written in place.
-  Status Open(const std::string& path);
+  // Writes to a new file that Close puts in place of `path` only once
+  // everything is written; until then `path` stays as it was.  A device or
+  // pipe (not a regular file) is written in place.  With `input` (the
+  // stream the text comes from), an output whose name is that file is
+  // refused ("output file is the input file in PATH"), on opening and again
+  // when it is put in place.
+  Status Open(const std::string& path, std::FILE* input = nullptr);
   void AttachStdout();                   // standard output, flushed by Close()
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
   void AttachMemory(std::string* sink);
   // Takes the bytes and keeps none: a run whose output nobody reads (check).
   void AttachDiscard();
-  bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || output_ != nullptr || sink_ != nullptr; }
 
   void Write(std::string_view text);
   void Write(const char* bytes, size_t length) { Write(std::string_view(bytes, length)); }
 
   // Flushes and closes; reports a write error of the whole life of the
   // stream ("write error in PATH: reason").  A file is put in place only
-  // when all went well; otherwise its temporary file is removed.
+  // when all went well; otherwise it is dropped.
   Status Close();
   // Closes without putting the output in place: the old file (or none) stays.
   void Discard();
 
  private:
   void Flush();
-  void Fail();  // keeps the first failure's reason
+  void Fail(int error);  // keeps the first failure's reason
 
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutputFile> output_;  // a file output until Close
+  std::FILE* file_ = nullptr;           // standard output
   std::string* sink_ = nullptr;
   bool discard_ = false;      // sink_ is discarded_, which stays empty
   std::string discarded_;
-  bool owned_ = false;
   bool failed_ = false;
   int error_ = 0;           // errno of the first failure
   std::string target_;      // the path the output is meant for
-  std::string temp_path_;   // where it is written until Close; empty in place
-  std::string place_path_;  // the file that temp_path_ replaces
   std::vector<char> out_;
 };
 

@@ -5,26 +5,27 @@
 namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                            const std::string& output_path, PlatformServices& platform) {
+                            const std::string& output_path, PlatformServices& platform, bool partial_lands) {
   // Replacing the output would destroy the input.
   if (input_path == output_path || platform.SameFile(input_path, output_path)) {
     NumberedFileRun run;
     run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;
   }
-  return RunCheckedNumberedFile(translator, input_path, output_path);
+  return RunCheckedNumberedFile(translator, input_path, output_path, partial_lands);
 }
 
 NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                                       const std::string& output_path) {
+                                       const std::string& output_path, bool partial_lands) {
   NumberedFileRun run;
   TextReader in;
   if (Status opened = in.Open(input_path); !opened) {
     run.status = opened;
     return run;
   }
+  // The output is checked against the input as opened, up to its placing.
   TextWriter out;
-  if (Status created = out.Open(output_path); !created) {
+  if (Status created = out.Open(output_path, in.file()); !created) {
     run.status = created;
     return run;
   }
@@ -35,7 +36,7 @@ NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std
   in.Close();
   // An input that could not be read leaves the output as it was; a parse
   // error keeps what the translator wrote.
-  if (run.result == kNumberedInputError) out.Discard();
+  if (run.result == kNumberedInputError || (run.parse_failed() && !partial_lands)) out.Discard();
   const Status written = out.Close();
 
   if (run.parse_failed()) {

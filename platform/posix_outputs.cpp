@@ -5,13 +5,18 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "common/error_texts.h"
+#include "platform/posix_output_folders.h"
 #include "platform/temp_file_registry.h"
 
 namespace k4t::posix {
@@ -22,52 +27,39 @@ TempFileRegistry& LiveTempFiles() {
   return registry;
 }
 
-// An interruption and the creation of temporary files on other threads:
-// once `g_ending` is set no new file is begun, and the handler waits (a
-// little, in case it interrupted a creation on its own thread) for the ones
-// under way before it removes them all.
+// An interruption and the naming of temporary files on other threads: once
+// `g_ending` is set no new name is taken, and the handler waits (a little,
+// in case it interrupted one on its own thread) for the ones under way
+// before it removes them all.
 std::atomic<bool> g_ending{false};
-std::atomic<int> g_creating{0};
+std::atomic<int> g_naming{0};
 
 void RemoveTempFilesAndEnd(int signal_number) {
   g_ending.store(true);
-  for (int i = 0; i < 100 && g_creating.load() > 0; ++i) {
+  for (int i = 0; i < 100 && g_naming.load() > 0; ++i) {
     const struct timespec pause = {0, 1000000};  // 1 ms
     ::nanosleep(&pause, nullptr);
   }
-  LiveTempFiles().RemoveAll([](const char* path) { ::unlink(path); });
+  LiveTempFiles().RemoveAll([](int folder, const char* path) {
+    ::unlinkat(folder == TempFileRegistry::kNoFolder ? AT_FDCWD : folder, path, 0);
+  });
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
 
-// A temporary file being made, for the handler above.  errno is left alone.
-class Making {
+// A temporary name being taken, for the handler above.  errno is left alone.
+class Naming {
  public:
-  Making() { g_creating.fetch_add(1); }
-  ~Making() { g_creating.fetch_sub(1); }
-  Making(const Making&) = delete;
-  Making& operator=(const Making&) = delete;
+  Naming() { g_naming.fetch_add(1); }
+  ~Naming() { g_naming.fetch_sub(1); }
+  Naming(const Naming&) = delete;
+  Naming& operator=(const Naming&) = delete;
   bool allowed() const {
     if (!g_ending.load()) return true;
     errno = EINTR;
     return false;
   }
 };
-
-// The folder part of `path` including its last slash; empty for a bare name.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A symbolic link is replaced through: the file it points to gets the output.
-std::string ResolvedLink(const std::string& link) {
-  char* real = ::realpath(link.c_str(), nullptr);
-  if (!real) return link;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
-}
 
 // The mode of a new file: 0666 less the umask (read once, before any
 // thread of the process writes files).
@@ -80,268 +72,317 @@ mode_t NewFileMode() {
   return mode;
 }
 
-// A hidden name beside `place`, unique per process and call.
-std::string HiddenNameBeside(const std::string& place) {
+// A short hidden name, unique per process and call: it fits in any folder
+// where the output's own name fits.
+std::string HiddenName() {
   static const std::string pid = std::to_string(::getpid());
   static std::atomic<unsigned> serial{0};
-  return FolderOf(place) + "." + place.substr(place.rfind('/') + 1) + ".k4t" + pid + "-" +
-         std::to_string(serial.fetch_add(1)) + ".tmp";
+  return ".k4t" + pid + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
 }
 
-// ---- outputs that take a free name: a file without a name, linked in
-
-// The path through which a file without a name is linked; temporary paths
-// that begin with it stand for such files.
-constexpr char kUnnamedPrefix[] = "/proc/self/fd/";
-std::atomic<bool> g_unnamed_works{true};
-
-bool IsUnnamed(const std::string& temp_path) {
-  return temp_path.compare(0, sizeof kUnnamedPrefix - 1, kUnnamedPrefix) == 0;
-}
-int DescriptorOf(const std::string& temp_path) { return std::atoi(temp_path.c_str() + sizeof kUnnamedPrefix - 1); }
-
-// A file without a name in the folder of `place`: nothing of it can be seen
-// or be left behind, whatever ends the process, until it is linked in.  The
-// stream writes through a second descriptor, so that the file is still open
-// for the link once the stream is closed.  Null where there are no such
-// files (the caller then makes a named one).
-std::FILE* CreateUnnamed(const std::string& place, std::string& temp_path) {
-#if defined(__linux__) && defined(O_TMPFILE)
-  static const bool linkable = ::access(kUnnamedPrefix, X_OK) == 0;
-  if (!linkable || !g_unnamed_works.load(std::memory_order_relaxed)) return nullptr;
-  std::string folder = FolderOf(place);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-      g_unnamed_works.store(false, std::memory_order_relaxed);
-    return nullptr;
-  }
-  const int stream_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  std::FILE* file = stream_fd < 0 ? nullptr : ::fdopen(stream_fd, "wb");
-  if (!file) {
-    if (stream_fd >= 0) ::close(stream_fd);
-    ::close(fd);
-    return nullptr;
-  }
-  temp_path = kUnnamedPrefix + std::to_string(fd);
-  return file;
-#else
-  (void)place;
-  (void)temp_path;
-  return nullptr;
-#endif
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.file = static_cast<std::uint64_t>(st.st_ino);
+  return id;
 }
 
-// ---- outputs in a batch: the replaced file becomes the next temporary file
-
-// Swaps two names in one step, so that the file an output replaces stays
-// behind under the temporary name; false (errno set) where the system has no
-// such call.
-bool ExchangeNames(const std::string& a, const std::string& b) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-#else
-  errno = ENOSYS;
-  return false;
-#endif
-}
-
-// Cleared for the process once the file system refuses the swap.
-std::atomic<bool> g_exchange_works{true};
-
-// The replaced file a thread keeps during a batch of outputs: tracked as a
-// temporary file all the while, so an interruption removes it too.
-struct KeptFile {
-  int batches = 0;      // nesting of BeginOutputBatch
-  std::string path;     // empty when none is kept
-  std::string folder;   // FolderOf(path)
-  struct stat status;   // as found under `path` once swapped out
-  ~KeptFile() { Drop(); }
-  void Drop() {
-    if (path.empty()) return;
-    ::unlink(path.c_str());
-    LiveTempFiles().Forget(path);
-    path.clear();
-  }
-};
-thread_local KeptFile t_kept;
-
-// The kept file emptied for a new output that replaces `old` (or takes a
-// free name): only a regular file of this user and group with no other
-// link, so that nothing else sees what is written into it.
-std::FILE* ReuseKept(const struct stat* old, std::string& temp_path) {
-  static const uid_t user = ::geteuid();
-  static const gid_t group = ::getegid();
-  const struct stat& st = t_kept.status;
-  if (st.st_nlink != 1 || st.st_uid != user || st.st_gid != (old ? old->st_gid : group)) return nullptr;
-  const int fd = ::open(t_kept.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return nullptr;
-  const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
-  std::FILE* file = nullptr;
-  if ((st.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    return nullptr;
-  }
-  temp_path = std::move(t_kept.path);
-  t_kept.path.clear();
-  return file;
-}
-
-// In a batch, swaps `temp_path` with a regular file at `target` and keeps
-// the replaced file under the temporary name; false where that did not
-// happen and a plain rename must follow.
-bool SwapIntoPlace(const std::string& temp_path, const std::string& target) {
-  if (t_kept.batches == 0 || !g_exchange_works.load(std::memory_order_relaxed)) return false;
-  if (!ExchangeNames(temp_path, target)) {
-    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EPERM)
-      g_exchange_works.store(false, std::memory_order_relaxed);
-    return false;  // also a target not there (any more)
-  }
+// True if `name` in `folder` is the file `input`, or a link to it; `found`
+// is the status of the name if it was just taken.
+bool NamesFile(int folder, const char* name, const FileIdentity& input, const struct stat* found) {
   struct stat st;
-  if (::lstat(temp_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    // Something other than a file had taken the target's name: give it
-    // back, and let the rename decide as it would have.
-    if (!ExchangeNames(temp_path, target)) {
-      LiveTempFiles().Forget(temp_path);  // never removed: it is not ours
-      return true;
+  if (found) st = *found;
+  else if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (IdentityOf(st) == input) return true;
+  return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOf(st) == input;
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
   }
-  t_kept.Drop();
-  t_kept.path = temp_path;
-  t_kept.folder = FolderOf(temp_path);
-  t_kept.status = st;
   return true;
 }
 
-// ---- named temporary files
+// The path through which a file without a name is linked in.
+#if defined(__linux__) && defined(O_TMPFILE)
+constexpr bool kUnnamedFiles = true;
+#else
+constexpr bool kUnnamedFiles = false;
+#define O_TMPFILE 0
+#endif
+std::atomic<bool> g_unnamed_works{kUnnamedFiles};
 
-// A new file for an output at `place` that replaces `old` (null: a free
-// name), with the mode an output made in its place would get.
-std::FILE* CreateTemporary(const std::string& place, const struct stat* old, std::string& temp_path) {
-  Making making;
-  if (!making.allowed()) return nullptr;
-  if (t_kept.path == place) {
-    // An output of that very name: the kept file is now just what it replaces.
-    LiveTempFiles().Forget(t_kept.path);
-    t_kept.path.clear();
+bool UnnamedFilesWork() {
+  static const bool linkable = kUnnamedFiles && ::access("/proc/self/fd/", X_OK) == 0;
+  return linkable && g_unnamed_works.load(std::memory_order_relaxed);
+}
+
+// One output.  How it is written: in place (a device or pipe), as a file
+// without a name that is linked in, or as a file with a hidden name that is
+// renamed over the output.
+class PosixOutput final : public OutputFile {
+ public:
+  PosixOutput(const std::string& target, std::FILE* input)
+      : target_(target), folder_(FolderPart(target)), name_(target.substr(target.rfind('/') + 1)), input_(input) {}
+  ~PosixOutput() override { Drop(); }
+
+  Status Open();
+  bool Write(const char* data, size_t length) override { return WriteAll(fd_, data, length); }
+  Status Place() override;
+
+ private:
+  enum class Kind { kInPlace, kUnnamed, kNamed };
+
+  static std::string FolderPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   }
-  if (!old)
-    if (std::FILE* file = CreateUnnamed(place, temp_path)) return file;
-  if (!t_kept.path.empty()) {
-    if (t_kept.folder == FolderOf(place))
-      if (std::FILE* file = ReuseKept(old, temp_path)) return file;
-    t_kept.Drop();
+  int folder() const { return folder_.fd(); }
+  Status CannotCreate(int why) const { return Status::Fail(texts::CannotCreateOutput(target_, std::strerror(why))); }
+  Status WriteFailed(int why) const { return Status::Fail(texts::WriteError(target_, std::strerror(why))); }
+  // True if the output's name is (a link to) the input (`found`: see
+  // NamesFile).  The input's identity is looked up only once a file has
+  // the name.
+  bool Refused(const struct stat* found = nullptr);
+  bool OpenInPlace(bool follow);
+  int StandardStreamOfLink() const;
+  bool OpenStandardStream(int stream);
+  Status OpenNew(mode_t mode);
+  int LinkHidden();                   // gives the unnamed file a hidden name; 0 or the reason
+  int RenameHidden();                 // the hidden name over the output's; 0 or the reason
+  void ForgetHidden();
+  void Drop();
+
+  std::string target_;
+  OutputFolder folder_;
+  std::string name_;
+  std::FILE* input_;
+  int input_known_ = 0;    // 0 not looked up yet, 1 `input_id_` is it, -1 no file to guard
+  FileIdentity input_id_;
+  Kind kind_ = Kind::kNamed;
+  bool replaces_ = false;  // a file had the name when the output was opened
+  int fd_ = -1;
+  std::string hidden_;     // the hidden name while it exists
+};
+
+bool PosixOutput::Refused(const struct stat* found) {
+  if (!input_) return false;
+  if (input_known_ == 0) input_known_ = IdentityOfInput(input_, input_id_) ? 1 : -1;
+  return input_known_ > 0 && NamesFile(folder(), name_.c_str(), input_id_, found);
+}
+
+// A device or pipe is written in place; false (nothing open) if what the
+// name reaches is a file after all, to be replaced like any other.
+bool PosixOutput::OpenInPlace(bool follow) {
+  fd_ = ::openat(folder(), name_.c_str(), O_WRONLY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    kind_ = Kind::kInPlace;
+    return true;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = HiddenNameBeside(place);
-    LiveTempFiles().Track(name);
-    // A new file only ("x"), 0666 less the umask as a new output would get.
-    std::FILE* file = std::fopen(name.c_str(), "wbxe");
-    if (!file) {
-      const int why = errno;
-      LiveTempFiles().Forget(name);
-      errno = why;
-      if (why == EEXIST) continue;
-      return nullptr;
+  ::close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+// 1 or 2 when the link at the name stands for standard output or error
+// (/dev/stdout, /dev/stderr, /dev/fd/1, /proc/self/fd/2 and their like),
+// else -1.  Other numbers are never taken: they may be the run's own files
+// (its input among them).
+int PosixOutput::StandardStreamOfLink() const {
+  const auto stream_number = [](const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : -1; };
+#ifdef __linux__
+  struct statfs where;
+  if (::fstatfs(folder(), &where) == 0 && where.f_type == PROC_SUPER_MAGIC) return stream_number(name_);
+#endif
+  char text[64];
+  const ssize_t n = ::readlinkat(folder(), name_.c_str(), text, sizeof text - 1);
+  if (n <= 0) return -1;
+  const std::string link(text, static_cast<size_t>(n));
+  for (const char* prefix : {"/proc/self/fd/", "/proc/thread-self/fd/", "/dev/fd/"}) {
+    const std::string start(prefix);
+    if (link.compare(0, start.size(), start) == 0) return stream_number(link.substr(start.size()));
+  }
+  return -1;
+}
+
+// Written through the stream's own descriptor, so that what the program
+// prints there afterwards follows the text instead of overwriting it.
+bool PosixOutput::OpenStandardStream(int stream) {
+  if (stream < 0) return false;
+  fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return false;
+  kind_ = Kind::kInPlace;
+  return true;
+}
+
+Status PosixOutput::OpenNew(mode_t mode) {
+  // A file without a name pays for its linking twice over when it replaces
+  // one (a hidden link, then the rename); a hidden name from the start costs
+  // one step less, and an interruption removes it all the same.
+  if (!replaces_ && UnnamedFilesWork()) {
+    fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      kind_ = Kind::kUnnamed;
+      if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
+      return Status::Ok();
     }
-    // A replaced file keeps its mode.
-    const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
-    if (mode != NewFileMode()) (void)::fchmod(::fileno(file), mode);
-    temp_path = name;
-    return file;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return CannotCreate(errno);
+    g_unnamed_works.store(false, std::memory_order_relaxed);  // this file system has no such files
   }
-  return nullptr;
-}
-
-Status PlaceNamed(const std::string& temp_path, const std::string& target) {
-  if (SwapIntoPlace(temp_path, target)) return Status::Ok();
-  if (::rename(temp_path.c_str(), target.c_str()) != 0) {
-    const int why = errno;
-    ::unlink(temp_path.c_str());
-    LiveTempFiles().Forget(temp_path);
-    return Status::Fail(std::strerror(why));
-  }
-  LiveTempFiles().Forget(temp_path);
-  return Status::Ok();
-}
-
-// Gives the unnamed file a hidden name beside `place`; 0 or the reason.
-int LinkBeside(const std::string& temp_path, const std::string& place, std::string& name) {
-  Making making;
+  kind_ = Kind::kNamed;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!making.allowed()) return EINTR;
-    name = HiddenNameBeside(place);
-    LiveTempFiles().Track(name);
-    if (::linkat(AT_FDCWD, temp_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    Naming naming;
+    if (!naming.allowed()) return CannotCreate(EINTR);
+    hidden_ = HiddenName();
+    LiveTempFiles().Track(hidden_, folder());
+    fd_ = ::openat(folder(), hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
+      return Status::Ok();
+    }
     const int why = errno;
-    LiveTempFiles().Forget(name);
+    ForgetHidden();
+    if (why != EEXIST) return CannotCreate(why);
+  }
+  return CannotCreate(EEXIST);
+}
+
+Status PosixOutput::Open() {
+  if (folder() < 0) return CannotCreate(errno);
+  struct stat st;
+  if (!folder_.MayHold(name_) || ::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    errno = 0;  // a free name is no failure: no later text may take it as one
+    return OpenNew(NewFileMode());
+  }
+  replaces_ = true;
+  if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
+  mode_t mode = NewFileMode();
+  if (S_ISLNK(st.st_mode)) {
+    // A link is replaced, never written through, unless it leads to a
+    // device or stands for standard output or error.
+    struct stat reached;
+    const bool reaches = ::fstatat(folder(), name_.c_str(), &reached, 0) == 0 && !S_ISDIR(reached.st_mode);
+    if (reaches && OpenStandardStream(StandardStreamOfLink())) return Status::Ok();
+    if (reaches && !S_ISREG(reached.st_mode) && OpenInPlace(true)) return Status::Ok();
+  } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    mode = st.st_mode & 07777;  // a replaced file keeps its mode (a folder fails when placed)
+  } else if (OpenInPlace(false)) {
+    return Status::Ok();
+  }
+  return OpenNew(S_ISREG(st.st_mode) ? mode : NewFileMode());
+}
+
+int PosixOutput::LinkHidden() {
+  const std::string from = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Naming naming;
+    if (!naming.allowed()) return EINTR;
+    hidden_ = HiddenName();
+    LiveTempFiles().Track(hidden_, folder());
+    if (::linkat(AT_FDCWD, from.c_str(), folder(), hidden_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int why = errno;
+    ForgetHidden();
     if (why != EEXIST) return why;
   }
   return EEXIST;
 }
 
-// Links the unnamed file in as `target`.
-Status LinkUnnamed(const std::string& temp_path, const std::string& target) {
+int PosixOutput::RenameHidden() {
+  if (Refused()) return -1;
+  if (::renameat(folder(), hidden_.c_str(), folder(), name_.c_str()) != 0) return errno;
+  ForgetHidden();
+  return 0;
+}
+
+void PosixOutput::ForgetHidden() {
+  LiveTempFiles().Forget(hidden_, folder());
+  hidden_.clear();
+}
+
+Status PosixOutput::Place() {
   int why = 0;
-  if (::linkat(AT_FDCWD, temp_path.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    why = errno;
-    if (why == EEXIST) {
-      // The name was taken since the output was opened: it is replaced, as
-      // a named temporary file would replace it.
-      std::string name;
-      why = LinkBeside(temp_path, target, name);
-      if (why == 0) {
-        ::close(DescriptorOf(temp_path));
-        return PlaceNamed(name, target);
-      }
+  if (kind_ == Kind::kUnnamed) {
+    why = EEXIST;
+    if (!replaces_) {
+      const std::string from = "/proc/self/fd/" + std::to_string(fd_);
+      why = ::linkat(AT_FDCWD, from.c_str(), folder(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     }
+    // A name taken (before or since the output was opened) is replaced.
+    if (why == EEXIST && (why = LinkHidden()) == 0) why = RenameHidden();
+  } else if (kind_ == Kind::kNamed) {
+    why = RenameHidden();
   }
-  ::close(DescriptorOf(temp_path));
-  return why == 0 ? Status::Ok() : Status::Fail(std::strerror(why));
+  const int descriptor = fd_;
+  fd_ = -1;
+  const bool closed = ::close(descriptor) == 0 || errno == EINTR;
+  if (why == 0 && !closed) why = errno;
+  Drop();
+  if (why == 0 && kind_ != Kind::kInPlace) folder_.Taken(name_);
+  if (why == -1) return Status::Fail(texts::OutputIsInput(target_));
+  return why == 0 ? Status::Ok() : WriteFailed(why);
+}
+
+void PosixOutput::Drop() {
+  if (fd_ >= 0) ::close(fd_);  // a file without a name goes with its last descriptor
+  fd_ = -1;
+  if (!hidden_.empty()) {
+    ::unlinkat(folder(), hidden_.c_str(), 0);
+    ForgetHidden();
+  }
 }
 
 }  // namespace
 
-std::FILE* OpenOutput(const std::string& target, std::string& temp_path, std::string& place_path) {
-  temp_path.clear();
-  place_path = target;
+bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
   struct stat st;
-  const bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {
-    place_path = ResolvedLink(target);
-    if (::stat(place_path.c_str(), &st) != 0) return CreateTemporary(place_path, nullptr, temp_path);
-  }
-  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::fopen(target.c_str(), "wb");
-  return CreateTemporary(place_path, exists ? &st : nullptr, temp_path);
+  if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = IdentityOf(st);
+  return true;
 }
 
-Status PlaceOutput(const std::string& temp_path, const std::string& target) {
-  return IsUnnamed(temp_path) ? LinkUnnamed(temp_path, target) : PlaceNamed(temp_path, target);
+Status CreateOutput(const std::string& target, std::FILE* input, std::unique_ptr<OutputFile>& output) {
+  auto file = std::make_unique<PosixOutput>(target, input);
+  if (Status opened = file->Open(); !opened) return opened;
+  output = std::move(file);
+  return Status::Ok();
 }
 
 bool RemoveOutputFile(const std::string& path) {
-  if (IsUnnamed(path)) return ::close(DescriptorOf(path)) == 0;  // it goes with its last descriptor
   const bool removed = ::unlink(path.c_str()) == 0;
   LiveTempFiles().Forget(path);
   return removed;
 }
 
-void BeginOutputBatch() { ++t_kept.batches; }
-void EndOutputBatch() {
-  if (t_kept.batches > 0 && --t_kept.batches == 0) t_kept.Drop();
-}
-
 void TrackTempFile(const std::string& path) { LiveTempFiles().Track(path); }
 void ForgetTempFile(const std::string& path) { LiveTempFiles().Forget(path); }
 
-void RemoveTempFilesOnInterrupt() {
+void PrepareCommandLineProcess() {
   struct sigaction action {};
   action.sa_handler = RemoveTempFilesAndEnd;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  // A reader gone or a file size limit: the write fails with EPIPE or
+  // EFBIG, which the run reports with the file's name like any write error.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A standard stream that was closed keeps its number taken, so that no
+  // output file can get it (and a path printed land in it): writes to it
+  // fail with EBADF as they would have.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) (void)::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
 }
 
 void ReadProcessSettings() { (void)NewFileMode(); }

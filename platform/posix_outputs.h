@@ -1,27 +1,29 @@
-// How outputs are put in place on POSIX systems, behind PosixServices: a
-// new output has no name until it is complete, a replaced one is swapped or
-// renamed over in one step, and temporary files never outlive the process
-// that an interruption ends.
+// How outputs are put in place on POSIX systems, behind PosixServices.  Every
+// output is a new file: one under a free name is made without a name
+// (O_TMPFILE) where the system allows and linked in once complete; one that
+// replaces a file is written under a short hidden name and renamed over it.
+// Every step is relative to the output's folder opened once.  Temporary
+// names never outlive the process that an interruption ends.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "common/status.h"
+#include "platform/services.h"
 
 namespace k4t::posix {
 
-// PlatformServices::OpenOutput, ReplaceFile and RemoveFile for outputs.
-std::FILE* OpenOutput(const std::string& target, std::string& temp_path, std::string& place_path);
-Status PlaceOutput(const std::string& temp_path, const std::string& target);
+// PlatformServices::CreateOutput and RemoveFile for outputs.
+Status CreateOutput(const std::string& target, std::FILE* input, std::unique_ptr<OutputFile>& output);
 bool RemoveOutputFile(const std::string& path);
-
-void BeginOutputBatch();
-void EndOutputBatch();
+// The identity of the regular file a stream reads; false for anything else.
+bool IdentityOfInput(std::FILE* stream, FileIdentity& id);
 
 void TrackTempFile(const std::string& path);
 void ForgetTempFile(const std::string& path);
-void RemoveTempFilesOnInterrupt();
+void PrepareCommandLineProcess();
 
 // Reads what must be read before other threads write files (the umask).
 void ReadProcessSettings();

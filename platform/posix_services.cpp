@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix_output_folders.h"
 #include "platform/posix_outputs.h"
 #include "platform/services.h"
 
@@ -36,6 +37,10 @@ class PosixServices final : public PlatformServices {
   }
 
   bool IdentityOf(const std::string& path, FileIdentity& id) override {
+    if (!posix::MayExist(path)) {
+      errno = ENOENT;
+      return false;
+    }
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     id.device = static_cast<std::uint64_t>(st.st_dev);
@@ -56,16 +61,17 @@ class PosixServices final : public PlatformServices {
     return std::fopen(path.c_str(), mode);
   }
 
-  std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
-                        std::string& place_path) override {
-    return posix::OpenOutput(target, temp_path, place_path);
+  Status CreateOutput(const std::string& target, std::FILE* input,
+                      std::unique_ptr<OutputFile>& output) override {
+    return posix::CreateOutput(target, input, output);
   }
-  Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
-    return posix::PlaceOutput(temp_path, target);
+  bool NamesStream(const std::string& path, std::FILE* stream) override {
+    FileIdentity of_stream, of_path;
+    return posix::IdentityOfInput(stream, of_stream) && IdentityOf(path, of_path) && of_path == of_stream;
   }
   bool RemoveFile(const std::string& path) override { return posix::RemoveOutputFile(path); }
-  void BeginOutputBatch() override { posix::BeginOutputBatch(); }
-  void EndOutputBatch() override { posix::EndOutputBatch(); }
+  void HoldOutputFolder(const std::string& folder) override { posix::HoldOutputFolder(folder); }
+  void ReleaseOutputFolder(const std::string& folder) override { posix::ReleaseOutputFolder(folder); }
 
   void ClearLastError() override { errno = 0; }
   int WriteErrorNumber(const std::string&) override { return errno ? errno : EIO; }
@@ -74,7 +80,7 @@ class PosixServices final : public PlatformServices {
 
   void TrackTempFile(const std::string& path) override { posix::TrackTempFile(path); }
   void ForgetTempFile(const std::string& path) override { posix::ForgetTempFile(path); }
-  void RemoveTempFilesOnInterrupt() override { posix::RemoveTempFilesOnInterrupt(); }
+  void PrepareCommandLineProcess() override { posix::PrepareCommandLineProcess(); }
 };
 
 }  // namespace

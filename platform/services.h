@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/status.h"
@@ -26,6 +27,18 @@ struct FileIdentity {
   };
 };
 
+// An output while it is written (see PlatformServices::CreateOutput).
+// Destroying it before Place discards it: the old file (or none) stays.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all of `data`; false (errno set) on failure.
+  virtual bool Write(const char* data, size_t length) = 0;
+  // Completes the file and puts it in place; a failure gives the whole text
+  // ("write error in TARGET: reason", or the refusal of an input).
+  virtual Status Place() = 0;
+};
+
 class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
@@ -41,6 +54,8 @@ class PlatformServices {
   // True if both paths name one existing file (also through other spellings).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // The identity of an existing file; false (and errno set) if it has none.
+  // In a held output folder, a name that was not there when the folder was
+  // held and that no output has taken since counts as none without a look.
   virtual bool IdentityOf(const std::string& path, FileIdentity& id) = 0;
   // A key under which two spellings of one path that the file system does
   // not tell apart compare equal (case on Windows).
@@ -56,28 +71,30 @@ class PlatformServices {
   // ---- files
   // fopen through the platform's own path conversion.
   virtual std::FILE* OpenFile(const std::string& path, const char* mode) = 0;
-  // Opens the output `target` for binary writing.  A file (or a name not
-  // yet taken) is written as a new file beside it, in the same folder, with
-  // the mode an output made in its place would get: `temp_path` is that
-  // file and `place_path` what ReplaceFile must put it in place of (the file
-  // a symbolic link points to).  A device or pipe is opened in place and
-  // `temp_path` left empty.  Null (errno set) on failure.
-  virtual std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
-                                std::string& place_path) = 0;
-  // Puts `temp_path` in place of `target` in one step; removes `temp_path`
-  // when that fails.
-  virtual Status ReplaceFile(const std::string& temp_path, const std::string& target) = 0;
+  // Starts the output `target`.  A file (or a name not yet taken) is written
+  // as a new file in the output's folder that Place puts in place of the
+  // name in one step; the old file (or none) stays until then, and the data
+  // of a file once seen under the name is never written again.  A symbolic
+  // link at the name is replaced by the new file, not written through; a
+  // device or pipe (also one a link points to) is written in place.  With
+  // `input` (the stream the output is made from), an output whose name is
+  // that file (or a link to it) is refused, when it is opened and again when
+  // it is put in place.  A failure gives the whole text ("cannot create
+  // output file in TARGET: reason", ...).
+  virtual Status CreateOutput(const std::string& target, std::FILE* input,
+                              std::unique_ptr<OutputFile>& output) = 0;
+  // True if `path` reaches the file on a disk that `stream` reads (never
+  // for a pipe, a terminal or a device).
+  virtual bool NamesStream(const std::string& path, std::FILE* stream) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
 
-  // ---- batches of outputs
-  // Between Begin and End on one thread, the file an output replaced is kept,
-  // hidden beside it, and becomes the temporary file of the thread's next
-  // output in that folder: the file system then neither frees one file nor
-  // makes another for every output.  Only a file of this user with no other
-  // link is reused; End removes what is kept.  Where the platform cannot swap
-  // two names in one step, outputs are simply renamed into place.
-  virtual void BeginOutputBatch() = 0;
-  virtual void EndOutputBatch() = 0;
+  // ---- destination folders
+  // Between Hold and Release (nested by count), every output whose folder
+  // part is `folder` is made relative to the folder as it was when first
+  // held: renaming the path or putting a link in its place meanwhile does
+  // not redirect a run.
+  virtual void HoldOutputFolder(const std::string& folder) = 0;
+  virtual void ReleaseOutputFolder(const std::string& folder) = 0;
 
   // Forgets the reasons of earlier calls on this thread (errno and the
   // system's own), so that WriteErrorNumber tells about the next write.
@@ -95,20 +112,26 @@ class PlatformServices {
   // interrupted (SIGINT/SIGTERM, console Ctrl-C) once that is armed.
   virtual void TrackTempFile(const std::string& path) = 0;
   virtual void ForgetTempFile(const std::string& path) = 0;
-  // Arms the removal; the process then ends as the interruption asks.
-  virtual void RemoveTempFilesOnInterrupt() = 0;
+  // For the command-line tool: arms the removal (the process then ends as
+  // the interruption asks), and makes a closed pipe or a file size limit a
+  // write error with its reason instead of a silent end.
+  virtual void PrepareCommandLineProcess() = 0;
 };
 
-// A batch of outputs for the lifetime of the object (see BeginOutputBatch).
-class OutputBatch {
+// A destination folder held for the lifetime of the object (see
+// HoldOutputFolder).
+class HeldOutputFolder {
  public:
-  explicit OutputBatch(PlatformServices& os) : os_(os) { os_.BeginOutputBatch(); }
-  ~OutputBatch() { os_.EndOutputBatch(); }
-  OutputBatch(const OutputBatch&) = delete;
-  OutputBatch& operator=(const OutputBatch&) = delete;
+  HeldOutputFolder(PlatformServices& os, std::string folder) : os_(os), folder_(std::move(folder)) {
+    os_.HoldOutputFolder(folder_);
+  }
+  ~HeldOutputFolder() { os_.ReleaseOutputFolder(folder_); }
+  HeldOutputFolder(const HeldOutputFolder&) = delete;
+  HeldOutputFolder& operator=(const HeldOutputFolder&) = delete;
 
  private:
   PlatformServices& os_;
+  std::string folder_;
 };
 
 // The services of the platform this was built for.

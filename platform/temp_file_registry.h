@@ -13,23 +13,28 @@ class TempFileRegistry {
  public:
   static constexpr size_t kSlots = 128;
   static constexpr size_t kPathLength = 4096;
+  // `folder` of a path that stands on its own.
+  static constexpr int kNoFolder = -1;
 
   // A path that does not fit (too long, table full) is simply not tracked.
-  void Track(const std::string& path);
-  void Forget(const std::string& path);
+  // `folder` is a descriptor of the folder the path is relative to (POSIX),
+  // so that the file is found even after the folder's path has changed.
+  void Track(const std::string& path, int folder = kNoFolder);
+  void Forget(const std::string& path, int folder = kNoFolder);
 
-  // Calls `remove(path)` for every tracked path; safe in a signal handler as
-  // long as `remove` is.
+  // Calls `remove(folder, path)` for every tracked path; safe in a signal
+  // handler as long as `remove` is.
   template <class Remove>
   void RemoveAll(Remove remove) {
     for (Slot& slot : slots_)
-      if (slot.state.load() == kLive) remove(slot.path);
+      if (slot.state.load() == kLive) remove(slot.folder, slot.path);
   }
 
  private:
   enum State : int { kFree = 0, kBusy = 1, kLive = 2 };
   struct Slot {
     std::atomic<int> state{kFree};
+    int folder = kNoFolder;
     char path[kPathLength];
   };
   Slot slots_[kSlots];

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <string>
 
+#include "common/error_texts.h"
 #include "platform/path_encoding.h"
 #include "platform/services.h"
 #include "platform/temp_file_registry.h"
@@ -64,7 +65,7 @@ TempFileRegistry& LiveTempFiles() {
 
 BOOL WINAPI RemoveTempFilesAndEnd(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  LiveTempFiles().RemoveAll([](const char* path) { ::DeleteFileW(NativePath(path).c_str()); });
+  LiveTempFiles().RemoveAll([](int, const char* path) { ::DeleteFileW(NativePath(path).c_str()); });
   return FALSE;  // the default handler ends the process
 }
 
@@ -87,6 +88,142 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
   ::CloseHandle(h);
   return ok != FALSE;
 }
+
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity id;
+  id.device = info.dwVolumeSerialNumber;
+  id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return id;
+}
+
+// Under Wine, a handle that came from the Unix side (a redirected standard
+// input) tells its file's index but not its volume: 0 then stands for "any".
+constexpr std::uint64_t kAnyVolume = 0;
+
+// The identity of the disk file a stream reads; false for anything else.
+bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
+  if (!stream) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandle(h, &info)) {
+    id = IdentityFrom(info);
+    return true;
+  }
+  FILE_ID_INFO file_id;
+  if (!::GetFileInformationByHandleEx(h, FileIdInfo, &file_id, sizeof file_id)) return false;
+  std::uint64_t index = 0;
+  std::memcpy(&index, file_id.FileId.Identifier, sizeof index);
+  id.device = static_cast<std::uint32_t>(file_id.VolumeSerialNumber);
+  id.file = index;
+  return true;
+}
+
+// True if `path` reaches the file `input`.
+bool NamesFile(const std::string& path, const FileIdentity* input) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!input || !Identify(path, info)) return false;
+  const FileIdentity id = IdentityFrom(info);
+  return id.file == input->file && (input->device == kAnyVolume || id.device == input->device);
+}
+
+// Something that is not a file on a disk (NUL, CON, a pipe) is written in place.
+bool IsDevice(const std::string& path) {
+  HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = ::GetFileType(h);
+  ::CloseHandle(h);
+  return type != FILE_TYPE_DISK;
+}
+
+std::string ReasonText(int why) { return why ? std::string(std::strerror(why)) : std::string("I/O error"); }
+
+int WriteErrorOf(const std::string& target);
+
+// One output: a temporary file beside it, moved over it once complete, or a
+// device written in place (`temp_` empty).
+class Win32Output final : public OutputFile {
+ public:
+  Win32Output(std::string target, std::FILE* input) : target_(std::move(target)) {
+    guarded_ = input && IdentityOfInput(input, input_);
+  }
+  ~Win32Output() override {
+    if (file_) std::fclose(file_);
+    if (!temp_.empty()) {
+      ::DeleteFileW(NativePath(temp_).c_str());
+      LiveTempFiles().Forget(temp_);
+    }
+  }
+
+  Status Open() {
+    if (guarded_ && NamesFile(target_, &input_)) return Status::Fail(texts::OutputIsInput(target_));
+    errno = 0;
+    if (IsDevice(target_)) {
+      file_ = ::_wfopen(NativePath(target_).c_str(), L"wb");
+      return file_ ? Status::Ok() : CannotCreate();
+    }
+    std::string folder = FolderOf(target_);
+    if (folder.empty()) folder = ".";
+    wchar_t name[MAX_PATH + 1] = {};
+    // The file is made, empty, to reserve the name.
+    if (::GetTempFileNameW(NativePath(folder).c_str(), L"k4t", 0, name) == 0) {
+      SetErrnoFromLastError();
+      return CannotCreate();
+    }
+    const std::string path = CorePath(name);
+    if (path.empty()) {  // the folder cannot be named in the core's paths
+      ::DeleteFileW(name);
+      errno = EILSEQ;
+      return CannotCreate();
+    }
+    LiveTempFiles().Track(path);
+    temp_ = path;
+    file_ = ::_wfopen(name, L"wb");
+    if (!file_) return CannotCreate();
+    // Whole chunks come in: a stdio buffer would only add a copy.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return Status::Ok();
+  }
+
+  bool Write(const char* data, size_t length) override {
+    errno = 0;
+    ::SetLastError(ERROR_SUCCESS);
+    if (std::fwrite(data, 1, length, file_) == length) return true;
+    errno = WriteErrorOf(temp_.empty() ? target_ : temp_);
+    return false;
+  }
+
+  Status Place() override {
+    errno = 0;
+    ::SetLastError(ERROR_SUCCESS);
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed)
+      return Status::Fail(texts::WriteError(target_, ReasonText(WriteErrorOf(temp_.empty() ? target_ : temp_))));
+    if (temp_.empty()) return Status::Ok();
+    if (guarded_ && NamesFile(target_, &input_)) return Status::Fail(texts::OutputIsInput(target_));
+    const std::wstring from = NativePath(temp_);
+    if (!::MoveFileExW(from.c_str(), NativePath(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      SetErrnoFromLastError();
+      return Status::Fail(texts::WriteError(target_, std::strerror(errno)));
+    }
+    LiveTempFiles().Forget(temp_);
+    temp_.clear();
+    return Status::Ok();
+  }
+
+ private:
+  Status CannotCreate() const { return Status::Fail(texts::CannotCreateOutput(target_, ReasonText(errno))); }
+
+  std::string target_;
+  bool guarded_ = false;
+  FileIdentity input_;
+  std::FILE* file_ = nullptr;
+  std::string temp_;
+};
 
 class Win32Services final : public PlatformServices {
  public:
@@ -116,8 +253,7 @@ class Win32Services final : public PlatformServices {
   bool IdentityOf(const std::string& path, FileIdentity& id) override {
     BY_HANDLE_FILE_INFORMATION info;
     if (!Identify(path, info)) return false;
-    id.device = info.dwVolumeSerialNumber;
-    id.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id = IdentityFrom(info);
     return true;
   }
 
@@ -138,62 +274,12 @@ class Win32Services final : public PlatformServices {
     return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
   }
 
-  std::FILE* OpenOutput(const std::string& target, std::string& temp_path,
-                        std::string& place_path) override {
-    temp_path.clear();
-    place_path = target;
-    if (IsDevice(target)) return ::_wfopen(NativePath(target).c_str(), L"wb");
-    std::string folder = FolderOf(target);
-    if (folder.empty()) folder = ".";
-    wchar_t name[MAX_PATH + 1] = {};
-    // The file is made, empty, to reserve the name.
-    if (::GetTempFileNameW(NativePath(folder).c_str(), L"k4t", 0, name) == 0) {
-      SetErrnoFromLastError();
-      return nullptr;
-    }
-    const std::string path = CorePath(name);
-    if (path.empty()) {  // the folder cannot be named in the core's paths
-      ::DeleteFileW(name);
-      errno = EILSEQ;
-      return nullptr;
-    }
-    LiveTempFiles().Track(path);
-    std::FILE* file = ::_wfopen(name, L"wb");
-    if (!file) {
-      const int why = errno;
-      ::DeleteFileW(name);
-      LiveTempFiles().Forget(path);
-      errno = why;
-      return nullptr;
-    }
-    temp_path = path;
-    return file;
-  }
+  Status CreateOutput(const std::string& target, std::FILE* input,
+                      std::unique_ptr<OutputFile>& output) override;
 
- private:
-  // Something that is not a file on a disk (NUL, CON, a pipe) is written in place.
-  static bool IsDevice(const std::string& path) {
-    HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const DWORD type = ::GetFileType(h);
-    ::CloseHandle(h);
-    return type != FILE_TYPE_DISK;
-  }
-
- public:
-  Status ReplaceFile(const std::string& temp_path, const std::string& target) override {
-    const std::wstring from = NativePath(temp_path);
-    if (!::MoveFileExW(from.c_str(), NativePath(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      SetErrnoFromLastError();
-      const int why = errno;
-      ::DeleteFileW(from.c_str());
-      LiveTempFiles().Forget(temp_path);
-      return Status::Fail(std::strerror(why));
-    }
-    LiveTempFiles().Forget(temp_path);
-    return Status::Ok();
+  bool NamesStream(const std::string& path, std::FILE* stream) override {
+    FileIdentity id;
+    return IdentityOfInput(stream, id) && NamesFile(path, &id);
   }
 
   bool RemoveFile(const std::string& path) override {
@@ -202,39 +288,51 @@ class Win32Services final : public PlatformServices {
     return removed;
   }
 
-  // Windows has no call that swaps two names: every output is moved into place.
-  void BeginOutputBatch() override {}
-  void EndOutputBatch() override {}
+  // Outputs are moved into place by path: the folder is not held.
+  void HoldOutputFolder(const std::string&) override {}
+  void ReleaseOutputFolder(const std::string&) override {}
 
   void ClearLastError() override {
     errno = 0;
     ::SetLastError(ERROR_SUCCESS);
   }
-  int WriteErrorNumber(const std::string& target) override {
-    const int c_library = errno;
-    const DWORD system = ::GetLastError();
-    if (system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL) return ENOSPC;
-    // The C library's reason can be vague (Wine gives EINVAL for a full
-    // disk): a volume without room is the reason then.
-    std::string folder = FolderOf(target);
-    if (folder.empty()) folder = ".\\";
-    ULARGE_INTEGER free_bytes;
-    if (::GetDiskFreeSpaceExW(NativePath(folder).c_str(), &free_bytes, nullptr, nullptr) &&
-        free_bytes.QuadPart < 64 * 1024)
-      return ENOSPC;
-    if (c_library != 0) return c_library;
-    if (system == ERROR_SUCCESS) return EIO;
-    ::SetLastError(system);
-    SetErrnoFromLastError();
-    return errno;
-  }
+  int WriteErrorNumber(const std::string& target) override { return WriteErrorOf(target); }
   void SetBinaryMode(std::FILE* stream) override { ::_setmode(::_fileno(stream), _O_BINARY); }
   bool IsTerminal(std::FILE* stream) override { return ::_isatty(::_fileno(stream)) != 0; }
 
   void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
   void ForgetTempFile(const std::string& path) override { LiveTempFiles().Forget(path); }
-  void RemoveTempFilesOnInterrupt() override { ::SetConsoleCtrlHandler(RemoveTempFilesAndEnd, TRUE); }
+  void PrepareCommandLineProcess() override { ::SetConsoleCtrlHandler(RemoveTempFilesAndEnd, TRUE); }
 };
+
+// The errno value for a write to `target` that just failed, also where the
+// C library leaves none (a full disk under Wine).
+int WriteErrorOf(const std::string& target) {
+  const int c_library = errno;
+  const DWORD system = ::GetLastError();
+  if (system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL) return ENOSPC;
+  // The C library's reason can be vague (Wine gives EINVAL for a full
+  // disk): a volume without room is the reason then.
+  std::string folder = FolderOf(target);
+  if (folder.empty()) folder = ".\\";
+  ULARGE_INTEGER free_bytes;
+  if (::GetDiskFreeSpaceExW(NativePath(folder).c_str(), &free_bytes, nullptr, nullptr) &&
+      free_bytes.QuadPart < 64 * 1024)
+    return ENOSPC;
+  if (c_library != 0) return c_library;
+  if (system == ERROR_SUCCESS) return EIO;
+  ::SetLastError(system);
+  SetErrnoFromLastError();
+  return errno;
+}
+
+Status Win32Services::CreateOutput(const std::string& target, std::FILE* input,
+                                   std::unique_ptr<OutputFile>& output) {
+  auto file = std::make_unique<Win32Output>(target, input);
+  if (Status opened = file->Open(); !opened) return opened;
+  output = std::move(file);
+  return Status::Ok();
+}
 
 }  // namespace
 

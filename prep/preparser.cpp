@@ -61,7 +61,8 @@ void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
   const TranslateOutcome outcome = tr.Translate(in, out, options);
   // A run that could not read its input has no translation to show: the
   // output stays as it was.  A parse error keeps what the grammar wrote.
-  if (outcome.result == kLegacyInputError) out.Discard();
+  if (outcome.result == kLegacyInputError || (outcome.result != kLegacyAccepted && !partial_lands_))
+    out.Discard();
   const Status written = out.Close();
   tr.ReleaseMemory();
   run.accepted = (outcome.result == kLegacyAccepted);
@@ -128,8 +129,9 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     give_back_temporary();
     return run;
   }
+  // The output is checked against the input as opened, up to its placing.
   TextWriter out;
-  if (Status created = out.Open(run.output_path); !created) {
+  if (Status created = out.Open(run.output_path, in.file()); !created) {
     Fail(run, created.message);
     give_back_temporary();
     return run;

@@ -51,6 +51,10 @@ class PreParser {
   std::string MakeTemporaryFile();
   // A copy of the last error text (empty while no error was reported).
   std::string GetErrorMessage();
+  // Whether the partial text of a failed parse lands in the output (the
+  // component's and K4TConvert's way, the default) or the old output (or
+  // none) stays, as k4t does unless told otherwise.
+  void set_partial_output(bool lands) { partial_lands_ = lands; }
 
  private:
   std::mutex lock_;
@@ -61,6 +65,7 @@ class PreParser {
   PreParseRun ParseOpened(const std::string& input, TextReader& in, const std::string& output,
                           bool output_checked);
 
+  bool partial_lands_ = true;
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
   PlatformServices& platform_;

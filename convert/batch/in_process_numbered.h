@@ -14,13 +14,16 @@ class InProcessNumbered final : public Translator {
  public:
   // `error_print`: where a failed file's "Fehler: %s" goes (K4TConvert's
   // process-wide translator prints on standard output); null prints nothing.
-  explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr)
-      : translator_(translator), error_print_(error_print) {}
+  // `partial_lands`: see RunNumberedFile.
+  explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr,
+                             bool partial_lands = true)
+      : translator_(translator), error_print_(error_print), partial_lands_(partial_lands) {}
   FileResult Convert(const std::string& source, const std::string& output) override;
 
  private:
   NumberedTranslator& translator_;
   std::FILE* error_print_;
+  bool partial_lands_;
 };
 
 }  // namespace k4t::batch

@@ -40,9 +40,13 @@ rm -f "$tmp"
 
 "$k4t" prep - - < good.k4t > piped.out
 check "prep in a pipe" cmp -s piped.out good.expected
+# Standard input read from the output's own file: refused, the source kept.
 cp good.k4t stdin_self.k4t
-"$k4t" prep - stdin_self.k4t < stdin_self.k4t >/dev/null
-check "prep from stdin into the file it reads" cmp -s stdin_self.k4t good.expected
+"$k4t" prep - stdin_self.k4t < stdin_self.k4t >out 2>err
+check "prep from stdin into the file it reads: exit 1" test $? -eq 1
+check "prep from stdin into the file it reads: source kept" cmp -s stdin_self.k4t good.k4t
+check "prep from stdin into the file it reads: refused" has_line "k4t: refused: the output stdin_self.k4t is an input file" err
+check "prep from stdin into the file it reads: no path printed" test ! -s out
 
 cp good.k4t same.k4t
 "$k4t" prep same.k4t same.k4t >/dev/null 2>err
@@ -63,13 +67,15 @@ check "numbered prints Fehler on stdout" test "$(cat stdout)" = "Fehler: parse e
 "$k4t" numbered - - < num_good.k4t > num_piped.out
 check "numbered in a pipe" cmp -s num_piped.out num.out
 printf 'a;\n/*~E:A1*/\nb;\n' | crlf > num_stray.k4t
-"$k4t" numbered num_stray.k4t num_stray.out >/dev/null
+"$k4t" numbered --keep-partial num_stray.k4t num_stray.out >/dev/null
 "$k4t" numbered num_stray.k4t - > num_stray.piped 2>err
 check "numbered to stdout: the output is the translation alone" cmp -s num_stray.piped num_stray.out
 check "numbered to stdout: Fehler on stderr" test "$(cat err)" = "Fehler: parse error"
 cp num_good.k4t num_stdin_self.k4t
-"$k4t" numbered - num_stdin_self.k4t < num_stdin_self.k4t >/dev/null
-check "numbered from stdin into the file it reads" cmp -s num_stdin_self.k4t num.out
+"$k4t" numbered - num_stdin_self.k4t < num_stdin_self.k4t >/dev/null 2>err
+check "numbered from stdin into the file it reads: exit 1" test $? -eq 1
+check "numbered from stdin into the file it reads: source kept" cmp -s num_stdin_self.k4t num_good.k4t
+check "numbered from stdin into the file it reads: refused" has_line "k4t: refused: the output num_stdin_self.k4t is an input file" err
 
 # --- filetype ------------------------------------------------------------
 "$k4t" filetype good.k4t > ft

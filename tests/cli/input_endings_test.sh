@@ -52,16 +52,17 @@ make_file() {
 # The exit status is left in $status.
 run_three() {
   local name=$1 cmd=$2 file=$3
-  # One output name for all three: prep prints it.
-  "$k4t" "$cmd" "$file" out >path.msg 2>&1
+  # One output name for all three: prep prints it.  A failed parse writes
+  # its partial text too, so that the three are compared on every file.
+  "$k4t" "$cmd" --keep-partial "$file" out >path.msg 2>&1
   echo $? >>path.msg
   mv out path.out
-  "$k4t" "$cmd" - out <"$file" >stdin.msg 2>&1
+  "$k4t" "$cmd" --keep-partial - out <"$file" >stdin.msg 2>&1
   echo $? >>stdin.msg
   mv out stdin.out
   # (cat's own status is left out: a run decided before the end of the
   # text closes the pipe on it.)
-  cat "$file" | "$k4t" "$cmd" - out >pipe.msg 2>&1
+  cat "$file" | "$k4t" "$cmd" --keep-partial - out >pipe.msg 2>&1
   echo "${PIPESTATUS[1]}" >>pipe.msg
   mv out pipe.out
   # prep names its input in its messages: "<stdin>" for standard input.
@@ -98,7 +99,7 @@ for kind in legacy numbered; do
   cmd=$([ $kind = legacy ] && echo prep || echo numbered)
   mode=$([ $kind = legacy ] && echo "" || echo --numbered-tags)
   # The batch run and check on all of them at once.
-  "$k4t" convert $mode --dest dest_$kind $kind/*.k4t >convert.list 2>convert.err
+  "$k4t" convert $mode --keep-partial --dest dest_$kind $kind/*.k4t >convert.list 2>convert.err
   "$k4t" check $mode --format json $kind/*.k4t >check.json 2>check.err
   check "convert $mode and check $mode run clean" no_sanitizer_report convert.err check.err
   for file in $kind/*.k4t; do

@@ -110,6 +110,161 @@ for flag in --numbered-tags ""; do
 done
 check "directory input: no temporary files" no_temporaries .
 
+# --- 8. a failed translation leaves the old output ----------------------
+printf '%s\n%s\n/*~A*/\nnever_closed;\n' "$header" "$pad" | crlf > bad.k4t
+printf '/*~A:1*/\nnever_closed;\n' | crlf > num_bad.k4t
+mkdir d8
+echo old > d8/p.out && echo old > d8/n.out && echo old > d8/bad.k4t && echo old > old8
+"$k4t" prep bad.k4t d8/p.out >/dev/null 2>&1
+check "failed prep: exit 1" test $? -eq 1
+check "failed prep: the old output stays" cmp -s d8/p.out old8
+"$k4t" numbered num_bad.k4t d8/n.out >/dev/null 2>&1
+check "failed numbered: exit 1" test $? -eq 1
+check "failed numbered: the old output stays" cmp -s d8/n.out old8
+"$k4t" numbered - d8/n.out < num_bad.k4t >/dev/null 2>&1
+check "failed numbered from standard input: the old output stays" cmp -s d8/n.out old8
+"$k4t" convert --dest d8 bad.k4t >/dev/null 2>&1
+check "failed convert: the old output stays" cmp -s d8/bad.k4t old8
+"$k4t" convert --numbered-tags --dest d8 num_bad.k4t >/dev/null 2>&1
+check "failed numbered convert: no output where there was none" test ! -e d8/num_bad.k4t
+"$k4t" prep bad.k4t d8/none.out >/dev/null 2>&1
+check "failed prep: no output where there was none" test ! -e d8/none.out
+# --keep-partial: what the translator wrote lands, as in the component.
+"$k4t" prep bad.k4t partial.expected >/dev/null 2>&1 --keep-partial
+"$k4t" prep --keep-partial bad.k4t d8/p.out >/dev/null 2>&1
+check "--keep-partial prep: exit 1" test $? -eq 1
+check "--keep-partial prep: the partial text lands" bash -c '! cmp -s d8/p.out old8'
+"$k4t" numbered --keep-partial num_bad.k4t d8/n.out >/dev/null 2>&1
+check "--keep-partial numbered: the partial text lands" bash -c '! cmp -s d8/n.out old8'
+"$k4t" convert --keep-partial --dest d8 bad.k4t >/dev/null 2>&1
+check "--keep-partial convert: the partial text lands" bash -c '! cmp -s d8/bad.k4t old8'
+check "failed translations: no temporary files" no_temporaries d8
+if [ "$native" = yes ]; then
+  mkdir tmp8
+  out=$(TMPDIR=$PWD/tmp8 "$k4t" prep bad.k4t 2>/dev/null)
+  check "failed prep into a TZW file: no path printed" test -z "$out"
+  check "failed prep into a TZW file: none is left" test -z "$(ls -A tmp8)"
+fi
+
+# --- 9. long names --------------------------------------------------------
+long=$(printf 'n%.0s' $(seq 1 251)).k4t
+mkdir d9 && cp good.k4t "d9/$long"
+"$k4t" prep good.k4t "d9/$long" >/dev/null 2>err
+check "a 255-byte output name is replaced" cmp -s "d9/$long" good.expected
+mkdir d9b && cp other.k4t "$long" && echo old > "d9b/$long"
+"$k4t" convert --dest d9b "$long" >/dev/null 2>err
+check "convert replaces a 255-byte output name" cmp -s "d9b/$long" other.expected
+check "long names: no temporary files" no_temporaries d9b
+
+if [ "$native" = yes ]; then
+  # --- 10. races held on a FIFO: the run waits for its input while the
+  # destination is changed; nothing it writes may reach a source.
+  # `exec 3>FIFO` returns once k4t has opened the FIFO, i.e. after the
+  # run's checks; the run then waits for the text.
+  rm -rf r && mkdir -p r/src r/dest && mkfifo r/src/a.k4t && cp other.k4t r/src/victim.k4t
+  "$k4t" convert --jobs 1 --dest r/dest r/src/a.k4t r/src/victim.k4t >/dev/null 2>&1 &
+  pid=$!
+  exec 3>r/src/a.k4t
+  ln -s ../src/victim.k4t r/dest/a.k4t
+  cat good.k4t >&3
+  exec 3>&-
+  wait $pid
+  check "link planted at an output: the source it points to keeps its text" cmp -s r/src/victim.k4t other.k4t
+  check "link planted at an output: the output replaces the link" test -f r/dest/a.k4t -a ! -L r/dest/a.k4t
+  check "link planted at an output: the output is complete" cmp -s r/dest/a.k4t good.expected
+  check "link planted at an output: the other output is complete" cmp -s r/dest/victim.k4t other.expected
+
+  rm -rf r && mkdir -p r/src r/dest && mkfifo r/src/a.k4t && cp good.k4t r/src/b.k4t && cp other.k4t r/src/c.k4t
+  "$k4t" convert --jobs 1 --dest r/dest r/src/a.k4t r/src/b.k4t r/src/c.k4t >/dev/null 2>&1 &
+  pid=$!
+  exec 3>r/src/a.k4t
+  mv r/dest r/held && ln -s src r/dest
+  cat good.k4t >&3
+  exec 3>&-
+  wait $pid
+  check "destination replaced by a link: the sources keep their text" \
+    bash -c 'cmp -s r/src/b.k4t good.k4t && cmp -s r/src/c.k4t other.k4t'
+  check "destination replaced by a link: nothing lands among the sources" \
+    test "$(ls -A r/src | tr '\n' ' ')" = "a.k4t b.k4t c.k4t "
+  check "destination replaced by a link: the output lands in the folder opened" cmp -s r/held/a.k4t good.expected
+
+  # --- 11. closed pipes, full outputs, limits: a message that names the
+  # file and the reason, every output old or complete, no temporary file.
+  rm -rf p11 && mkdir -p p11/dest && mkfifo p11/in.k4t p11/stdout
+  ( "$k4t" convert --dest p11/dest p11/in.k4t short >p11/stdout 2>p11/err; echo $? >p11/rc ) &
+  exec 4<p11/stdout   # the run starts once its standard output is open ...
+  exec 4<&-           # ... and has no reader any more when it prints the list
+  cat good.k4t > p11/in.k4t
+  wait
+  check "closed pipe: exit 1" test "$(cat p11/rc)" = 1
+  check "closed pipe: the reason named" has_line "k4t: write error in standard output: Broken pipe" p11/err
+  check "closed pipe: the output is complete" cmp -s p11/dest/in.k4t good.expected
+  check "closed pipe: no temporary files" no_temporaries p11/dest
+
+  # A link standing for standard output (as /dev/stdout does) is written
+  # through the descriptor, never replaced; the printed path follows the text.
+  ln -s /proc/self/fd/1 to_stdout
+  "$k4t" prep good.k4t to_stdout >via_stdout 2>/dev/null
+  check "a link to standard output is written through" cmp -s via_stdout <(cat good.expected; echo to_stdout)
+  check "a link to standard output stays a link" test -L to_stdout
+  ln -s /proc/self/fd/3 to_fd3
+  : > fd3_target
+  "$k4t" prep good.k4t to_fd3 3>>fd3_target >/dev/null 2>&1
+  check "a link to another descriptor is replaced, not written through" \
+    bash -c 'test ! -L to_fd3 && cmp -s to_fd3 good.expected && test ! -s fd3_target'
+
+  "$k4t" prep good.k4t - >/dev/full 2>err
+  check "prep to /dev/full: exit 1" test $? -eq 1
+  check "prep to /dev/full: the write error once" test "$(grep -c 'write error in standard output: No space left on device' err)" = 1
+  "$k4t" prep good.k4t - >&- 2>err
+  check "prep to a closed stdout: exit 1" test $? -eq 1
+  check "prep to a closed stdout: the write error once" test "$(grep -c 'write error in standard output: Bad file descriptor' err)" = 1
+  "$k4t" numbered num_good.k4t - >/dev/full 2>err
+  check "numbered to /dev/full: the write error once" test "$(grep -c 'write error in standard output' err)" = 1
+  mkdir tmp11
+  TMPDIR=$PWD/tmp11 "$k4t" prep good.k4t >/dev/full 2>err
+  check "prep whose TZW path cannot be printed: exit 1" test $? -eq 1
+  check "prep whose TZW path cannot be printed: the file goes" test -z "$(ls -A tmp11)"
+  TMPDIR=$PWD/tmp11 "$k4t" prep good.k4t >&- 2>/dev/null
+  check "prep whose TZW path cannot be printed (closed stdout): the file goes" test -z "$(ls -A tmp11)"
+
+  # A file size limit below the translation (mid.expected is about 35 KB).
+  rm -rf f11 && mkdir f11 && echo old > f11/p.out && echo old > f11/mid.k4t
+  (ulimit -f 8; "$k4t" prep mid.k4t f11/p.out >f11/printed 2>f11/err; echo $? > f11/rc)
+  check "file size limit: prep exits 1" test "$(cat f11/rc)" = 1
+  check "file size limit: prep names the reason" has_line "write error in f11/p.out: File too large" f11/err
+  check "file size limit: prep keeps the old output" cmp -s f11/p.out old8
+  (ulimit -f 8; "$k4t" prep mid.k4t f11/new.out >f11/printed 2>f11/err)
+  check "file size limit: no new output" test ! -e f11/new.out
+  check "file size limit: no path printed for an output not there" test ! -s f11/printed
+  (ulimit -f 8; "$k4t" convert --dest f11 mid.k4t >f11/list 2>f11/err; echo $? > f11/rc)
+  check "file size limit: convert exits 1" test "$(cat f11/rc)" = 1
+  check "file size limit: convert names the reason" grep -q "write error in f11/mid.k4t: File too large" f11/list
+  check "file size limit: convert keeps the old output" cmp -s f11/mid.k4t old8
+  (ulimit -f 8; TMPDIR=$PWD/tmp11 "$k4t" prep mid.k4t >/dev/null 2>&1)
+  check "file size limit: no TZW file left" test -z "$(ls -A tmp11)"
+  check "file size limit: no temporary files" no_temporaries f11
+
+  # An address space too small for worker threads: the run goes on with
+  # fewer and says so.  The limit is the least that one thread needs.
+  rm -rf v11 && mkdir -p v11/in v11/dest && for i in 1 2 3 4 5 6 7 8; do cp good.k4t v11/in/f$i.k4t; done
+  limit=
+  for kb in $(seq 8192 2048 262144); do
+    if (ulimit -v $kb; "$k4t" convert --jobs 1 --dest v11/dest v11/in/f1.k4t) >/dev/null 2>&1; then limit=$kb; break; fi
+  done
+  if [ -n "$limit" ]; then
+    rm -f v11/dest/*
+    (ulimit -v $limit; "$k4t" convert --jobs 4 --dest v11/dest v11/in/*.k4t >v11/list 2>v11/err; echo $? > v11/rc)
+    check "no memory for threads: exit 0" test "$(cat v11/rc)" = 0
+    check "no memory for threads: said so" grep -q "^k4t: cannot start thread .* of 4 (.*): converting on " v11/err
+    complete=0
+    for f in v11/dest/*.k4t; do cmp -s "$f" good.expected && complete=$((complete + 1)); done
+    check "no memory for threads: every output complete ($complete of 8)" test $complete -eq 8
+  else
+    skip "no memory for threads: k4t does not start under any address space limit (sanitizers?)"
+  fi
+fi
+
 # --- 7. smaller points ----------------------------------------------------
 mkdir d7
 "$k4t" convert --dest d7 -- -h >out 2>/dev/null

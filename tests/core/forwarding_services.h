@@ -19,20 +19,20 @@ class ForwardingServices : public PlatformServices {
   bool IsSeparator(char c) override { return os().IsSeparator(c); }
   std::string FileNameOf(const std::string& p) override { return os().FileNameOf(p); }
   std::FILE* OpenFile(const std::string& p, const char* mode) override { return os().OpenFile(p, mode); }
-  std::FILE* OpenOutput(const std::string& t, std::string& temp, std::string& place) override {
-    return os().OpenOutput(t, temp, place);
+  Status CreateOutput(const std::string& t, std::FILE* input, std::unique_ptr<OutputFile>& out) override {
+    return os().CreateOutput(t, input, out);
   }
-  Status ReplaceFile(const std::string& temp, const std::string& t) override { return os().ReplaceFile(temp, t); }
+  bool NamesStream(const std::string& p, std::FILE* s) override { return os().NamesStream(p, s); }
   bool RemoveFile(const std::string& p) override { return os().RemoveFile(p); }
-  void BeginOutputBatch() override { os().BeginOutputBatch(); }
-  void EndOutputBatch() override { os().EndOutputBatch(); }
+  void HoldOutputFolder(const std::string& f) override { os().HoldOutputFolder(f); }
+  void ReleaseOutputFolder(const std::string& f) override { os().ReleaseOutputFolder(f); }
   void ClearLastError() override { os().ClearLastError(); }
   int WriteErrorNumber(const std::string& t) override { return os().WriteErrorNumber(t); }
   void SetBinaryMode(std::FILE* s) override { os().SetBinaryMode(s); }
   bool IsTerminal(std::FILE* s) override { return os().IsTerminal(s); }
   void TrackTempFile(const std::string& p) override { os().TrackTempFile(p); }
   void ForgetTempFile(const std::string& p) override { os().ForgetTempFile(p); }
-  void RemoveTempFilesOnInterrupt() override { os().RemoveTempFilesOnInterrupt(); }
+  void PrepareCommandLineProcess() override { os().PrepareCommandLineProcess(); }
 
  private:
   static PlatformServices& os() { return SystemServices(); }

@@ -1,12 +1,14 @@
-// How outputs are put in place.  A new output has no name until it is
-// complete.  In a batch the file an output replaces may be kept and written
-// again as a later output, so what lands must still be exactly the new text,
-// with the replaced file's mode, and nothing that other names or other users
-// can see may ever be written.
+// How outputs are put in place.  Every output is a new file: a new output has
+// no name until it is complete, a replaced file is never written again (a
+// reader that still has it open keeps its text), a link at the output's
+// name is replaced and not written through, and a held folder is used as it
+// was when it was held.  An output that is its own input is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "test_files.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -62,18 +65,14 @@ TEST_F(OutputPlacement, ANewOutputHasNoNameUntilItIsComplete) {
 #endif
 
 TEST_F(OutputPlacement, ANameTakenWhileTheOutputIsWrittenIsReplaced) {
-  for (const bool in_batch : {false, true}) {
-    const std::string path = Out(in_batch ? "batch.k4t" : "single.k4t");
-    std::unique_ptr<OutputBatch> batch;
-    if (in_batch) batch = std::make_unique<OutputBatch>(SystemServices());
-    TextWriter out;
-    ASSERT_TRUE(out.Open(path).ok);
-    WriteBytes(path, "made meanwhile");
-    out.Write("ours");
-    ASSERT_TRUE(out.Close().ok) << in_batch;
-    EXPECT_EQ("ours", ReadBytes(path)) << in_batch;
-  }
-  EXPECT_EQ((std::vector<std::string>{"batch.k4t", "single.k4t"}), Entries(dir_.path() / "out"));
+  const std::string path = Out("taken.k4t");
+  TextWriter out;
+  ASSERT_TRUE(out.Open(path).ok);
+  WriteBytes(path, "made meanwhile");
+  out.Write("ours");
+  ASSERT_TRUE(out.Close().ok);
+  EXPECT_EQ("ours", ReadBytes(path));
+  EXPECT_EQ((std::vector<std::string>{"taken.k4t"}), Entries(dir_.path() / "out"));
 }
 
 TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind) {
@@ -84,7 +83,7 @@ TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind
   for (const auto& [name, text] : cases)
     if (name != "new.k4t") WriteBytes(Out(name), std::string(300, '-'));
   {
-    OutputBatch batch(SystemServices());
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
     for (const auto& [name, text] : cases) {
       ASSERT_TRUE(WriteTextFile(Out(name), text).ok) << name;
       EXPECT_EQ(Crlf(text), ReadBytes(Out(name))) << name;
@@ -93,35 +92,78 @@ TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind
   EXPECT_EQ((std::vector<std::string>{"a.k4t", "b.k4t", "c.k4t", "d.k4t", "new.k4t"}), Entries(dir_.path() / "out"));
 }
 
+#ifndef _WIN32
+// A reader of an earlier output (an editor, a build, a second run reading
+// the folder) must never see another file's text in what it has open.
+// (Windows does not replace a file that is open without delete sharing.)
+TEST_F(OutputPlacement, AReplacedFileThatIsStillOpenKeepsItsText) {
+  WriteBytes(Out("x.k4t"), "first");
+  std::ifstream reader(Out("x.k4t"), std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    for (const char* text : {"second", "third", "a much longer fourth text"}) {
+      ASSERT_TRUE(WriteTextFile(Out("x.k4t"), text).ok);
+      ASSERT_TRUE(WriteTextFile(Out("y.k4t"), text).ok);
+    }
+  }
+  EXPECT_EQ("first", std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()));
+  EXPECT_EQ("a much longer fourth text", ReadBytes(Out("x.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"x.k4t", "y.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
+
 TEST_F(OutputPlacement, AReplacedFileWithAnotherNameKeepsItsText) {
   WriteBytes(Out("x.k4t"), "old x");
   fs::create_hard_link(Out("x.k4t"), dir_.File("other-name"));
-  WriteBytes(Out("y.k4t"), "old y");
-  {
-    OutputBatch batch(SystemServices());
-    ASSERT_TRUE(WriteTextFile(Out("x.k4t"), "new x").ok);
-    ASSERT_TRUE(WriteTextFile(Out("y.k4t"), "new y").ok);
-    ASSERT_TRUE(WriteTextFile(Out("z.k4t"), "new z").ok);
-  }
+  ASSERT_TRUE(WriteTextFile(Out("x.k4t"), "new x").ok);
   EXPECT_EQ("old x", ReadBytes(dir_.File("other-name")));
   EXPECT_EQ("new x", ReadBytes(Out("x.k4t")));
-  EXPECT_EQ("new y", ReadBytes(Out("y.k4t")));
-  EXPECT_EQ("new z", ReadBytes(Out("z.k4t")));
 }
 
 TEST_F(OutputPlacement, AFolderInAnOutputsPlaceStaysWhereItIs) {
-  WriteBytes(Out("x.k4t"), "old x");
   fs::create_directories(dir_.path() / "out" / "d.k4t");
   WriteBytes(Out("d.k4t/inside"), "kept");
-  {
-    OutputBatch batch(SystemServices());
-    ASSERT_TRUE(WriteTextFile(Out("x.k4t"), "new x").ok);
-    EXPECT_FALSE(WriteTextFile(Out("d.k4t"), "text").ok);
-    ASSERT_TRUE(WriteTextFile(Out("y.k4t"), "new y").ok);
-  }
+  const Status written = WriteTextFile(Out("d.k4t"), "text");
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(0u, written.message.rfind("write error in " + Out("d.k4t") + ": ", 0)) << written.message;
   EXPECT_EQ("kept", ReadBytes(Out("d.k4t/inside")));
-  EXPECT_EQ("new y", ReadBytes(Out("y.k4t")));
-  EXPECT_EQ((std::vector<std::string>{"d.k4t", "x.k4t", "y.k4t"}), Entries(dir_.path() / "out"));
+  EXPECT_EQ((std::vector<std::string>{"d.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// An output whose name is its input (or a link to it) would destroy the text
+// it translates: refused when opened, and when the name has come to be the
+// input only while the output was written, when it is put in place.
+TEST_F(OutputPlacement, AnOutputThatIsItsInputIsRefused) {
+  WriteBytes(dir_.File("in.k4t"), "source");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(dir_.File("in.k4t").c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(input);
+  fs::create_hard_link(dir_.File("in.k4t"), Out("hard.k4t"));
+  TextWriter refused;
+  const Status opened = refused.Open(Out("hard.k4t"), input.get());
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ("output file is the input file in " + Out("hard.k4t"), opened.message);
+
+  TextWriter late;
+  ASSERT_TRUE(late.Open(Out("late.k4t"), input.get()).ok);
+  fs::create_hard_link(dir_.File("in.k4t"), Out("late.k4t"));
+  late.Write("translation");
+  const Status placed = late.Close();
+  EXPECT_FALSE(placed.ok);
+  EXPECT_EQ("output file is the input file in " + Out("late.k4t"), placed.message);
+  EXPECT_EQ("source", ReadBytes(dir_.File("in.k4t")));
+  EXPECT_EQ("source", ReadBytes(Out("late.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"hard.k4t", "late.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// A temporary name must fit wherever the output's own name fits.
+TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
+  const std::string name = std::string(251, 'n') + ".k4t";
+  ASSERT_EQ(255u, name.size());
+  ASSERT_TRUE(WriteTextFile(Out(name), "first").ok);
+  ASSERT_TRUE(WriteTextFile(Out(name), "second").ok);
+  EXPECT_EQ("second", ReadBytes(Out(name)));
+  EXPECT_EQ((std::vector<std::string>{name}), Entries(dir_.path() / "out"));
 }
 
 #ifndef _WIN32
@@ -131,10 +173,7 @@ TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
     WriteBytes(Out(name), "old");
     ASSERT_EQ(0, ::chmod(Out(name).c_str(), mode));
   }
-  {
-    OutputBatch batch(SystemServices());
-    for (const auto& [name, mode] : modes) ASSERT_TRUE(WriteTextFile(Out(name), "new").ok);
-  }
+  for (const auto& [name, mode] : modes) ASSERT_TRUE(WriteTextFile(Out(name), "new").ok);
   for (const auto& [name, mode] : modes) {
     struct stat st;
     ASSERT_EQ(0, ::stat(Out(name).c_str(), &st));
@@ -142,19 +181,48 @@ TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
   }
 }
 
-TEST_F(OutputPlacement, AFileOfAnotherUserIsNeverWrittenAgain) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
-  WriteBytes(Out("theirs"), "old");
-  ASSERT_EQ(0, ::chown(Out("theirs").c_str(), 54321, static_cast<gid_t>(-1)));
+// A link put at an output's name (by anyone, at any time) never makes the
+// run write into the file it points to; a link to a device still reaches it.
+TEST_F(OutputPlacement, ALinkAtTheOutputsNameIsReplacedNotWrittenThrough) {
+  WriteBytes(dir_.File("victim.k4t"), "victim");
+  fs::create_symlink("../victim.k4t", Out("planted.k4t"));
+  ASSERT_TRUE(WriteTextFile(Out("planted.k4t"), "output").ok);
+  EXPECT_EQ("victim", ReadBytes(dir_.File("victim.k4t")));
+  EXPECT_FALSE(fs::is_symlink(Out("planted.k4t")));
+  EXPECT_EQ("output", ReadBytes(Out("planted.k4t")));
+
+  TextWriter late;
+  ASSERT_TRUE(late.Open(Out("late.k4t")).ok);
+  fs::create_symlink("../victim.k4t", Out("late.k4t"));
+  late.Write("late output");
+  ASSERT_TRUE(late.Close().ok);
+  EXPECT_EQ("victim", ReadBytes(dir_.File("victim.k4t")));
+  EXPECT_EQ("late output", ReadBytes(Out("late.k4t")));
+
+  fs::create_symlink("/dev/null", Out("null"));
+  ASSERT_TRUE(WriteTextFile(Out("null"), "gone").ok);
+  EXPECT_TRUE(fs::is_symlink(Out("null")));
+}
+
+// The destination replaced by a link to another folder while a run writes
+// into it: the outputs still land in the folder that was held.
+TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
+  fs::create_directories(dir_.path() / "src");
+  WriteBytes(dir_.File("src/a.k4t"), "source a");
   {
-    OutputBatch batch(SystemServices());
-    ASSERT_TRUE(WriteTextFile(Out("theirs"), "replaced").ok);
-    ASSERT_TRUE(WriteTextFile(Out("mine"), "new").ok);
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    ASSERT_TRUE(WriteTextFile(Out("first.k4t"), "first").ok);
+    fs::rename(dir_.path() / "out", dir_.path() / "moved");
+    fs::create_directory_symlink("src", dir_.path() / "out");
+    ASSERT_TRUE(WriteTextFile(Out("a.k4t"), "translation").ok);
+    WriteBytes(dir_.File("moved/old.k4t"), "old");
+    ASSERT_TRUE(WriteTextFile(Out("old.k4t"), "replaced").ok);
   }
-  struct stat st;
-  ASSERT_EQ(0, ::stat(Out("mine").c_str(), &st));
-  EXPECT_EQ(::geteuid(), st.st_uid);
-  EXPECT_EQ("new", ReadBytes(Out("mine")));
+  EXPECT_EQ("source a", ReadBytes(dir_.File("src/a.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"a.k4t"}), Entries(dir_.path() / "src"));
+  EXPECT_EQ("translation", ReadBytes(dir_.File("moved/a.k4t")));
+  EXPECT_EQ("replaced", ReadBytes(dir_.File("moved/old.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"a.k4t", "first.k4t", "old.k4t"}), Entries(dir_.path() / "moved"));
 }
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "test_files.h"
 
 namespace k4t {
@@ -65,6 +67,25 @@ TEST(TextReader, MissingFileIsAnError) {
   EXPECT_NE(s.message.find("/nonexistent/dir/file.k4t"), std::string::npos);
   EXPECT_FALSE(in.is_open());
 }
+
+#ifndef _WIN32
+// The reason of a read error is the failed read's own, whatever calls came
+// between (a new output's look at its free name leaves ENOENT behind).
+TEST(TextReader, AReadErrorKeepsItsOwnReason) {
+  ScratchDir dir;
+  TextReader in;
+  ASSERT_TRUE(in.Open(dir.path().string()).ok);  // a folder opens, but cannot be read
+  char buffer[16];
+  EXPECT_EQ(0u, in.Read(buffer, sizeof buffer));
+  EXPECT_TRUE(in.read_failed());
+  errno = ENOENT;
+  std::string text;
+  EXPECT_EQ("Is a directory", in.ReadAll(text).message);
+  errno = ENOENT;
+  size_t got = 0;
+  EXPECT_EQ("Is a directory", in.ReadInto(buffer, sizeof buffer, &got).message);
+}
+#endif
 
 TEST(TextWriter, EveryLineFeedBecomesCrLf) {
   ScratchDir dir;

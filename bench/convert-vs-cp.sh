@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times `k4t convert --jobs 1` on many small files against `cp` of the same
+# files, in one run: into an empty folder (every output new) and over the
+# files already there (every output replaces one), and prints the ratios of
+# the fastest runs.  With strace installed
+# it also counts the system calls per new output: the difference between a
+# batch of all files and one of half of them, over the files it adds.
+#
+#   bench/convert-vs-cp.sh [K4T]          default: build/bin/k4t
+#   FILES=2000 ROUNDS=9 WORK_DIR=/dev/shm bench/convert-vs-cp.sh
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+k4t=${1:-$root/build/bin/k4t}
+files=${FILES:-2000}
+rounds=${ROUNDS:-9}
+[ -x "$k4t" ] || { echo "convert-vs-cp.sh: $k4t not found (build first)" >&2; exit 2; }
+
+work=$(mktemp -d "${WORK_DIR:-${TMPDIR:-/tmp}}/k4t-vs-cp.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/in"
+# Small legacy files of about 2 KB: a header and eleven functions in blocks.
+for ((i = 0; i < files; i++)); do
+  {
+    printf '/*~XSF_LANGUAGE: C/C++*/\n'
+    for f in $(seq 1 11); do
+      printf '/*~F*/\nint funktion_%d_%d(int a)\n/*~-*/\n{\n   /*~A*/\n   /*~+:Wert %d pruefen*/\n   if (a > %d) /* zu gross */\n      a = %d;\n   /*~E*/\n   /*~K*/\n   /*~+:Ergebnis*/\n   return a;\n}\n/*~E*/\n' \
+        "$i" "$f" "$f" "$f" "$f"
+    done
+  } >"$work/in/f$i.k4t"
+done
+"$k4t" prep "$work/in/f0.k4t" "$work/check.out" >/dev/null || { echo "convert-vs-cp.sh: the sample does not convert" >&2; exit 2; }
+inputs=("$work"/in/*.k4t)
+size=$(du -b -c "${inputs[@]}" | tail -1 | cut -f1)
+
+now_ns() { date +%s%N; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Each round times the four runs back to back; the fastest of each counts
+# (the machine's other work only ever adds time).
+best_k4t_empty= best_cp_empty= best_k4t_over= best_cp_over=
+keep_best() { local var=$1 us=$2; if [ -z "${!var}" ] || [ "$us" -lt "${!var}" ]; then printf -v "$var" %s "$us"; fi; }
+for ((r = 0; r < rounds; r++)); do
+  rm -rf "$work/out" "$work/cp" && mkdir "$work/out" "$work/cp"
+  t0=$(now_ns); "$k4t" convert --jobs 1 --dest "$work/out" "${inputs[@]}" >/dev/null 2>&1 || true
+  t1=$(now_ns); cp "${inputs[@]}" "$work/cp/"
+  t2=$(now_ns); "$k4t" convert --jobs 1 --dest "$work/out" "${inputs[@]}" >/dev/null 2>&1 || true
+  t3=$(now_ns); cp "${inputs[@]}" "$work/cp/"
+  t4=$(now_ns)
+  keep_best best_k4t_empty $(((t1 - t0) / 1000)); keep_best best_cp_empty $(((t2 - t1) / 1000))
+  keep_best best_k4t_over $(((t3 - t2) / 1000)); keep_best best_cp_over $(((t4 - t3) / 1000))
+  printf 'round %d: empty folder: k4t %d us, cp %d us; over existing: k4t %d us, cp %d us\n' "$r" \
+    $(((t1 - t0) / 1000)) $(((t2 - t1) / 1000)) $(((t3 - t2) / 1000)) $(((t4 - t3) / 1000))
+done
+
+calls="not counted (no strace)"
+if command -v strace >/dev/null; then
+  count_calls() {
+    rm -rf "$work/sc" && mkdir "$work/sc"
+    strace -f -c -o "$work/strace.txt" "$k4t" convert --jobs 1 --dest "$work/sc" "$@" >/dev/null 2>&1 || true
+    awk '$NF == "total" { print ($4 ~ /^[0-9]+$/) ? $4 : $3 }' "$work/strace.txt"
+  }
+  half=$((files / 2))
+  all_calls=$(count_calls "${inputs[@]}")
+  half_calls=$(count_calls "${inputs[@]:0:$half}")
+  calls=$(awk -v a="$all_calls" -v b="$half_calls" -v n="$((files - half))" 'BEGIN { printf "%.2f", (a - b) / n }')
+fi
+
+fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null || echo "an unknown file system")
+echo "k4t convert --jobs 1 vs cp, $files files ($((size / files)) bytes each on average) on $fs, fastest of $rounds:"
+echo "  into an empty folder:    $(ratio "$best_k4t_empty" "$best_cp_empty")x   (k4t $best_k4t_empty us, cp $best_cp_empty us; goal <= 1.5x)"
+echo "  over existing files:     $(ratio "$best_k4t_over" "$best_cp_over")x   (k4t $best_k4t_over us, cp $best_cp_over us; goal <= 1.5x)"
+echo "  system calls per new output: $calls   (goal <= 9)"

@@ -1,0 +1,131 @@
+#include "platform/posix_output_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace k4t::posix {
+namespace {
+
+// One spelling per folder for the table: "d", "d/" and "d//" are one.
+std::string KeyOf(const std::string& folder) {
+  if (folder.empty()) return ".";
+  const size_t end = folder.find_last_not_of('/');
+  return end == std::string::npos ? "/" : folder.substr(0, end + 1);
+}
+
+// The folder part of `path` (up to its last slash) and the name after it.
+void Split(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int OpenFolder(const std::string& folder) {
+#ifdef O_PATH
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // a place to name files from, nothing to read
+#else
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  return ::open(folder.empty() ? "." : folder.c_str(), kFlags);
+}
+
+struct Held {
+  int fd = -1;
+  int holders = 0;
+  bool listed = false;                   // `names` is what the folder held
+  std::unordered_set<std::string> names;
+};
+
+// The names in the folder `fd`; false if it cannot be read.
+bool ListNames(int fd, std::unordered_set<std::string>& names) {
+  const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return false;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  const bool complete = errno == 0;
+  ::closedir(dir);
+  return complete;
+}
+
+std::mutex g_lock;
+std::unordered_map<std::string, Held>& HeldFolders() {
+  static std::unordered_map<std::string, Held> folders;
+  return folders;
+}
+
+// The held folder under `key`, or null; call with g_lock held.
+Held* Find(const std::string& key) {
+  const auto it = HeldFolders().find(key);
+  return it == HeldFolders().end() || it->second.fd < 0 ? nullptr : &it->second;
+}
+
+bool MayHoldName(const std::string& key, const std::string& name) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const Held* held = Find(key);
+  return !held || !held->listed || held->names.count(name) != 0;
+}
+
+}  // namespace
+
+void HoldOutputFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  Held& held = HeldFolders()[KeyOf(folder)];
+  if (held.holders++ > 0) return;
+  held.fd = OpenFolder(folder);  // -1: each output tries (and fails) on its own
+  held.listed = held.fd >= 0 && ListNames(held.fd, held.names);
+}
+
+void ReleaseOutputFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const auto it = HeldFolders().find(KeyOf(folder));
+  if (it == HeldFolders().end() || --it->second.holders > 0) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);
+  HeldFolders().erase(it);
+}
+
+bool MayExist(const std::string& path) {
+  std::string folder, name;
+  Split(path, folder, name);
+  return MayHoldName(KeyOf(folder), name);
+}
+
+OutputFolder::OutputFolder(const std::string& folder) : key_(KeyOf(folder)) {
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (const Held* held = Find(key_)) {
+      fd_ = held->fd;
+      return;
+    }
+  }
+  fd_ = OpenFolder(folder);
+  owned_ = fd_ >= 0;
+}
+
+OutputFolder::~OutputFolder() {
+  if (owned_) {
+    const int saved = errno;
+    ::close(fd_);
+    errno = saved;
+  }
+}
+
+bool OutputFolder::MayHold(const std::string& name) const { return owned_ || MayHoldName(key_, name); }
+
+void OutputFolder::Taken(const std::string& name) const {
+  if (owned_) return;
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (Held* held = Find(key_)) held->names.insert(name);
+}
+
+}  // namespace k4t::posix
