@@ -38,9 +38,9 @@ static_assert(std::is_trivially_default_constructible_v<SpanSlot>);
 
 class SpanArena {
  public:
-  // Input spans are kept as offsets from the input base: the first byte of
-  // the scanner's text, which stays where it is for a whole run
-  // (ScannerInput sets it when it binds to an input).
+  // Input spans are kept as offsets from the input base, which stays the
+  // same for a whole run (ScannerInput sets it when it binds to an input;
+  // the text it reads never moves).
   void RebaseInput(const char* base) { input_base_ = base; }
   // A span of input bytes (inside the buffer at the input base): adjacent
   // input spans are merged by Join.
