@@ -76,7 +76,9 @@ class PlatformServices {
   // name in one step; the old file (or none) stays until then, and the data
   // of a file once seen under the name is never written again.  A symbolic
   // link at the name is replaced by the new file, not written through; a
-  // device or pipe (also one a link points to) is written in place.  With
+  // device or pipe (also one a link points to) is written in place, and a
+  // link standing for standard output or error (/dev/stdout) is written
+  // through that descriptor.  With
   // `input` (the stream the output is made from), an output whose name is
   // that file (or a link to it) is refused, when it is opened and again when
   // it is put in place.  A failure gives the whole text ("cannot create
@@ -92,7 +94,7 @@ class PlatformServices {
   // Between Hold and Release (nested by count), every output whose folder
   // part is `folder` is made relative to the folder as it was when first
   // held: renaming the path or putting a link in its place meanwhile does
-  // not redirect a run.
+  // not redirect a run.  (Win32 places outputs by path and holds nothing.)
   virtual void HoldOutputFolder(const std::string& folder) = 0;
   virtual void ReleaseOutputFolder(const std::string& folder) = 0;
 
