@@ -109,6 +109,29 @@ if [ -n "$k4t" ]; then
   )
 fi
 
+# ---- whole processes: what the fast engine decides in one pass ---------------
+engine_block=""
+if [ -n "$k4t" ]; then
+  out=$process_work/engine.out
+  echo "== whole processes in $cli_root: the engine's errors and check, fastest of $rounds rounds of $per_round runs"
+  n_file=$inputs/numbered_14999x200.k4t
+  e_file=$inputs/numbered_14999x200_error_last.k4t
+  l_file=$inputs/legacy_29998.k4t
+  ok_us=$(best_us_per_run "$k4t" numbered "$n_file" "$out")
+  err_us=$(best_us_per_run "$k4t" numbered "$e_file" "$out")
+  check_us=$(best_us_per_run "$k4t" check --numbered-tags "$e_file")
+  l_us=$(best_us_per_run "$k4t" prep "$l_file" "$out")
+  l_cat=$(to=$out best_us_per_run cat "$l_file")
+  engine_block=$(
+    goal_line "process: numbered, error in the last line, x accepted" "$(ratio "$err_us" "$ok_us")" 1.5 \
+      "$err_us us, accepted $ok_us us"
+    goal_line "process: check on that file, x numbered on it" "$(ratio "$check_us" "$err_us")" 1.5 \
+      "check $check_us us, numbered $err_us us"
+    goal_line "process: k4t prep, 29,998 chars, x cat (engine goal)" "$(ratio "$l_us" "$l_cat")" 1.2 \
+      "k4t $l_us us, cat $l_cat us"
+  )
+fi
+
 cli_block=""
 if [ -z "$k4t" ]; then
   cli_block="CLI scaling: skipped, no k4t binary (looked in $build/bin and $root/build/bin; set K4T=...)"
@@ -162,5 +185,6 @@ fi
 echo
 echo "$ratios" | sed '$d'
 [ -n "$process_block" ] && echo "$process_block"
+[ -n "$engine_block" ] && echo "$engine_block"
 echo "$cli_block"
 echo "==========================================================================="
