@@ -420,7 +420,7 @@ class Engine {
   static constexpr size_t kFirstEntries = 1024;
   LrStack<Value>& stack_;
   Entry* base_ = nullptr;  // the stack: the bottom entry, and the top one
-  Entry* top_;
+  Entry* top_ = nullptr;
   Lexer& lexer_;
   Param& param_;
   const std::vector<int>& loops_;
