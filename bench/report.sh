@@ -99,11 +99,19 @@ if [ -n "$k4t" ]; then
   l_cat=$(to=$out best_us_per_run cat "$l_file")
   s_us=$(best_us_per_run "$k4t" numbered "$inputs/numbered_1000.k4t" "$out")
   s_cat=$(to=$out best_us_per_run cat "$inputs/numbered_1000.k4t")
+  # What the fast engine decides in the same pass: an error, and check.
+  e_file=$inputs/numbered_14999x200_error_last.k4t
+  err_us=$(best_us_per_run "$k4t" numbered "$e_file" "$out")
+  check_us=$(best_us_per_run "$k4t" check --numbered-tags "$e_file")
   process_block=$(
     goal_line "process: k4t numbered, 3 MB file, x cat" "$(ratio "$n_us" "$n_cat")" 3 \
       "k4t $n_us us, cat $n_cat us"
-    goal_line "process: k4t prep, 29,998 chars, x cat" "$(ratio "$l_us" "$l_cat")" 1.5 \
+    goal_line "process: k4t prep, 29,998 chars, x cat" "$(ratio "$l_us" "$l_cat")" 1.2 \
       "k4t $l_us us, cat $l_cat us"
+    goal_line "process: numbered, error in the last line, x accepted" "$(ratio "$err_us" "$n_us")" 1.5 \
+      "$err_us us, accepted $n_us us"
+    goal_line "process: check on that file, x numbered on it" "$(ratio "$check_us" "$err_us")" 1.5 \
+      "check $check_us us, numbered $err_us us"
     printf '%-62s %7s   (k4t %s us, cat %s us)\n' "process: k4t numbered, 1 KB file, x cat" \
       "$(ratio "$s_us" "$s_cat")" "$s_us" "$s_cat"
   )

@@ -55,8 +55,12 @@ inline constexpr int kLrValue = -1;
 inline constexpr int kLrRawRun = 0;
 
 // The memory of an engine's stack, kept by its translator from run to run.
+// It grows as a file needs it, up to one entry per place of the stack.
 template <class Value>
-using LrStack = std::unique_ptr<LrEntry<Value>[]>;
+struct LrStack {
+  std::unique_ptr<LrEntry<Value>[]> entries;
+  size_t capacity = 0;
+};
 
 // What the engine assumes of a grammar's tables, checked before its first
 // run: every rule fits the engine's right-hand side, the text token is a
@@ -136,12 +140,9 @@ class Engine {
 
  public:
   Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
-      : lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
-    // Every entry holds at least one of the stack's places: the entries
-    // never outnumber the stack limit.  Left uninitialised, so a small file
-    // touches only the memory it uses.
-    if (!stack) stack.reset(new Entry[static_cast<size_t>(G::kMaxDepth) + 1]);
-    base_ = stack.get();
+      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
+    if (stack.capacity == 0) Grow(kFirstEntries);
+    base_ = stack_.entries.get();
     top_ = base_ - 1;
   }
 
@@ -213,6 +214,7 @@ class Engine {
     entry.run = kLrValue;
     entry.count = 1;
     entry.value = value;
+    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
     *++top_ = entry;
     ++depth_;
   }
@@ -231,6 +233,7 @@ class Engine {
     entry.run = static_cast<int16_t>(run);
     entry.count = count;
     entry.run_start = start;
+    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
     *++top_ = entry;
   }
 
@@ -400,8 +403,24 @@ class Engine {
     return state;
   }
 
-  Entry* base_;  // the stack: the bottom entry, and the top one
-  Entry* top_;
+  // Every entry holds at least one of the stack's places: the entries never
+  // outnumber the stack limit.
+  void Grow(size_t entries) {
+    const size_t most = static_cast<size_t>(G::kMaxDepth) + 1;
+    if (entries > most) entries = most;
+    std::unique_ptr<Entry[]> grown(new Entry[entries]);
+    const size_t used = stack_.capacity == 0 ? 0 : static_cast<size_t>(top_ - base_ + 1);
+    for (size_t i = 0; i < used; ++i) grown[i] = base_[i];
+    stack_.entries = std::move(grown);
+    stack_.capacity = entries;
+    top_ = stack_.entries.get() + used - 1;
+    base_ = stack_.entries.get();
+  }
+
+  static constexpr size_t kFirstEntries = 1024;
+  LrStack<Value>& stack_;
+  Entry* base_ = nullptr;  // the stack: the bottom entry, and the top one
+  Entry* top_ = nullptr;
   Lexer& lexer_;
   Param& param_;
   const std::vector<int>& loops_;

@@ -13,7 +13,10 @@ class TokenObserver {
  public:
   virtual ~TokenObserver() = default;
   // `code` as the scanner returned it (0 at end of input); [start, end) in
-  // the scanner's decoded text.
+  // the scanner's decoded text.  A text token (a character outside tags)
+  // may stand for several characters that the grammar shifts one after the
+  // other: one token each to the generated parser, one run to the fast
+  // engine.
   virtual void OnToken(int code, size_t start, size_t end) = 0;
   // The grammar reported `message` ("parse error", "parser stack overflow",
   // ...) with the token seen last as its lookahead.

@@ -111,6 +111,7 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
 void NumberedTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
   arena_.ReleaseAbove(kKeptBufferBytes);
+  if (engine_stack_.capacity > 4096) engine_stack_ = {};
 }
 
 NumberedTranslator& ProcessNumberedTranslator() {

@@ -98,6 +98,7 @@ void LegacyTranslator::WriteTranslation(SpanText text) {
 void LegacyTranslator::ReleaseMemory() {
   scanner_.ReleaseBuffer();
   arena_.ReleaseAbove(kKeptBufferBytes);
+  if (engine_stack_.capacity > 4096) engine_stack_ = {};
 }
 
 SpanText MakeLineComment(SpanArena& arena, SpanText text) {

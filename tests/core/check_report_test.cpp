@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/scanner_input.h"
+#include "common/text_stream.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
 #include "test_files.h"
@@ -50,6 +51,10 @@ void ExpectReports(const std::vector<ReportCase>& cases) {
       const FileCheck check = checker.Check(path, c.mode);
       EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
       EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
+      // An input that is open already (standard input) reads as its file.
+      TextReader in;
+      in.OpenBytes(c.input);
+      EXPECT_EQ(FormatJson(checker.Check(path, in, c.mode)), FormatJson(check));
     }
   }
   SetScannerFirstChunk(0);
