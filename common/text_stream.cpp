@@ -98,16 +98,22 @@ bool TextReader::Fill() {
 }
 
 size_t TextReader::ReadFile(char* out, size_t bytes) {
-  errno = 0;
-  const size_t got = std::fread(out, 1, bytes, file_);
-  if (got < bytes) {
-    // fread comes back short only at the end of the file or on an error,
-    // whose reason is kept now: later calls may change errno.
-    drained_ = true;
-    if (std::ferror(file_)) {
-      failed_ = true;
-      error_ = errno ? errno : EIO;
-    }
+  size_t got = 0;
+  for (;;) {
+    errno = 0;
+    got += std::fread(out + got, 1, bytes - got, file_);
+    if (got == bytes) return got;
+    // A signal that interrupts a read of a pipe or terminal ends no input:
+    // the read goes on where it stopped.
+    if (!std::ferror(file_) || errno != EINTR) break;
+    std::clearerr(file_);
+  }
+  // fread comes back short only at the end of the file or on an error,
+  // whose reason is kept now: later calls may change errno.
+  drained_ = true;
+  if (std::ferror(file_)) {
+    failed_ = true;
+    error_ = errno ? errno : EIO;
   }
   return got;
 }

@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#ifdef __linux__
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "test_files.h"
 
@@ -84,6 +97,70 @@ TEST(TextReader, AReadErrorKeepsItsOwnReason) {
   errno = ENOENT;
   size_t got = 0;
   EXPECT_EQ("Is a directory", in.ReadInto(buffer, sizeof buffer, &got).message);
+}
+#endif
+
+#ifdef __linux__
+// The thread's system call as /proc tells it: its number, or -1.
+long CurrentSyscall(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  return in >> number ? number : -1;
+}
+
+// Signals taken while the reader waits in read(): their handler counts them.
+std::atomic<int> g_signals_taken{0};
+
+// A signal whose handler does not restart system calls interrupts a read
+// of a FIFO in the middle; the reader reads on and loses nothing.  The
+// signal is sent while the reader is known to wait in read(), not after a
+// guessed time: once the handler of a first signal has run, the reader's
+// next read() can only be the one that waits for more, so a second signal
+// interrupts it for certain.
+TEST(TextReader, ASignalDuringAReadLosesNothing) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  struct sigaction action {}, before {};
+  action.sa_handler = [](int) { ++g_signals_taken; };
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART
+  ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &before));
+  g_signals_taken = 0;
+  const pid_t reader = static_cast<pid_t>(::syscall(SYS_gettid));
+  const pthread_t reader_thread = ::pthread_self();
+  std::atomic<bool> reader_done{false};
+  std::thread writer([&] {
+    // A reader that gave up makes the last write fail (EPIPE), not end the test.
+    sigset_t pipe_signal;
+    ::sigemptyset(&pipe_signal);
+    ::sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    if (::write(fd, "abc", 3) == 3) {
+      for (int signal = 1; signal <= 2; ++signal) {
+        while (CurrentSyscall(reader) != SYS_read) {
+          if (reader_done) return void(::close(fd));  // it gave up at the first
+          std::this_thread::yield();
+        }
+        ::pthread_kill(reader_thread, SIGUSR1);
+        while (g_signals_taken < signal) std::this_thread::yield();
+      }
+      (void)!::write(fd, "def\r\n", 5);
+    }
+    ::close(fd);
+  });
+  TextReader in;
+  ASSERT_TRUE(in.Open(fifo).ok);
+  std::string text;
+  const Status read = in.ReadAll(text);
+  in.Close();
+  reader_done = true;
+  writer.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_TRUE(read.ok) << read.message;
+  EXPECT_EQ("abcdef\n", text);
 }
 #endif
 
