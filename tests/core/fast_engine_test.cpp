@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lr_engine.h"
 #include "common/text_stream.h"
 #include "common/token_observer.h"
 #include "convert/numbered_translator.h"
@@ -74,9 +75,36 @@ std::string Repeat(const std::string& unit, int times) {
 
 std::string Chars(size_t n) { return std::string(n, 'x'); }
 
+// Tables of a grammar of two states that the engine must refuse: every
+// state reduces without a lookahead, so nothing loops on the text token;
+// `kLength` and `kTextSymbol` break the other assumptions.
+template <int kLength, int kTextSymbol>
+struct RefusedGrammar {
+  using Value = int;
+  static constexpr int kFinal = 1, kLast = 0, kTokens = 4, kStates = 2, kRules = 1, kMaxDepth = 10;
+  static constexpr int kErrorSymbol = 1, kEofSymbol = 0;
+  static bool PactIsDefault(int n) { return n == -100; }
+  static bool TableIsError(int) { return false; }
+  static int Pact(int) { return -100; }
+  static int Defact(int) { return 1; }
+  static int Table(int) { return 0; }
+  static int Check(int) { return -1; }
+  static int Pgoto(int) { return 0; }
+  static int Defgoto(int) { return 1; }
+  static int Lhs(int) { return 4; }
+  static int Length(int) { return kLength; }
+  static int Symbol(int) { return kTextSymbol; }
+};
+struct TextLexer {
+  static constexpr int kTextToken = 258;
+};
+
 TEST(FastEngine, TablesFitTheEngine) {
   EXPECT_EQ("", CheckTagEngineTables());
   EXPECT_EQ("", CheckLegacyEngineTables());
+  EXPECT_EQ("the automaton never loops on the text token", (CheckLrTables<RefusedGrammar<1, 3>, TextLexer>()));
+  EXPECT_EQ("a rule is longer than the engine's right-hand side", (CheckLrTables<RefusedGrammar<9, 3>, TextLexer>()));
+  EXPECT_EQ("the text token is no symbol of the grammar", (CheckLrTables<RefusedGrammar<1, 2>, TextLexer>()));
 }
 
 TEST(FastEngine, LegacyAgreesWithTheParser) {
