@@ -68,6 +68,9 @@ void ParseExplainer::Repair(Pending warning) {
 }
 
 std::vector<Diagnostic> ParseExplainer::Finish(int result) {
+  // A clean accepted run has nothing to place: no index of its lines (a
+  // large file's would cost more memory than its translation).
+  if (result == 0 && warnings_.empty() && reported_.empty()) return {};
   const LineIndex& text = Lines();
   std::vector<Diagnostic> out;
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
