@@ -4,7 +4,8 @@
 # each one's median wall time and page faults, the largest peak resident
 # memory), and the goals of reading input as ratios:
 #   - k4t numbered on the 3 MB numbered file (blocks of 100 lines of 200
-#     characters) against cat of it into a file;
+#     characters) against cat of it into a file, and against a memchr copy
+#     that writes CR LF (bench/crlf_copy.cpp);
 #   - standard input ("-", redirected and through a pipe) against the path;
 #   - peak memory of every command against 1.5 bytes per input byte + 4 MB.
 # Ratios are measured, never asserted: the exit status is 0 unless something
@@ -18,8 +19,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 k4t=$build/bin/k4t
 cost=$build/bin/process_cost
+copy=$build/bin/crlf_copy
 runs=${RUNS:-20}
-for tool in "$k4t" "$cost"; do
+for tool in "$k4t" "$cost" "$copy"; do
   [ -x "$tool" ] || { echo "input_processes.sh: $tool not found (build $build first)" >&2; exit 2; }
 done
 base=${WORK_DIR:-}
@@ -85,6 +87,8 @@ compare() {
 echo
 compare "k4t numbered, 3 MB numbered file, vs cat" 2 \
   - out.k4t -- "$k4t" numbered numbered.k4t out.k4t --vs numbered.k4t cat.out -- cat
+compare "k4t numbered, 3 MB numbered file, vs a memchr copy to CR LF" 1.5 \
+  - out.k4t -- "$k4t" numbered numbered.k4t out.k4t --vs - - -- "$copy" numbered.k4t copy.out
 compare "k4t numbered, the same with CR LF, vs cat" 2 \
   - out.k4t -- "$k4t" numbered numbered_crlf.k4t out.k4t --vs numbered_crlf.k4t cat.out -- cat
 compare "k4t numbered - < FILE vs k4t numbered FILE" 1.1 \
