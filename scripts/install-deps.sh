@@ -8,7 +8,7 @@ set -euo pipefail
 native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 windows=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
          wine wine32:i386 wine64 wine64-tools libwine-dev googletest
-         msitools wixl python3 xvfb xauth imagemagick zip)
+         msitools wixl python3 xvfb xauth imagemagick zip unzip)
 
 wanted=("${native[@]}")
 [ "${1:-all}" = native ] || wanted+=("${windows[@]}")
