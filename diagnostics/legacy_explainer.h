@@ -27,6 +27,7 @@ class LegacyExplainer : public ParseExplainer {
   };
 
   std::string_view ScannerText() const override { return translator_.scanner().text(); }
+  TagKind Mode() const override { return TagKind::kLegacy; }
   void Feed(const Token& token) override;
   std::vector<std::pair<size_t, std::string>> StackNotes() override;
 

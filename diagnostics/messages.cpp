@@ -77,7 +77,42 @@ std::string DoesNotFit(std::string_view found) { return std::string(found) + " d
 std::string RepairedHere() { return "the translator repaired an error here"; }
 std::string StackFull() { return "structure too deep or too long for the 30,000-entry parser stack"; }
 std::string NotK4TFile() { return "not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)"; }
+std::string NotK4TFileShort(size_t characters, bool ctrl_z) {
+  const std::string count = Grouped(characters) + (characters == 1 ? " character" : " characters");
+  if (ctrl_z)
+    return "not a K4T file (its text ends at a Ctrl-Z after " + count +
+           "; the test reads the first 50 characters)";
+  return "not a K4T file (it holds only " + count + "; the test reads the first 50 characters)";
+}
+std::string NotK4TFileNul() {
+  return "not a K4T file (a NUL character within the first 50 characters ends the test before \"XSF_LANGUAGE\")";
+}
 std::string CannotRead(std::string_view why) { return "cannot read the file: " + std::string(why); }
+
+std::string BlankBeforeTilde() { return "a blank between \"/*\" and \"~\": not a tag"; }
+std::string NoCloseOnLine(bool ends_with_star) {
+  return ends_with_star ? "no \"/\" after the closing \"*\": not a tag" : "no \"*/\" on the tag's line: not a tag";
+}
+std::string AfterClose(bool cr) {
+  return cr ? "a CR after \"*/\" (a line ends with CR LF or LF): not a tag" : "a blank after \"*/\": not a tag";
+}
+std::string TextAfterClose() { return "text after \"*/\" on the tag's line: not a tag"; }
+std::string NoLineFeedAtEnd() { return "the file ends right after \"*/\": a tag needs its line feed"; }
+std::string LowerCaseLetter() { return "lower-case tag letter: not a tag"; }
+std::string MissingColon() { return "no \":\" between the tag letter and its number: not a tag"; }
+std::string OtherModeTag(bool numbered_tag) {
+  return numbered_tag ? "numbered tag in a file checked without --numbered-tags"
+                      : "tag without a number in a file checked with --numbered-tags";
+}
+std::string UnknownTag() { return "unknown tag letter: not a tag"; }
+std::string MoreNearMisses() { return "more lines look like tags; the first 10 are shown"; }
+std::string MoreLikeIt(size_t more) {
+  return " (and " + Grouped(more) + (more == 1 ? " more line" : " more lines") + " like it)";
+}
+std::string EndsAtCtrlZ() { return "the text ends at a Ctrl-Z here: nothing after it is read"; }
+std::string NoNumberedTags() {
+  return "no numbered tag in the file: its tags stay text (check it without --numbered-tags)";
+}
 
 std::string BlockOpenedHere() { return "block opened here"; }
 std::string CommentOpenedHere() { return "comment opened here"; }

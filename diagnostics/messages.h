@@ -36,7 +36,30 @@ std::string DoesNotFit(std::string_view found);
 std::string RepairedHere();
 std::string StackFull();
 std::string NotK4TFile();
+// Why the file-type test failed when the keyword is not the reason: the
+// text has fewer than the 50 characters the test reads (it ended at a
+// Ctrl-Z, or the file is that short), or a NUL stands before the keyword.
+std::string NotK4TFileShort(size_t characters, bool ctrl_z);
+std::string NotK4TFileNul();
 std::string CannotRead(std::string_view why);
+
+// Lines that look like a tag but are not one: why not.
+std::string BlankBeforeTilde();
+std::string NoCloseOnLine(bool ends_with_star);
+std::string AfterClose(bool cr);
+std::string TextAfterClose();
+std::string NoLineFeedAtEnd();
+std::string LowerCaseLetter();
+std::string MissingColon();
+std::string OtherModeTag(bool numbered_tag);
+std::string UnknownTag();
+std::string MoreNearMisses();
+// Appended to a note that stands for `more` other lines.
+std::string MoreLikeIt(size_t more);
+std::string EndsAtCtrlZ();
+// An accepted file checked with --numbered-tags that has no numbered block
+// but a legacy tag.
+std::string NoNumberedTags();
 
 // Notes.
 std::string BlockOpenedHere();

@@ -7,6 +7,40 @@ namespace {
 
 const char* SeverityWord(Severity s) { return s == Severity::kError ? "error" : "warning"; }
 
+// The length of the UTF-8 sequence at s[i], or 0 if there is none.
+size_t Utf8Length(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// The code point of the UTF-8 sequence of `n` bytes at s[i].
+char32_t CodePoint(const std::string& s, size_t i, size_t n) {
+  char32_t c = static_cast<unsigned char>(s[i]) & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+// The columns a terminal gives a code point: none for a combining mark, two
+// for the wide East Asian forms and emoji, else one.
+size_t DisplayWidth(char32_t c) {
+  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+      (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200D ||
+      (c >= 0xFE00 && c <= 0xFE0F))
+    return 0;
+  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+      (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD))
+    return 2;
+  return 1;
+}
+
 void AppendPlace(std::string& out, const std::string& path, const Place& place, const char* severity,
                  const std::string& message) {
   out += path;
@@ -19,21 +53,8 @@ void AppendPlace(std::string& out, const std::string& path, const Place& place, 
   if (place.line == 0 || !place.show_source) return;
   out += place.source_line;
   out += '\n';
-  // Tabs stay tabs, so the caret stands under the place in any editor.
-  for (size_t i = 0; i + 1 < place.column && i < place.source_line.size(); ++i)
-    out += place.source_line[i] == '\t' ? '\t' : ' ';
+  out += CaretPadding(place.source_line, place.column - 1);
   out += "^\n";
-}
-
-// The length of the UTF-8 sequence at s[i], or 0 if there is none.
-size_t Utf8Length(const std::string& s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return n;
 }
 
 // A JSON string.  Bytes that are not UTF-8 are taken as Latin-1 (the K4T
@@ -72,6 +93,23 @@ std::string JsonPlace(const Place& place) {
 }
 
 }  // namespace
+
+std::string CaretPadding(const std::string& line, size_t bytes) {
+  std::string pad;
+  for (size_t i = 0; i < bytes && i < line.size();) {
+    if (line[i] == '\t') {
+      pad += '\t';
+      ++i;
+    } else if (const size_t n = Utf8Length(line, i); n != 0 && i + n <= bytes) {
+      pad.append(DisplayWidth(CodePoint(line, i, n)), ' ');
+      i += n;
+    } else {
+      pad += ' ';  // ASCII, or a byte taken as Latin-1
+      ++i;
+    }
+  }
+  return pad;
+}
 
 std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics) {
   std::string out;

@@ -140,7 +140,7 @@ check "check: error at the end tag, source line, caret" \
 check "check: repaired comment is a warning" \
   has_text 'repaired.k4t:3:1: warning: comment opened here is still open at the end of the file' report
 check "check: file-type test" \
-  has_text 'short.c:1:1: error: not a K4T file (no "XSF_LANGUAGE" within the first 50 characters)' report
+  has_text 'short.c:1:1: error: not a K4T file (it holds only 10 characters; the test reads the first 50 characters)' report
 check "check: summary" test "$(lines report | tail -n 1)" = "k4t: 2 of 4 files would not convert"
 check "check: nothing about the good file" test "$(grep -c '^good.k4t' report)" -eq 0
 
