@@ -1,5 +1,7 @@
 #include "diagnostics/messages.h"
 
+#include <iterator>
+
 namespace k4t::messages {
 namespace {
 
@@ -139,9 +141,68 @@ std::string StackListOfFile(size_t entries, bool legacy) {
          ", each takes an entry until the end of the file";
 }
 
-std::string Summary(size_t failed, size_t files) {
-  return "k4t: " + Grouped(failed) + " of " + Grouped(files) + (files == 1 ? " file" : " files") +
-         " would not convert";
+namespace {
+
+// Each kind, with a fragment that only its texts hold (the texts above).
+struct RuleRow {
+  Rule rule;
+  const char* fragment;
+};
+const RuleRow kRules[] = {
+    {{"end-closes-no-block", "an end tag closes no open block"}, "closes no open block"},
+    {{"empty-block", "an end tag closes a block that holds no text"}, ", which is empty"},
+    {{"block-never-closed", "a block is still open at the end of the file"}, "is never closed"},
+    {{"nothing-to-translate", "the file holds nothing to translate"}, "nothing to translate"},
+    {{"comment-open-at-end", "an ordinary comment is still open at the end of the file"},
+     "still open at the end of the file"},
+    {{"comment-ended-by-tag", "a tag ends an ordinary comment that has no \"*/\""}, ", which has no"},
+    {{"tag-inside-comment", "a tag cannot stand inside an ordinary comment"}, "cannot stand inside the ordinary"},
+    {{"empty-comment", "an ordinary comment holds no text"}, "an ordinary comment needs some text"},
+    {{"close-ends-no-comment", "\"*/\" ends no open comment"}, "ends no open comment"},
+    {{"close-inside-block", "\"*/\" cannot end a comment while a block inside it is open"}, "cannot end the comment"},
+    {{"k-needs-comment-line", "a K tag must be followed by a comment line"}, "must be followed by a comment line"},
+    {{"misplaced-comment-line", "a comment line must follow an A or K tag or another comment line"},
+     "must follow an"},
+    {{"end-number-differs", "an end tag's number differs from its block's"}, "(the numbers differ)"},
+    {{"does-not-fit", "a token does not fit where it stands"}, "does not fit here"},
+    {{"repaired", "the translator repaired an error"}, "repaired an error here"},
+    {{"stack-overflow", "the structure is too deep or too long for the parser stack"}, "parser stack"},
+    {{"not-k4t-file", "the file-type test failed"}, "not a K4T file"},
+    {{"no-numbered-tags", "a file checked with --numbered-tags has no numbered tag"}, "no numbered tag in the file"},
+    {{"cannot-read", "the file cannot be read"}, "cannot read the file"},
+};
+
+}  // namespace
+
+const std::vector<Rule>& Rules() {
+  static const std::vector<Rule> rules = [] {
+    std::vector<Rule> all;
+    for (const RuleRow& row : kRules) all.push_back(row.rule);
+    return all;
+  }();
+  return rules;
 }
+
+size_t RuleOf(std::string_view message) {
+  // The quoted parts are the file's text: only the words around them count.
+  std::string words;
+  bool quoted = false;
+  for (char c : message) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted) words += c;
+  }
+  for (size_t i = 0; i < std::size(kRules); ++i)
+    if (words.find(kRules[i].fragment) != std::string::npos) return i;
+  return RuleOf(DoesNotFit(""));
+}
+
+namespace {
+std::string Count(size_t failed, size_t files, const char* outcome) {
+  return "k4t: " + Grouped(failed) + " of " + Grouped(files) + (files == 1 ? " file " : " files ") + outcome;
+}
+}  // namespace
+
+std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
+std::string NotConvertedSummary(size_t failed, size_t files) { return Count(failed, files, "not converted"); }
 
 }  // namespace k4t::messages

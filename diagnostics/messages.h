@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace k4t::messages {
 
@@ -73,7 +74,19 @@ std::string StackListOfBlock(size_t entries, bool legacy);
 std::string StackListOfComment(size_t entries);
 std::string StackListOfFile(size_t entries, bool legacy);
 
-// The last line of a check run.
+// The kinds of finding (one for each error and warning text above), as
+// SARIF rules: an id and what it means.
+struct Rule {
+  const char* id;
+  const char* description;
+};
+const std::vector<Rule>& Rules();
+// The index in Rules() of the kind of `message` (a text made above).
+size_t RuleOf(std::string_view message);
+
+// The last line of a run: "k4t: 1 of 1 file would not convert" (check),
+// "k4t: 2 of 3 files not converted" (convert).
 std::string Summary(size_t failed, size_t files);
+std::string NotConvertedSummary(size_t failed, size_t files);
 
 }  // namespace k4t::messages

@@ -7,6 +7,44 @@ namespace {
 
 const char* SeverityWord(Severity s) { return s == Severity::kError ? "error" : "warning"; }
 
+// The escape sequences of a coloured report, as compilers colour theirs.
+struct Palette {
+  const char* place = "";
+  const char* error = "";
+  const char* warning = "";
+  const char* note = "";
+  const char* caret = "";
+  const char* reset = "";
+};
+constexpr Palette kPlain{};
+constexpr Palette kColored{"\x1b[1m", "\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m", "\x1b[1;32m", "\x1b[0m"};
+
+void AppendPlace(std::string& out, const Palette& colors, const std::string& path, const Place& place,
+                 const char* severity, const std::string& message) {
+  out += colors.place;
+  out += path;
+  if (place.line > 0) out += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
+  out += ":";
+  out += colors.reset;
+  out += ' ';
+  const char* color = severity[0] == 'e' ? colors.error : severity[0] == 'w' ? colors.warning : colors.note;
+  out += color;
+  out += severity;
+  out += ":";
+  if (*color) out += colors.reset;
+  out += ' ';
+  out += message;
+  out += '\n';
+  if (place.line == 0 || !place.show_source) return;
+  out += place.source_line;
+  out += '\n';
+  out += CaretPadding(place.source_line, place.column - 1);
+  out += colors.caret;
+  out += '^';
+  out += colors.reset;
+  out += '\n';
+}
+
 // The length of the UTF-8 sequence at s[i], or 0 if there is none.
 size_t Utf8Length(const std::string& s, size_t i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -41,23 +79,14 @@ size_t DisplayWidth(char32_t c) {
   return 1;
 }
 
-void AppendPlace(std::string& out, const std::string& path, const Place& place, const char* severity,
-                 const std::string& message) {
-  out += path;
-  if (place.line > 0) out += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
-  out += ": ";
-  out += severity;
-  out += ": ";
-  out += message;
-  out += '\n';
-  if (place.line == 0 || !place.show_source) return;
-  out += place.source_line;
-  out += '\n';
-  out += CaretPadding(place.source_line, place.column - 1);
-  out += "^\n";
+std::string JsonPlace(const Place& place) {
+  if (place.line == 0) return "\"line\":null,\"column\":null";
+  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
 }
 
-// A JSON string.  Bytes that are not UTF-8 are taken as Latin-1 (the K4T
+}  // namespace
+
+// Bytes that are not UTF-8 are taken as Latin-1 (the K4T
 // files' code page is an 8-bit one) so the line stays valid JSON.
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -87,12 +116,14 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-std::string JsonPlace(const Place& place) {
-  if (place.line == 0) return "\"line\":null,\"column\":null";
-  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
+size_t CodePointColumn(const std::string& line, size_t column) {
+  size_t points = 1;
+  for (size_t i = 0; i + 1 < column && i < line.size(); ++points) {
+    const size_t n = Utf8Length(line, i);
+    i += n && i + n < column ? n : 1;
+  }
+  return points;
 }
-
-}  // namespace
 
 std::string CaretPadding(const std::string& line, size_t bytes) {
   std::string pad;
@@ -111,11 +142,12 @@ std::string CaretPadding(const std::string& line, size_t bytes) {
   return pad;
 }
 
-std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics) {
+std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics, bool color) {
+  const Palette& colors = color ? kColored : kPlain;
   std::string out;
   for (const Diagnostic& d : diagnostics) {
-    AppendPlace(out, path, d.place, SeverityWord(d.severity), d.message);
-    for (const Note& n : d.notes) AppendPlace(out, path, n.place, "note", n.message);
+    AppendPlace(out, colors, path, d.place, SeverityWord(d.severity), d.message);
+    for (const Note& n : d.notes) AppendPlace(out, colors, path, n.place, "note", n.message);
   }
   return out;
 }
