@@ -68,6 +68,13 @@ std::string Spelling(const OptionSpec& o) {
   return s;
 }
 
+// A summary as a sentence of its own.
+std::string Sentence(const char* summary) {
+  std::string s = std::string(summary) + ".";
+  s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
 std::string Synopsis(const CommandSpec& c) {
   return std::string("k4t ") + c.name + (c.options.empty() ? "" : " [OPTIONS]") + " " + c.operands;
 }
@@ -109,9 +116,7 @@ std::string UsageText() {
 }
 
 std::string CommandHelp(const CommandSpec& c) {
-  std::string summary = std::string(c.summary) + ".";
-  summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
-  std::string out = "usage: " + Synopsis(c) + "\n\n" + Wrap(summary, 0, 0) + "\n" +
+  std::string out = "usage: " + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
                     Paragraphs(c.description) + "\noptions:\n";
   for (const OptionSpec& o : c.options) out += Entry(Spelling(o), o.help);
   out += Entry("--help, -h", "this text");
@@ -128,7 +133,7 @@ std::string ManPage(const char* version) {
   out += ".SH DESCRIPTION\n" + ManParagraphs(std::string(kIntro) + "\n\n" + kOutputs);
   out += ".SH COMMANDS\n";
   for (const CommandSpec& c : Commands()) {
-    out += ".SS " + Roff(Synopsis(c)) + "\n" + ManParagraphs(std::string(c.summary) + ".\n\n" + c.description);
+    out += ".SS " + Roff(Synopsis(c)) + "\n" + ManParagraphs(Sentence(c.summary) + "\n\n" + c.description);
     for (const OptionSpec& o : c.options) out += ".TP\n.B " + Roff(Spelling(o)) + "\n" + Roff(o.help) + "\n";
   }
   out += ".SH ENVIRONMENT\n" + ManParagraphs(kColorEnvironment);

@@ -311,4 +311,25 @@ check "check --help lists every option" bash -c 'for o in --numbered-tags --form
 "$k4t" --version | grep -q "7.5"
 check "version" test $? -eq 0
 
+# --- man page and bash completion (made from the command table) ------------
+if [ "$native" = yes ]; then
+  "$k4t" --print-man-page >k4t.1
+  if command -v groff >/dev/null; then
+    check "man page: groff takes it without a warning" test -z "$(groff -man -ww -z k4t.1 2>&1)"
+  fi
+  check "man page: every command and option" bash -c 'for w in prep numbered filetype convert check \
+    "\\-\\-werror" "\\-\\-stdin\\-filename" "\\-\\-keep\\-partial" "\\-\\-jobs N, \\-j" NO_COLOR; do
+    grep -qF -- "$w" "$1" || { echo "missing: $w"; exit 1; }; done' _ k4t.1
+  "$k4t" --print-bash-completion >k4t.bash
+  complete_words() {  # complete_words WORD... : what completing the last word offers
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _k4t; printf "%s\n" "${COMPREPLY[@]}"' \
+      _ k4t.bash "$@" | sort | tr '\n' ' '
+  }
+  check "completion: commands" test "$(complete_words k4t c)" = "check convert "
+  check "completion: a command's options" test "$(complete_words k4t check --w)" = "--werror "
+  check "completion: an option's words" test "$(complete_words k4t check --format s)" = "sarif "
+  mkdir -p cdir.d
+  check "completion: --dest takes folders" test "$(complete_words k4t convert --dest cdir)" = "cdir.d "
+fi
+
 finish
