@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/span_text.h"
 #include "common/text_stream.h"
@@ -47,13 +48,18 @@ class TagTest {
 
 TagKind Other(TagKind mode) { return mode == TagKind::kLegacy ? TagKind::kNumbered : TagKind::kLegacy; }
 
-// Why `line` (from its first non-blank, without its line feed) is not a
-// tag, or empty when it does not look like one.
-std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf) {
-  if (line.size() < 3 || line[0] != '/' || line[1] != '*') return {};
+// Why `line` (from its "/*" on, without its line feed; OpensLikeATag) is
+// not a tag, or empty when it is one or does not look like one.
+// "/*", maybe blanks, "~" and more: what every tag begins with, or nearly.
+bool OpensLikeATag(std::string_view line) {
   size_t tilde = 2;
   while (tilde < line.size() && IsBlank(line[tilde])) ++tilde;
-  if (tilde == line.size() || line[tilde] != '~' || tilde + 1 == line.size()) return {};
+  return tilde + 1 < line.size() && line[tilde] == '~';
+}
+
+std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf) {
+  size_t tilde = 2;
+  while (IsBlank(line[tilde])) ++tilde;
   if (test.IsTag(line, mode, !last_without_lf)) return {};
   if (last_without_lf && test.IsTag(line, mode)) return m::NoLineFeedAtEnd();
   if (tilde > 2) {
@@ -96,6 +102,10 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
   // first is named, the rest counted.
   const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy);
   size_t other_mode_note = 0, other_mode_count = 0;
+  // The answer for each text of a line (views into `text`, which stays put).
+  std::unordered_map<std::string_view, std::string> answers;
+  std::string_view last;  // the text asked about last, and its answer
+  std::string last_why;
   for (size_t start = 0; start < text.size() && found.size() < most;) {
     const char* nl = static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
     if (!nl && !complete) break;  // a line the scanner has not read whole
@@ -103,7 +113,19 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
     const std::string_view line = text.substr(start, end - start);
     // A tag may stand after code; every "/*" of the line is looked at.
     for (size_t at = line.find("/*"); at != std::string_view::npos; at = line.find("/*", at + 2)) {
-      std::string why = WhyNoTag(test, line.substr(at), mode, !nl);
+      // Files repeat their tag lines: each text is asked about once.
+      const std::string_view candidate = line.substr(at);
+      if (!OpensLikeATag(candidate)) continue;
+      std::string why;
+      if (nl && candidate == last) {
+        why = last_why;  // runs of the same line: no lookup at all
+      } else {
+        const auto known = nl ? answers.find(candidate) : answers.end();
+        why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl);
+        if (nl && known == answers.end()) answers.emplace(candidate, why);
+        last = candidate;
+        last_why = why;
+      }
       if (why.empty()) continue;
       if (why == other_mode && other_mode_count++ > 0) break;
       if (why == other_mode) other_mode_note = found.size();

@@ -80,8 +80,10 @@ void ParseExplainer::Repair(Pending warning) {
 }
 
 std::vector<Diagnostic> ParseExplainer::Finish(int result) {
-  const LineIndex& text = Lines();
   std::vector<Diagnostic> out;
+  // A clean accepted file has nothing to place: its lines are not indexed.
+  if (result == 0 && warnings_.empty() && reported_.empty() && !NothingTagged()) return out;
+  const LineIndex& text = Lines();
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
   switch (result) {
     case 0:

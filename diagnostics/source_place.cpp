@@ -1,29 +1,28 @@
 #include "diagnostics/source_place.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace k4t {
 
-void LineIndex::Follow(std::string_view text) {
-  const size_t indexed = text_.size();
-  text_ = text;
-  for (const char* p = text.data() + indexed, *end = text.data() + text.size();
-       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;)
-    starts_.push_back(static_cast<size_t>(++p - text.data()));
-}
-
 size_t LineIndex::LineOf(size_t offset) const {
   offset = std::min(offset, text_.size());
-  return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
+  const size_t step = offset / kStep;
+  while (feeds_before_.size() <= step) {
+    const size_t from = (feeds_before_.size() - 1) * kStep;
+    feeds_before_.push_back(feeds_before_.back() +
+                            static_cast<size_t>(std::count(text_.begin() + from, text_.begin() + from + kStep, '\n')));
+  }
+  return 1 + feeds_before_[step] +
+         static_cast<size_t>(std::count(text_.begin() + step * kStep, text_.begin() + offset, '\n'));
 }
 
 Place LineIndex::At(size_t offset) const {
   offset = std::min(offset, text_.size());
   Place place;
   place.line = LineOf(offset);
-  const size_t start = starts_[place.line - 1];
-  size_t end = text_.find('\n', start);
+  const size_t before = offset == 0 ? std::string_view::npos : text_.rfind('\n', offset - 1);
+  const size_t start = before == std::string_view::npos ? 0 : before + 1;
+  size_t end = text_.find('\n', offset);
   if (end == std::string_view::npos) end = text_.size();
   place.column = offset - start + 1;
   place.source_line = std::string(text_.substr(start, end - start));
