@@ -5,7 +5,9 @@
 #   - an accepted file: check <= 1.1x its conversion (legacy and numbered);
 #   - a failing file (its last block never closed, so the whole text is read
 #     and every line that could hold a tag is looked at): check <= 1.5x.
-# The files are about 3 MB; the legacy one is mostly lines of tags.  Ratios
+# The large files are about 3 MB; the large legacy one is mostly lines of
+# tags (the worst case for looking at lines), the small one a legacy file
+# as they are (the stack bounds a legacy file to 29,998 characters of text).  Ratios
 # are measured, never asserted: the exit status is 0 unless something could
 # not run.
 #
@@ -13,21 +15,7 @@
 #   RUNS=30 WORK_DIR=/dev/shm bench/check_cost.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-k4t=$build/bin/k4t
-cost=$build/bin/process_cost
-runs=${RUNS:-20}
-for tool in "$k4t" "$cost"; do
-  [ -x "$tool" ] || { echo "check_cost.sh: $tool not found (build $build first)" >&2; exit 2; }
-done
-base=${WORK_DIR:-}
-if [ -z "$base" ]; then
-  if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
-fi
-work=$(mktemp -d "$base/k4t-check-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/process_setup.sh"
 
 # numbered FILE CLOSED: blocks of 100 lines of 200 characters (3 MB); the
 # last block left open unless CLOSED is 1.
@@ -52,6 +40,19 @@ legacy() {
     if (closed) print "/*~E*/"
   }' >"$1"
 }
+# small FILE: a legacy file as they are (29 KB, under the stack's limit) of
+# blocks of code and comment lines, its last block left open.
+small() {
+  awk 'BEGIN {
+    print "/*~XSF_LANGUAGE: C/C++*/"
+    for (b = 1; b <= 60; b++) {
+      print "/*~A*/"; printf "/*~+:Block %d*/\n", b
+      for (l = 0; l < 8; l++) printf "  wert[%d] = wert[%d] + %d; /* weiter */\n", l, l + 1, b
+      if (b < 60) print "/*~E*/"
+    }
+  }' >"$1"
+}
+small small_bad.k4t
 numbered numbered_ok.k4t 1
 numbered numbered_bad.k4t 0
 legacy legacy_ok.k4t 1
@@ -80,5 +81,7 @@ compare "check, accepted numbered file, vs numbered" 1.1 \
   "$k4t" check --numbered-tags numbered_ok.k4t --vs - - -- "$k4t" numbered numbered_ok.k4t out.k4t
 compare "check, failing legacy file, vs prep" 1.5 \
   "$k4t" check legacy_bad.k4t --vs - - -- "$k4t" prep legacy_bad.k4t out.k4t
+compare "check, failing 29 KB legacy file, vs prep" 1.5 \
+  "$k4t" check small_bad.k4t --vs - - -- "$k4t" prep small_bad.k4t out.k4t
 compare "check, failing numbered file, vs numbered" 1.5 \
   "$k4t" check --numbered-tags numbered_bad.k4t --vs - - -- "$k4t" numbered numbered_bad.k4t out.k4t

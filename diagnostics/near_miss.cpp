@@ -106,32 +106,38 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
   std::unordered_map<std::string_view, std::string> answers;
   std::string_view last;  // the text asked about last, and its answer
   std::string last_why;
+  std::string_view previous;  // the line before, with its line feed
   for (size_t start = 0; start < text.size() && found.size() < most;) {
+    // A line that repeats the one before, note for note the same: skipped
+    // unless it was a note (then it is counted or noted again below).
+    if (!previous.empty() && last_why.empty() && text.compare(start, previous.size(), previous) == 0) {
+      start += previous.size();
+      continue;
+    }
     const char* nl = static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
     if (!nl && !complete) break;  // a line the scanner has not read whole
     const size_t end = nl ? static_cast<size_t>(nl - text.data()) : text.size();
     const std::string_view line = text.substr(start, end - start);
     // A tag may stand after code; every "/*" of the line is looked at.
     for (size_t at = line.find("/*"); at != std::string_view::npos; at = line.find("/*", at + 2)) {
-      // Files repeat their tag lines: each text is asked about once.
       const std::string_view candidate = line.substr(at);
       if (!OpensLikeATag(candidate)) continue;
-      std::string why;
-      if (nl && candidate == last) {
-        why = last_why;  // runs of the same line: no lookup at all
-      } else {
+      // Files repeat their tag lines: each text is asked about once, and a
+      // run of the same line needs no lookup at all.
+      if (!nl || candidate != last) {
         const auto known = nl ? answers.find(candidate) : answers.end();
-        why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl);
-        if (nl && known == answers.end()) answers.emplace(candidate, why);
+        last_why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl);
+        if (nl && known == answers.end()) answers.emplace(candidate, last_why);
         last = candidate;
-        last_why = why;
       }
-      if (why.empty()) continue;
+      if (last_why.empty()) continue;
+      std::string why = last_why;
       if (why == other_mode && other_mode_count++ > 0) break;
       if (why == other_mode) other_mode_note = found.size();
       found.push_back({start + at, std::move(why)});
       break;  // one note a line
     }
+    previous = nl ? text.substr(start, end + 1 - start) : std::string_view();
     start = end + 1;
   }
   if (other_mode_count > 1) found[other_mode_note].why += m::MoreLikeIt(other_mode_count - 1);

@@ -3,11 +3,13 @@
 // places of a K tag at the end and of text after it are where they stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/scanner_input.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
+#include "diagnostics/source_place.h"
 #include "test_files.h"
 
 namespace k4t {
@@ -134,6 +136,23 @@ TEST(NearMiss, PlacesStandWhereTheTextIs) {
   EXPECT_EQ(CaretPadding("a\xE4" "b", 2), "  ");    // Latin-1: one column a byte
   EXPECT_EQ(CaretPadding("e\xCC\x81x", 3), " ");     // a combining accent takes none
   EXPECT_EQ(CaretPadding("\xE6\x97\xA5", 1), " ");   // inside a character: bytes
+}
+
+// Line numbers count line feeds by steps of 64 KiB: places on both sides of
+// a step, and in the step's last bytes, as a plain count finds them.
+TEST(NearMiss, LinesCountedAcrossSteps) {
+  std::string text;
+  for (int i = 0; text.size() < 200 * 1024; ++i) text += std::string(static_cast<size_t>(i % 13), 'x') + "\n";
+  LineIndex lines(text);
+  for (size_t offset : {size_t{0}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{131071}, text.size() - 1,
+                        text.size()}) {
+    SCOPED_TRACE(offset);
+    const size_t feeds = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    const Place place = lines.At(offset);
+    EXPECT_EQ(place.line, feeds + 1);
+    const size_t start = offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
+    EXPECT_EQ(place.column, offset - start + 1);
+  }
 }
 
 }  // namespace
