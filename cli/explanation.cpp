@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -22,7 +25,22 @@ namespace {
 bool SameDestination(std::FILE* a, std::FILE* b) {
   if (a == b) return true;
 #ifdef _WIN32
-  return SystemServices().IsTerminal(a) && SystemServices().IsTerminal(b);
+  if (SystemServices().IsTerminal(a) && SystemServices().IsTerminal(b)) return true;
+  const HANDLE ha = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(a)));
+  const HANDLE hb = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(b)));
+  if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (::GetFileInformationByHandle(ha, &ia) && ::GetFileInformationByHandle(hb, &ib))
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+  // Where the file's identity is not told (Wine's redirections): one file
+  // opened once and shared stands at one position; two pipes may be one.
+  const DWORD type = ::GetFileType(ha);
+  if (type != ::GetFileType(hb)) return false;
+  if (type == FILE_TYPE_PIPE) return true;
+  LARGE_INTEGER zero{}, pa{}, pb{};
+  return type == FILE_TYPE_DISK && ::SetFilePointerEx(ha, zero, &pa, FILE_CURRENT) &&
+         ::SetFilePointerEx(hb, zero, &pb, FILE_CURRENT) && pa.QuadPart > 0 && pa.QuadPart == pb.QuadPart;
 #else
   struct stat sa, sb;
   if (::fstat(::fileno(a), &sa) != 0 || ::fstat(::fileno(b), &sb) != 0) return false;

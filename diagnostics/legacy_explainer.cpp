@@ -27,6 +27,9 @@ std::string LegacyExplainer::Found(const Token& token) const {
 
 void LegacyExplainer::Feed(const Token& token) {
   repaired_ = false;
+  if (token.code != SOURCE_CHAR && token.code != COMMENT_OPEN && token.code != COMMENT_CLOSE &&
+      token.code != kLegacyEnd)
+    tagged_ = true;
   // Source characters come one at a time, or several that are shifted one
   // after the other.
   const int shifts = token.code == SOURCE_CHAR ? static_cast<int>(token.end - token.start) : 1;

@@ -112,8 +112,9 @@ std::string MoreLikeIt(size_t more) {
   return " (and " + Grouped(more) + (more == 1 ? " more line" : " more lines") + " like it)";
 }
 std::string EndsAtCtrlZ() { return "the text ends at a Ctrl-Z here: nothing after it is read"; }
-std::string NoNumberedTags() {
-  return "no numbered tag in the file: its tags stay text (check it without --numbered-tags)";
+std::string OnlyOtherModeTags(bool numbered_mode) {
+  return numbered_mode ? "no numbered tag in the file: its tags stay text (check it without --numbered-tags)"
+                       : "no tag in the file: its numbered tags stay text (check it with --numbered-tags)";
 }
 
 std::string BlockOpenedHere() { return "block opened here"; }
@@ -168,7 +169,7 @@ const RuleRow kRules[] = {
     {{"repaired", "the translator repaired an error"}, "repaired an error here"},
     {{"stack-overflow", "the structure is too deep or too long for the parser stack"}, "parser stack"},
     {{"not-k4t-file", "the file-type test failed"}, "not a K4T file"},
-    {{"no-numbered-tags", "a file checked with --numbered-tags has no numbered tag"}, "no numbered tag in the file"},
+    {{"tags-of-the-other-mode", "the file's tags are of the other mode: they stay text"}, "tags stay text"},
     {{"cannot-read", "the file cannot be read"}, "cannot read the file"},
 };
 

@@ -58,9 +58,9 @@ std::string MoreNearMisses();
 // Appended to a note that stands for `more` other lines.
 std::string MoreLikeIt(size_t more);
 std::string EndsAtCtrlZ();
-// An accepted file checked with --numbered-tags that has no numbered block
-// but a legacy tag.
-std::string NoNumberedTags();
+// An accepted file in which no tag of its mode did anything, but the other
+// mode's tags stand.
+std::string OnlyOtherModeTags(bool numbered_mode);
 
 // Notes.
 std::string BlockOpenedHere();

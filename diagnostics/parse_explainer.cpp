@@ -113,7 +113,14 @@ std::vector<Diagnostic> ParseExplainer::Finish(int result) {
 void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
   const LineIndex& lines = Lines();
   const bool whole_text = last_.code == 0;
-  const std::vector<NearMiss> misses = FindNearMisses(text(), Mode(), whole_text, kMostNearMisses + 1);
+  // Up to the line where the parse ended: what the scanner read beyond it
+  // depends on how it read (runs of text, chunks), the report must not.
+  std::string_view read = text();
+  if (!whole_text) {
+    const size_t line_end = read.find('\n', last_.start);
+    read = read.substr(0, line_end == std::string_view::npos ? read.size() : line_end + 1);
+  }
+  const std::vector<NearMiss> misses = FindNearMisses(read, Mode(), whole_text, kMostNearMisses + 1);
   std::vector<Note> notes;
   for (size_t i = 0; i < misses.size() && i < kMostNearMisses; ++i)
     notes.push_back({lines.At(misses[i].offset), misses[i].why});
@@ -122,11 +129,14 @@ void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
   if (ctrl_z_ && whole_text) notes.push_back({lines.At(text().size()), messages::EndsAtCtrlZ()});
   if (notes.empty()) return;
   if (out.empty()) {
-    // An accepted file whose tags did nothing: a warning about the file.
+    // An accepted file whose tags did nothing: a warning about the file,
+    // when the other mode's tags are there.
+    const std::string other_mode = messages::OtherModeTag(Mode() == TagKind::kLegacy);
+    if (notes.front().message.compare(0, other_mode.size(), other_mode) != 0) return;
     Diagnostic warning;
     warning.severity = Severity::kWarning;
     warning.place = {1, 1, {}, false};
-    warning.message = messages::NoNumberedTags();
+    warning.message = messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered);
     out.push_back(std::move(warning));
   }
   std::vector<Note>& to = out.back().notes;

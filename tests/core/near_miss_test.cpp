@@ -88,17 +88,21 @@ TEST(NearMiss, EndTagWithoutLineFeedAndCtrlZAreNamed) {
 }
 
 TEST(NearMiss, OtherModesTagsAreOneNoteWithACount) {
-  // A numbered file checked without --numbered-tags fails; one note names
-  // the first numbered tag and counts the rest.
-  const std::string numbered = kHeader + "/*~A:1*/\n/*~+:caption*/\nx;\n/*~E:A1*/\n/*~A:2*/\ny;\n/*~E:A2*/\n";
+  // A numbered file checked without --numbered-tags fails at its first
+  // comment line; the note names the numbered tag before it.
+  const std::string numbered = kHeader + "/*~A:1*/\n/*~+:caption*/\nx;\n/*~E:A1*/\n";
   const std::string report = Report(numbered, kLegacy);
-  EXPECT_NE(report.find("F:3:1: note: numbered tag in a file checked without --numbered-tags (and 3 more lines like it)\n"),
-            std::string::npos)
+  EXPECT_NE(report.find("F:3:1: note: numbered tag in a file checked without --numbered-tags\n"), std::string::npos)
       << report;
-  EXPECT_EQ(report.find("F:6:1: note"), std::string::npos) << report;
-  // A legacy file checked with --numbered-tags converts, its tags left as
-  // text: a warning says so.
+  // Without comment lines it converts, its tags left as text: a warning
+  // names the first and counts the rest.
   bool converts = false;
+  EXPECT_EQ(Report(kHeader + "/*~A:1*/\nx;\n/*~E:A1*/\n/*~A:2*/\ny;\n/*~E:A2*/\n", kLegacy, &converts),
+            "F:1:1: warning: no tag in the file: its numbered tags stay text (check it with --numbered-tags)\n"
+            "F:3:1: note: numbered tag in a file checked without --numbered-tags (and 3 more lines like it)\n"
+            "/*~A:1*/\n^\n");
+  EXPECT_TRUE(converts);
+  // A legacy file checked with --numbered-tags: the same the other way.
   const std::string legacy = Report(kHeader + "/*~A*/\nx;\n/*~E*/\n", kNumbered, &converts);
   EXPECT_TRUE(converts);
   EXPECT_EQ(legacy,
@@ -108,8 +112,11 @@ TEST(NearMiss, OtherModesTagsAreOneNoteWithACount) {
 }
 
 TEST(NearMiss, AcceptedFilesGetNoNotesAndNotesAreCapped) {
-  // Look-alikes in a file that converts are left alone (ordinary comments).
+  // Look-alikes in a file that converts are left alone (ordinary comments),
+  // and a file without tags is plain code.
   bool converts = false;
+  EXPECT_EQ(Report(kHeader + "int x; /*~e*/\n", kLegacy, &converts), "");
+  EXPECT_TRUE(converts);
   EXPECT_EQ(Report(kHeader + "/*~A*/\nx; /*~~~~*/\n/* ~ */\n/*~E*/\n", kLegacy, &converts), "");
   EXPECT_TRUE(converts);
   // A numbered file with blocks is never suspected of being a legacy one.

@@ -48,7 +48,7 @@ TEST(SarifReport, HoldsWhatTheStandardRequires) {
   testing::ScratchDir dir;
   const std::string header =
       "/*~XSF_LANGUAGE: C/C++*/\nint padding_so_that_the_file_type_test_reads_fifty_characters;\n";
-  const std::string broken = dir.File("b r\xC3\xBC" "ch.k4t");
+  const std::string broken = dir.File("b r.k4t");
   testing::WriteBytes(broken, header + "/*~A*/\n\xC3\xA4=1;\n/*~E*/ \n");
   const std::string repaired = dir.File("repaired.k4t");
   testing::WriteBytes(repaired, header + "/* open\n");
@@ -100,7 +100,7 @@ TEST(SarifReport, HoldsWhatTheStandardRequires) {
   ASSERT_EQ(results[0]["relatedLocations"].items.size(), 2u);
   EXPECT_EQ(ExpectPhysicalLocation(results[0]["relatedLocations"].items[1]), std::make_pair(5.0, 1.0));
   const std::string uri = results[0]["locations"].items[0]["physicalLocation"]["artifactLocation"]["uri"].text;
-  EXPECT_NE(uri.find("b%20r%C3%BCch.k4t"), std::string::npos) << uri;
+  EXPECT_NE(uri.find("b%20r.k4t"), std::string::npos) << uri;
   EXPECT_EQ(results[1]["level"].text, "warning");
   EXPECT_EQ(results[1]["ruleId"].text, "comment-open-at-end");
   // A file that cannot be read: a location without a region.
@@ -132,7 +132,8 @@ TEST(SarifReport, EachMessageHasItsRule) {
       {m::NotK4TFile(), "not-k4t-file"},
       {m::NotK4TFileShort(3, true), "not-k4t-file"},
       {m::NotK4TFileNul(), "not-k4t-file"},
-      {m::NoNumberedTags(), "no-numbered-tags"},
+      {m::OnlyOtherModeTags(true), "tags-of-the-other-mode"},
+      {m::OnlyOtherModeTags(false), "tags-of-the-other-mode"},
       {m::CannotRead("Is a directory"), "cannot-read"},
   };
   for (const auto& [message, id] : cases) EXPECT_STREQ(m::Rules()[m::RuleOf(message)].id, id) << message;
@@ -140,6 +141,7 @@ TEST(SarifReport, EachMessageHasItsRule) {
 
 TEST(SarifReport, PathsAreUriReferences) {
   EXPECT_EQ(PathUri("src/a b.k4t"), "src/a%20b.k4t");
+  EXPECT_EQ(PathUri("Z\xC3\xA4hler.k4t"), "Z%C3%A4hler.k4t");
   EXPECT_EQ(PathUri("/abs/x%y.k4t"), "/abs/x%25y.k4t");
   EXPECT_EQ(PathUri("C:\\Ziel\\a.k4t"), "file:///C:/Ziel/a.k4t");
   EXPECT_EQ(PathUri("sub\\a.k4t"), "sub/a.k4t");
