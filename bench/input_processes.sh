@@ -15,22 +15,9 @@
 #   RUNS=30 WORK_DIR=/dev/shm bench/input_processes.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-k4t=$build/bin/k4t
-cost=$build/bin/process_cost
+source "$(dirname "$0")/process_setup.sh"
 copy=$build/bin/crlf_copy
-runs=${RUNS:-20}
-for tool in "$k4t" "$cost" "$copy"; do
-  [ -x "$tool" ] || { echo "input_processes.sh: $tool not found (build $build first)" >&2; exit 2; }
-done
-base=${WORK_DIR:-}
-if [ -z "$base" ]; then
-  if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base=${TMPDIR:-/tmp}; fi
-fi
-work=$(mktemp -d "$base/k4t-input-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+[ -x "$copy" ] || { echo "input_processes.sh: $copy not found (build $build first)" >&2; exit 2; }
 
 # The numbered file: blocks of 100 lines of 200 characters, about 3 MB.
 awk 'BEGIN {

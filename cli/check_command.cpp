@@ -1,7 +1,5 @@
-// k4t check [--numbered-tags] [--format text|json] [--files-from LIST [-0]]
-// [--stdin-filename NAME] FILE...: whether each file would convert, and where
-// and why not ("-": standard input, named NAME).  Writes nothing but the
-// report.
+// k4t check: whether each file would convert, and where and why not ("-":
+// standard input).  Writes nothing but the report.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,78 +9,27 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/color_choice.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "common/text_stream.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"
+#include "diagnostics/sarif_report.h"
 
 namespace k4t::cli {
 namespace {
 
-struct CheckOptions {
-  TagKind mode = TagKind::kLegacy;
-  bool json = false;
-  bool nul_separated = false;
-  std::vector<std::string> lists;  // --files-from, "-" for standard input
-  std::vector<std::string> files;  // "-": standard input
-  std::string stdin_name = "<stdin>";  // --stdin-filename
-};
+enum class Format { kText, kJson, kSarif };
 
-// "--name=value" or "--name value"; false when the value is missing.
-bool OptionValue(const Args& args, size_t& i, const std::string& name, std::string* value) {
-  const std::string& a = args[i];
-  if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
-    *value = a.substr(name.size() + 1);
-    return true;
+// A warning counts as an error: the file does not pass.
+void WarningsAsErrors(FileCheck& check) {
+  for (Diagnostic& d : check.diagnostics) {
+    if (d.severity != Severity::kWarning) continue;
+    d.severity = Severity::kError;
+    check.converts = false;
   }
-  if (a != name) return false;
-  if (i + 1 >= args.size()) return false;
-  *value = args[++i];
-  return true;
-}
-
-bool IsOption(const std::string& a, const std::string& name) {
-  return a == name || a.compare(0, name.size() + 1, name + "=") == 0;
-}
-
-// Reads the options; an empty string on success, else the usage error.
-std::string ParseOptions(const Args& args, CheckOptions& options) {
-  bool only_files = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string value;
-    if (only_files || a.empty() || a[0] != '-' || a == "-") {
-      options.files.push_back(a);
-    } else if (a == "--") {
-      only_files = true;
-    } else if (a == "--numbered-tags") {
-      options.mode = TagKind::kNumbered;
-    } else if (a == "-0" || a == "--null") {
-      options.nul_separated = true;
-    } else if (IsOption(a, "--format")) {
-      if (!OptionValue(args, i, "--format", &value)) return "--format needs text or json";
-      if (value != "text" && value != "json") return "--format takes text or json, not '" + value + "'";
-      options.json = value == "json";
-    } else if (IsOption(a, "--stdin-filename")) {
-      if (!OptionValue(args, i, "--stdin-filename", &value) || value.empty())
-        return "--stdin-filename needs a NAME";
-      options.stdin_name = value;
-    } else if (IsOption(a, "--files-from")) {
-      if (!OptionValue(args, i, "--files-from", &value) || value.empty())
-        return "--files-from needs a LIST (a file, or - for standard input)";
-      options.lists.push_back(value);
-    } else {
-      return "check: unknown option '" + a + "'";
-    }
-  }
-  if (options.files.empty() && options.lists.empty()) return "check needs a FILE or --files-from LIST";
-  // Standard input can be read once: as one file or as the list.
-  size_t stdin_uses = static_cast<size_t>(std::count(options.files.begin(), options.files.end(), "-"));
-  stdin_uses += static_cast<size_t>(std::count(options.lists.begin(), options.lists.end(), "-"));
-  if (stdin_uses > 1) return "check reads standard input once: name - as one FILE or as the LIST";
-  return {};
 }
 
 // The paths of a list: one a line (a CR before the line feed is dropped),
@@ -111,42 +58,63 @@ Status ReadList(const std::string& list, bool nul_separated, std::vector<std::st
 
 }  // namespace
 
-int RunCheck(const Args& args) {
-  CheckOptions options;
-  if (std::string error = ParseOptions(args, options); !error.empty()) return UsageError(error);
-  for (const std::string& list : options.lists) {
-    if (Status read = ReadList(list, options.nul_separated, options.files); !read) {
+int RunCheck(const CommandLine& line) {
+  const TagKind mode = line.Has("--numbered-tags") ? TagKind::kNumbered : TagKind::kLegacy;
+  const std::string format_name = line.Value("--format");
+  const Format format = format_name == "json" ? Format::kJson : format_name == "sarif" ? Format::kSarif : Format::kText;
+  const std::string stdin_name = line.Has("--stdin-filename") ? line.Value("--stdin-filename") : "<stdin>";
+  if (stdin_name.empty()) return UsageError("check", "--stdin-filename needs a NAME");
+  const std::vector<std::string> lists = line.Values("--files-from");
+  for (const std::string& list : lists)
+    if (list.empty()) return UsageError("check", "--files-from needs a LIST (a file, or - for standard input)");
+  std::vector<std::string> files = line.operands();
+  if (files.empty() && lists.empty()) return UsageError("check", "needs a FILE or --files-from LIST");
+  // Standard input can be read once: as one file or as the list.
+  const size_t stdin_uses = static_cast<size_t>(std::count(files.begin(), files.end(), "-") +
+                                                std::count(lists.begin(), lists.end(), "-"));
+  if (stdin_uses > 1) return UsageError("check", "reads standard input once: name - as one FILE or as the LIST");
+  for (const std::string& list : lists) {
+    if (Status read = ReadList(list, line.Has("--null"), files); !read) {
       Print(stderr, "k4t: %s\n", read.message.c_str());
       return kUsageError;
     }
   }
+  const bool color = format == Format::kText && UseColor(line, stdout);
 
   FileChecker checker;
   size_t failed = 0;
-  for (const std::string& path : options.files) {
+  std::vector<FileCheck> all;  // for the one SARIF log at the end
+  for (const std::string& path : files) {
     FileCheck check;
     if (path == "-") {
       TextReader in;
       if (Status opened = OpenInput(path, in); !opened) {
-        check.path = options.stdin_name;
-        check.mode = options.mode;
+        check.path = stdin_name;
+        check.mode = mode;
         Diagnostic unread;
         unread.message = messages::CannotRead(opened.message);
         check.diagnostics.push_back(std::move(unread));
       } else {
-        check = checker.Check(options.stdin_name, in, options.mode);
+        check = checker.Check(stdin_name, in, mode);
       }
     } else {
-      check = checker.Check(path, options.mode);
+      check = checker.Check(path, mode);
     }
+    if (line.Has("--werror")) WarningsAsErrors(check);
     if (!check.converts) ++failed;
-    const std::string report =
-        options.json ? FormatJson(check) : FormatText(QuotedForShell(check.path), check.diagnostics);
+    if (format == Format::kSarif) {
+      all.push_back(std::move(check));
+      continue;
+    }
+    const std::string report = format == Format::kJson
+                                   ? FormatJson(check)
+                                   : FormatText(QuotedForShell(check.path), check.diagnostics, color);
     PrintText(stdout, report);
   }
-  // The summary keeps standard output pure JSON lines in the JSON form.
-  const std::string summary = messages::Summary(failed, options.files.size());
-  Print(options.json ? stderr : stdout, "%s\n", summary.c_str());
+  if (format == Format::kSarif) PrintText(stdout, FormatSarif(all, K4T_VERSION));
+  // The summary keeps standard output pure JSON in the other forms.
+  const std::string summary = messages::Summary(failed, files.size());
+  Print(format == Format::kText ? stdout : stderr, "%s\n", summary.c_str());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Print(stderr, "k4t: cannot write the report to standard output\n");
     return 1;

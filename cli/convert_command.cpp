@@ -9,6 +9,7 @@
 #include "cli/explanation.h"
 #include "cli/progress.h"
 #include "cli/quoting.h"
+#include "diagnostics/messages.h"
 #include "platform/usable_cpus.h"
 
 namespace k4t::cli {
@@ -26,60 +27,26 @@ constexpr unsigned kDefaultJobs = 4;
 
 }  // namespace
 
-int RunConvert(const Args& given) {
-  Args args = given;
-  const bool explain = TakeExplainOption(args);
+int RunConvert(const CommandLine& line) {
+  const bool explain = line.Has("--explain");
   BatchOptions options;
-  options.keep_partial = TakeOption(args, "--keep-partial");
+  options.keep_partial = line.Has("--keep-partial");
+  options.numbered_tags = line.Has("--numbered-tags");
+  options.destination = line.Value("--dest");
+  const bool have_dest = line.Has("--dest");
+  const bool null_separated = line.Has("--null");
   // Outputs share one folder, whose file creation the kernel serialises:
   // measured on 2,000 small files, 4 jobs take half the time of one and
   // more gain nothing.
   options.jobs = std::clamp(UsableCpuCount(), 1u, kDefaultJobs);
-  bool have_dest = false;
-  bool null_separated = false;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    // "--name=value" is "--name value".
-    std::string attached;
-    bool has_attached = false;
-    if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      attached = a.substr(eq + 1);
-      a.resize(eq);
-      has_attached = true;
-    }
-    const auto value = [&]() -> const std::string* {
-      if (has_attached) return &attached;
-      return i + 1 < args.size() ? &args[++i] : nullptr;
-    };
-    if (has_attached && a != "--dest" && a != "--jobs") {
-      return UsageError("option '" + a + "' takes no value");
-    } else if (a == "--numbered-tags") {
-      options.numbered_tags = true;
-    } else if (a == "-0" || a == "--null") {
-      null_separated = true;
-    } else if (a == "--dest") {
-      const std::string* dir = value();
-      if (!dir) return UsageError("--dest needs a folder");
-      options.destination = *dir;
-      have_dest = true;
-    } else if (a == "--jobs" || a == "-j") {
-      const std::string* n = value();
-      if (!n || !ParseJobs(*n, options.jobs)) return UsageError("--jobs needs a positive number");
-    } else if (a == "--") {
-      files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
-    }
-  }
+  if (line.Has("--jobs") && !ParseJobs(line.Value("--jobs"), options.jobs))
+    return UsageError("convert", "--jobs needs a positive number");
+  const Args& files = line.operands();
   // The dialog's own checks, as usage errors here.
   if (!have_dest || options.destination.empty())
-    return UsageError("convert needs --dest DIR (Bitte ein Ausgabeverzeichnis angeben)");
+    return UsageError("convert", "needs --dest DIR (Bitte ein Ausgabeverzeichnis angeben)");
   if (files.empty())
-    return UsageError("convert needs at least one FILE (Bitte Dateien zum konvertieren angeben)");
+    return UsageError("convert", "needs at least one FILE (Bitte Dateien zum konvertieren angeben)");
 
   ProgressBar progress;
   const BatchReport report =
@@ -88,10 +55,11 @@ int RunConvert(const Args& given) {
         progress.Show(i + 1, n);
       });
   progress.Finish();
-  if (!report.threads_notice.empty()) std::fprintf(stderr, "k4t: %s\n", report.threads_notice.c_str());
+  if (!report.threads_notice.empty()) Print(stderr, "k4t: %s\n", report.threads_notice.c_str());
 
-  // The not-converted list, as the dialog shows it: one line per entry, or
-  // for scripts the entries as they are, each ended by a NUL.
+  // The not-converted list: the paths, one a line (shell-quoted where
+  // needed), or as they are, each ended by a NUL (for xargs -0).  The
+  // reasons went to stderr as the files were done.
   for (const std::string& entry : report.not_converted) {
     if (null_separated) {
       PrintText(stdout, {entry.c_str(), entry.size() + 1});
@@ -100,12 +68,11 @@ int RunConvert(const Args& given) {
     }
   }
   if (!report.not_converted.empty())
-    Print(stderr, "k4t: %zu of %zu files not converted\n", report.not_converted.size(),
-                 report.files);
+    Print(stderr, "%s\n", messages::NotConvertedSummary(report.not_converted.size(), report.files).c_str());
   // Each file read once more, as check reads it: the places behind it.
   if (explain) {
     const TagKind mode = options.numbered_tags ? TagKind::kNumbered : TagKind::kLegacy;
-    for (const std::string& file : files) PrintExplanation(file, mode, true);
+    for (const std::string& file : files) PrintExplanation(line, file, mode, true);
   }
   return report.not_converted.empty() ? 0 : 1;
 }

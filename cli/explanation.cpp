@@ -3,16 +3,59 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#include "cli/color_choice.h"
 #include "cli/console_output.h"
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
+#include "platform/services.h"
 
 namespace k4t::cli {
 
-bool TakeExplainOption(Args& args) { return TakeOption(args, "--explain"); }
+namespace {
 
-void PrintExplanation(const std::string& path, TagKind mode, bool file_type_test) {
+// Whether `a` and `b` write to the same file, pipe or terminal.
+bool SameDestination(std::FILE* a, std::FILE* b) {
+  if (a == b) return true;
+#ifdef _WIN32
+  if (SystemServices().IsTerminal(a) && SystemServices().IsTerminal(b)) return true;
+  const HANDLE ha = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(a)));
+  const HANDLE hb = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(b)));
+  if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (::GetFileInformationByHandle(ha, &ia) && ::GetFileInformationByHandle(hb, &ib))
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+  // Where the file's identity is not told (Wine's redirections): one file
+  // opened once and shared stands at one position; two pipes may be one.
+  const DWORD type = ::GetFileType(ha);
+  if (type != ::GetFileType(hb)) return false;
+  if (type == FILE_TYPE_PIPE) return true;
+  LARGE_INTEGER zero{}, pa{}, pb{};
+  return type == FILE_TYPE_DISK && ::SetFilePointerEx(ha, zero, &pa, FILE_CURRENT) &&
+         ::SetFilePointerEx(hb, zero, &pb, FILE_CURRENT) && pa.QuadPart > 0 && pa.QuadPart == pb.QuadPart;
+#else
+  struct stat sa, sb;
+  if (::fstat(::fileno(a), &sa) != 0 || ::fstat(::fileno(b), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
+}  // namespace
+
+void EndLineBeforeStandardError(std::FILE* stream) {
+  std::fflush(stream);
+  if (SameDestination(stream, stderr)) PrintText(stderr, "\n");
+}
+
+void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode, bool file_type_test) {
   if (path == "-") {
     PrintText(stderr, "k4t: --explain needs a file; standard input has been read already\n");
     return;
@@ -20,7 +63,7 @@ void PrintExplanation(const std::string& path, TagKind mode, bool file_type_test
   FileChecker checker;
   const std::vector<Diagnostic> diagnostics =
       file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
-  const std::string report = FormatText(QuotedForShell(path), diagnostics);
+  const std::string report = FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr));
   PrintText(stderr, report);
 }
 

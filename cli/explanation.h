@@ -9,13 +9,16 @@
 
 namespace k4t::cli {
 
-// Removes "--explain" from the options (before a "--"); true if it was there.
-bool TakeExplainOption(Args& args);
-
 // Reads `path` once more with an explainer listening and prints its
-// diagnostics (none for a clean file).  `file_type_test`: legacy mode takes
-// the test first, as convert does.  Standard input ("-") cannot be read
-// twice: a line says so.
-void PrintExplanation(const std::string& path, TagKind mode, bool file_type_test = false);
+// diagnostics (none for a clean file), coloured as `line`'s --color says.
+// `file_type_test`: legacy mode takes the test first, as convert does.
+// Standard input ("-") cannot be read twice: a line says so.
+void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
+                      bool file_type_test = false);
+
+// A text without a line end ("Fehler: ...") went to `stream`: when that is
+// where standard error goes too, a line end there lets what follows on
+// standard error start on a line of its own.
+void EndLineBeforeStandardError(std::FILE* stream);
 
 }  // namespace k4t::cli

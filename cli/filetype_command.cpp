@@ -7,9 +7,8 @@
 
 namespace k4t::cli {
 
-int RunFileType(const Args& given) {
-  const Args args = Operands(given);
-  if (args.empty()) return UsageError("filetype needs at least one FILE");
+int RunFileType(const CommandLine& line) {
+  const Args& args = line.operands();
   bool all = true;
   for (const std::string& file : args) {
     const bool k4t = IsK4TFile(file);

@@ -11,12 +11,10 @@
 
 namespace k4t::cli {
 
-int RunNumbered(const Args& given) {
-  Args all = given;
-  const bool explain = TakeExplainOption(all);
-  const bool keep_partial = TakeOption(all, "--keep-partial");
-  const Args args = Operands(all);
-  if (args.size() != 2) return UsageError("numbered takes INPUT and OUTPUT");
+int RunNumbered(const CommandLine& line) {
+  const bool explain = line.Has("--explain");
+  const bool keep_partial = line.Has("--keep-partial");
+  const Args& args = line.operands();
   const std::string& input = args[0];
   const std::string& output = args[1];
   NumberedTranslator& tr = ProcessNumberedTranslator();
@@ -26,7 +24,8 @@ int RunNumbered(const Args& given) {
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
-    if (explain) PrintExplanation(input, TagKind::kNumbered);
+    if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout);
+    if (explain) PrintExplanation(line, input, TagKind::kNumbered);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -45,7 +44,8 @@ int RunNumbered(const Args& given) {
   // what it was given).
   const bool parse_failed = result == kNumberedSyntaxError || result == kNumberedStackOverflow;
   if (output != "-" && parse_failed && !keep_partial) out.Discard();
-  if (!outcome.error.empty()) PrintNumberedError(output == "-" ? stderr : stdout, outcome.error);
+  std::FILE* const error_stream = output == "-" ? stderr : stdout;
+  if (!outcome.error.empty()) PrintNumberedError(error_stream, outcome.error);
   // Standard input is read as the run goes: one that fails on the way
   // leaves the output as it was, as a file's does.
   if (result == kNumberedInputError) out.Discard();
@@ -54,7 +54,8 @@ int RunNumbered(const Args& given) {
     Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
     if (output == "-") StandardOutputFailureReported();
   }
-  if (explain) PrintExplanation(input, TagKind::kNumbered);
+  if (explain && !outcome.error.empty()) EndLineBeforeStandardError(error_stream);
+  if (explain) PrintExplanation(line, input, TagKind::kNumbered);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

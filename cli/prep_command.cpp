@@ -10,12 +10,10 @@
 
 namespace k4t::cli {
 
-int RunPrep(const Args& given) {
-  Args all = given;
-  const bool explain = TakeExplainOption(all);
-  const bool keep_partial = TakeOption(all, "--keep-partial");
-  const Args args = Operands(all);
-  if (args.empty() || args.size() > 2) return UsageError("prep takes INPUT and an optional OUTPUT");
+int RunPrep(const CommandLine& line) {
+  const bool explain = line.Has("--explain");
+  const bool keep_partial = line.Has("--keep-partial");
+  const Args& args = line.operands();
   const std::string& input = args[0];
   std::string output = args.size() > 1 ? args[1] : std::string();
   const bool made_temporary = output.empty();
@@ -58,7 +56,7 @@ int RunPrep(const Args& given) {
     // The error of a translation into standard output is that of standard output.
     if (output == "-" && std::ferror(stdout)) StandardOutputFailureReported();
   }
-  if (explain) PrintExplanation(input, TagKind::kLegacy);
+  if (explain) PrintExplanation(line, input, TagKind::kLegacy);
   return run.accepted ? 0 : 1;
 }
 

@@ -75,7 +75,7 @@ void TextReader::Close() {
   if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
   owns_file_ = in_memory_ = false;
-  ended_ = failed_ = drained_ = false;
+  ended_ = ctrl_z_ = failed_ = drained_ = false;
   error_ = 0;
   std::string().swap(memory_);
   peeked_.clear();
@@ -168,6 +168,7 @@ size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
 
     if (from[run] == kCtrlZ) {
       ended_ = true;
+      ctrl_z_ = true;
       break;
     }
     // A CR: one line feed if an LF follows, else an ordinary character.
@@ -202,6 +203,7 @@ size_t TextReader::ReadDirect(char* out, size_t room) {
     if (at == n) break;
     if (out[at] == kCtrlZ) {
       ended_ = true;
+      ctrl_z_ = true;
       break;
     }
     // A CR: one line feed if an LF follows, else an ordinary character.

@@ -45,6 +45,10 @@ class TextReader {
   bool RegularFileSize(uint64_t* bytes) const;
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
+  // The errno of that read error (0 if none).
+  int read_error() const { return error_; }
+  // The text ended at a Ctrl-Z rather than at the end of the file.
+  bool ended_at_ctrl_z() const { return ctrl_z_; }
   // Decodes up to `room` characters of text into `out` and says how many in
   // *got; none only at the end of the text.  A large room is read into
   // straight from the file (no copy).  A failure says only the reason.
@@ -73,6 +77,7 @@ class TextReader {
   bool owns_file_ = false;  // false for standard input
   bool in_memory_ = false;
   bool ended_ = false;   // Ctrl-Z seen or end of file reached
+  bool ctrl_z_ = false;  // ended by a Ctrl-Z
   bool failed_ = false;  // a read error happened
   int error_ = 0;        // errno of the read error
   bool drained_ = false; // the file gave a short read: nothing more to fetch

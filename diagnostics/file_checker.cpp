@@ -1,5 +1,8 @@
 #include "diagnostics/file_checker.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "common/text_stream.h"
 #include "diagnostics/legacy_explainer.h"
 #include "diagnostics/messages.h"
@@ -14,6 +17,24 @@ Diagnostic FileError(std::string message, bool at_start) {
   d.message = std::move(message);
   if (at_start) d.place = {1, 1, {}, false};
   return d;
+}
+
+std::vector<Diagnostic> Finish(ParseExplainer& explainer, const TextReader& in, int result) {
+  explainer.SetEndedAtCtrlZ(in.ended_at_ctrl_z());
+  return explainer.Finish(result);
+}
+
+// Why the file-type test failed: the text it read, not only the keyword.
+Diagnostic FileTypeFailure(TextReader& in) {
+  char start[kTypeTestLength];
+  const size_t got = in.Peek(start, kTypeTestLength);  // what the test read
+  if (in.read_failed()) return FileError(messages::CannotRead(std::strerror(in.read_error())), false);
+  if (got < kTypeTestLength) return FileError(messages::NotK4TFileShort(got, in.ended_at_ctrl_z()), true);
+  const std::string_view text(start, got);
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos && text.find(kLanguageKeyword, nul) != std::string_view::npos)
+    return FileError(messages::NotK4TFileNul(), true);
+  return FileError(messages::NotK4TFile(), true);
 }
 
 }  // namespace
@@ -47,12 +68,12 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
     const TranslateOutcome run = legacy_.Translate(in, out, options);
     result = run.result;
     if (result == kLegacyInputError) outcome.why = legacy_.last_error;
-    else *diagnostics = legacy_explainer.Finish(result);
+    else *diagnostics = Finish(legacy_explainer, in, result);
   } else {
     options.observer = &numbered_explainer;
     result = numbered_.Translate(in, out, options).result;
     if (result == kNumberedInputError) outcome.why = numbered_.input_status().message;
-    else *diagnostics = numbered_explainer.Finish(result);
+    else *diagnostics = Finish(numbered_explainer, in, result);
   }
   out.Close();
   if (outcome.why.empty()) outcome.result = result;
@@ -77,7 +98,7 @@ FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mo
   check.mode = mode;
   // The file-type test and the run share one read of the input.
   if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
-    check.diagnostics.push_back(FileError(messages::NotK4TFile(), true));
+    check.diagnostics.push_back(FileTypeFailure(in));
     return check;
   }
   const Outcome outcome = Translate(path, in, mode, &check.diagnostics);

@@ -27,6 +27,9 @@ std::string LegacyExplainer::Found(const Token& token) const {
 
 void LegacyExplainer::Feed(const Token& token) {
   repaired_ = false;
+  if (token.code != SOURCE_CHAR && token.code != COMMENT_OPEN && token.code != COMMENT_CLOSE &&
+      token.code != kLegacyEnd)
+    tagged_ = true;
   // Source characters come one at a time, or several that are shifted one
   // after the other.
   const int shifts = token.code == SOURCE_CHAR ? static_cast<int>(token.end - token.start) : 1;
@@ -41,7 +44,7 @@ bool LegacyExplainer::Take(const Token& token) {
       return true;
     }
     if (top.comment_lines == 0)
-      return Error(token, {Severity::kError, TagStart(token),
+      return Error(token, {Severity::kError, PlaceOf(token),
                            m::KNeedsCommentLine(OpenerText(top), OpenerLine(top), Found(token)), {}});
     open_.pop_back();  // the K comment is complete; the token belongs outside
     return Take(token);
@@ -65,7 +68,7 @@ bool LegacyExplainer::TakeInComment(const Token& token) {
   }
   if (IsBlockOpener(token.code)) return TakeOutsideComment(token);
   if (comment.elements == 0)
-    return Error(token, {Severity::kError, TagStart(token), m::DirectlyAfterCommentOpen(Found(token)),
+    return Error(token, {Severity::kError, PlaceOf(token), m::DirectlyAfterCommentOpen(Found(token)),
                          {{OpenerAt(comment), m::CommentOpenedHere()}}});
   if (token.code == TAG_T || token.code == TAG_DASH || token.code == TAG_DASH_NUMBER) {
     open_.pop_back();  // these tags end a comment
@@ -92,7 +95,7 @@ bool LegacyExplainer::Error(const Token& token, Pending error) {
   if (token.code == kLegacyEnd) {
     Repair({Severity::kWarning, comment_at, m::CommentOpenAtEnd(), {}});
   } else {
-    Repair({Severity::kWarning, TagStart(token), m::CommentEndedByTag(TagText(token), LineOf(comment_at)),
+    Repair({Severity::kWarning, PlaceOf(token), m::CommentEndedByTag(TagText(token), LineOf(comment_at)),
             {{comment_at, m::CommentOpenedHere()}}});
   }
   open_.pop_back();
@@ -126,11 +129,11 @@ bool LegacyExplainer::TakeOutsideComment(const Token& token) {
       for (size_t i = open_.size(); i-- > 1;) {
         if (open_[i].kind != Kind::kComment) continue;
         const Open& block = open_.back();
-        return Error(token, {Severity::kError, TagStart(token),
+        return Error(token, {Severity::kError, PlaceOf(token),
                              m::CloseInsideBlock(OpenerLine(open_[i]), OpenerText(block), OpenerLine(block)),
                              {{OpenerAt(block), m::BlockOpenedHere()}, {OpenerAt(open_[i]), m::CommentOpenedHere()}}});
       }
-      return Error(token, {Severity::kError, TagStart(token), m::CloseEndsNoComment(), {}});
+      return Error(token, {Severity::kError, PlaceOf(token), m::CloseEndsNoComment(), {}});
     }
     default:
       break;
@@ -146,9 +149,9 @@ bool LegacyExplainer::TakeOutsideComment(const Token& token) {
 bool LegacyExplainer::Reject(const Token& token, std::string why) {
   // Right after the token ended a comment, the comment is what it was for.
   if (repaired_)
-    return Error(token, {Severity::kError, TagStart(token), m::NotInComment(Found(token), LineOf(repaired_at_)),
+    return Error(token, {Severity::kError, PlaceOf(token), m::NotInComment(Found(token), LineOf(repaired_at_)),
                          {{repaired_at_, m::CommentOpenedHere()}}});
-  return Error(token, {Severity::kError, TagStart(token), std::move(why), {}});
+  return Error(token, {Severity::kError, PlaceOf(token), std::move(why), {}});
 }
 
 bool LegacyExplainer::TakeCommentLine(const Token& token) {
@@ -164,7 +167,7 @@ bool LegacyExplainer::TakeEnd(const Token& token) {
   const Open& top = open_.back();
   if (top.kind == Kind::kFile) {
     if (token.code == TAG_E) {
-      Pending error{Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}};
+      Pending error{Severity::kError, PlaceOf(token), m::EndClosesNoBlock(TagText(token)), {}};
       if (repaired_) error.notes.push_back({repaired_at_, m::CommentHasNoClose()});
       return Error(token, std::move(error));
     }
@@ -178,7 +181,7 @@ bool LegacyExplainer::TakeEnd(const Token& token) {
     return Error(token, std::move(error));
   }
   if (top.elements == 0)
-    return Error(token, {Severity::kError, TagStart(token),
+    return Error(token, {Severity::kError, PlaceOf(token),
                          m::EndClosesEmptyBlock(TagText(token), OpenerText(top), OpenerLine(top)),
                          {{OpenerAt(top), m::BlockOpenedHere()}}});
   open_.pop_back();

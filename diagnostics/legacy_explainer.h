@@ -27,6 +27,8 @@ class LegacyExplainer : public ParseExplainer {
   };
 
   std::string_view ScannerText() const override { return translator_.scanner().text(); }
+  TagKind Mode() const override { return TagKind::kLegacy; }
+  bool NothingTagged() const override { return !tagged_; }
   void Feed(const Token& token) override;
   std::vector<std::pair<size_t, std::string>> StackNotes() override;
 
@@ -55,6 +57,7 @@ class LegacyExplainer : public ParseExplainer {
   std::vector<Open> open_{Open{}};
   int recovery_ = 0;  // the grammar's recovery count: 3 after an error, -1 per shift
   // The comment that the current token has just ended by a repair, if any.
+  bool tagged_ = false;  // a tag was read
   bool repaired_ = false;
   size_t repaired_at_ = 0;
 };

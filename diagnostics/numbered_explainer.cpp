@@ -33,6 +33,7 @@ void NumberedExplainer::Feed(const Token& token) {
     return;
   }
   top.run_length = 0;
+  if (token.code == TAG_BEGIN || token.code == TAG_BEGIN_COMMENTED || token.code == TAG_END) tagged_ = true;
   switch (token.code) {
     case TEXT_NEWLINE:
     case TAG_COMMENT:

@@ -27,12 +27,15 @@ class NumberedExplainer : public ParseExplainer {
   };
 
   std::string_view ScannerText() const override { return translator_.scanner().text(); }
+  TagKind Mode() const override { return TagKind::kNumbered; }
+  bool NothingTagged() const override { return !tagged_; }
   void Feed(const Token& token) override;
   std::vector<std::pair<size_t, std::string>> StackNotes() override;
   void FeedEnd(const Token& token);
 
   const NumberedTranslator& translator_;
   std::vector<Open> open_{Open{}};
+  bool tagged_ = false;  // a begin or end tag was read
 };
 
 }  // namespace k4t

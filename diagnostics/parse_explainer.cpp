@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "diagnostics/messages.h"
+#include "diagnostics/near_miss.h"
 #include "diagnostics/source_place.h"
 
 namespace k4t {
 namespace {
+
+// Look-alike tags shown at most; one more note says there are more.
+constexpr size_t kMostNearMisses = 10;
 
 Diagnostic Resolve(const LineIndex& lines, Severity severity, size_t offset, std::string message,
                    const std::vector<std::pair<size_t, std::string>>& notes) {
@@ -34,6 +38,14 @@ std::string_view ParseExplainer::TagText(const Token& token) const {
 }
 
 size_t ParseExplainer::TagStart(const Token& token) const { return SkipBlanks(text(), token.start); }
+
+size_t ParseExplainer::PlaceOf(const Token& token) const {
+  if (token.code == 0) return EndOfInput();
+  const size_t first = TagStart(token);
+  // Only tags and comment marks begin with "/" or "*" after their blanks.
+  const bool mark = first < token.end && (text()[first] == '/' || text()[first] == '*');
+  return mark ? first : token.start;
+}
 
 const LineIndex& ParseExplainer::Lines() const {
   if (!lines_) {
@@ -68,11 +80,10 @@ void ParseExplainer::Repair(Pending warning) {
 }
 
 std::vector<Diagnostic> ParseExplainer::Finish(int result) {
-  // A clean accepted run has nothing to place: no index of its lines (a
-  // large file's would cost more memory than its translation).
-  if (result == 0 && warnings_.empty() && reported_.empty()) return {};
-  const LineIndex& text = Lines();
   std::vector<Diagnostic> out;
+  // A clean accepted file has nothing to place: its lines are not indexed.
+  if (result == 0 && warnings_.empty() && reported_.empty() && !NothingTagged()) return out;
+  const LineIndex& text = Lines();
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
   switch (result) {
     case 0:
@@ -85,17 +96,51 @@ std::vector<Diagnostic> ParseExplainer::Finish(int result) {
         out.push_back(Resolve(text, Severity::kError, error_->offset, error_->message, error_->notes));
       } else {
         const std::string found = last_.code == 0 ? messages::EndOfFile() : messages::Tag(TagText(last_));
-        const size_t at = last_.code == 0 ? EndOfInput() : TagStart(last_);
+        const size_t at = PlaceOf(last_);
         out.push_back(Resolve(text, Severity::kError, at, messages::DoesNotFit(found), {}));
       }
       break;
     case 2:
-      out.push_back(Resolve(text, Severity::kError, TagStart(last_), messages::StackFull(), StackNotes()));
+      out.push_back(Resolve(text, Severity::kError, PlaceOf(last_), messages::StackFull(), StackNotes()));
       break;
     default:
       break;
   }
+  if (!out.empty() || (result == 0 && NothingTagged())) AddNearMisses(out);
   return out;
+}
+
+void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
+  const LineIndex& lines = Lines();
+  const bool whole_text = last_.code == 0;
+  // Up to the line where the parse ended: what the scanner read beyond it
+  // depends on how it read (runs of text, chunks), the report must not.
+  std::string_view read = text();
+  if (!whole_text) {
+    const size_t line_end = read.find('\n', last_.start);
+    read = read.substr(0, line_end == std::string_view::npos ? read.size() : line_end + 1);
+  }
+  const std::vector<NearMiss> misses = FindNearMisses(read, Mode(), whole_text, kMostNearMisses + 1);
+  std::vector<Note> notes;
+  for (size_t i = 0; i < misses.size() && i < kMostNearMisses; ++i)
+    notes.push_back({lines.At(misses[i].offset), misses[i].why});
+  if (misses.size() > kMostNearMisses)
+    notes.push_back({lines.At(misses[kMostNearMisses].offset), messages::MoreNearMisses()});
+  if (ctrl_z_ && whole_text) notes.push_back({lines.At(text().size()), messages::EndsAtCtrlZ()});
+  if (notes.empty()) return;
+  if (out.empty()) {
+    // An accepted file whose tags did nothing: a warning about the file,
+    // when the other mode's tags are there.
+    const std::string other_mode = messages::OtherModeTag(Mode() == TagKind::kLegacy);
+    if (notes.front().message.compare(0, other_mode.size(), other_mode) != 0) return;
+    Diagnostic warning;
+    warning.severity = Severity::kWarning;
+    warning.place = {1, 1, {}, false};
+    warning.message = messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered);
+    out.push_back(std::move(warning));
+  }
+  std::vector<Note>& to = out.back().notes;
+  to.insert(to.end(), notes.begin(), notes.end());
 }
 
 }  // namespace k4t

@@ -26,7 +26,11 @@ class ParseExplainer : public TokenObserver {
   // The diagnostics of a run that returned `result` (0 accepted, 1 syntax
   // error, 2 stack overflow).  Call it before the translator runs again:
   // places are read from the text that its scanner decoded.
+  // Lines that look like a tag but are not one come as notes of the last
+  // diagnostic (looked for only when there is one).
   std::vector<Diagnostic> Finish(int result);
+  // The input's text ended at a Ctrl-Z (told before Finish).
+  void SetEndedAtCtrlZ(bool ctrl_z) { ctrl_z_ = ctrl_z; }
 
  protected:
   struct Token {
@@ -49,11 +53,18 @@ class ParseExplainer : public TokenObserver {
 
   // The text the scanner decoded (asked for only where a message needs it).
   virtual std::string_view ScannerText() const = 0;
+  virtual TagKind Mode() const = 0;
+  // An accepted file in which no tag of the mode did anything: it may have
+  // been meant for the other mode.
+  virtual bool NothingTagged() const { return false; }
 
   std::string_view text() const { return ScannerText(); }
   // The tag as it stands: from its first non-blank to before its line feed.
   std::string_view TagText(const Token& token) const;
   size_t TagStart(const Token& token) const;
+  // Where a token is shown: a tag at its first non-blank, a character where
+  // it stands, the end of input at the end of the last line.
+  size_t PlaceOf(const Token& token) const;
   size_t LineOf(size_t offset) const;
   // Where the end of input is shown: the end of the last line.
   size_t EndOfInput() const;
@@ -66,6 +77,7 @@ class ParseExplainer : public TokenObserver {
 
  private:
   const LineIndex& Lines() const;
+  void AddNearMisses(std::vector<Diagnostic>& out) const;
 
   Token last_;
   // Made when a place is needed; follows the text as the scanner reads on.
@@ -76,6 +88,7 @@ class ParseExplainer : public TokenObserver {
   std::vector<Pending> warnings_;
   std::vector<size_t> warning_tokens_;
   std::vector<size_t> reported_;  // lookahead starts of the reported errors
+  bool ctrl_z_ = false;
 };
 
 }  // namespace k4t

@@ -7,22 +7,42 @@ namespace {
 
 const char* SeverityWord(Severity s) { return s == Severity::kError ? "error" : "warning"; }
 
-void AppendPlace(std::string& out, const std::string& path, const Place& place, const char* severity,
-                 const std::string& message) {
+// The escape sequences of a coloured report, as compilers colour theirs.
+struct Palette {
+  const char* place = "";
+  const char* error = "";
+  const char* warning = "";
+  const char* note = "";
+  const char* caret = "";
+  const char* reset = "";
+};
+constexpr Palette kPlain{};
+constexpr Palette kColored{"\x1b[1m", "\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m", "\x1b[1;32m", "\x1b[0m"};
+
+void AppendPlace(std::string& out, const Palette& colors, const std::string& path, const Place& place,
+                 const char* severity, const std::string& message) {
+  out += colors.place;
   out += path;
   if (place.line > 0) out += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
-  out += ": ";
+  out += ":";
+  out += colors.reset;
+  out += ' ';
+  const char* color = severity[0] == 'e' ? colors.error : severity[0] == 'w' ? colors.warning : colors.note;
+  out += color;
   out += severity;
-  out += ": ";
+  out += ":";
+  if (*color) out += colors.reset;
+  out += ' ';
   out += message;
   out += '\n';
   if (place.line == 0 || !place.show_source) return;
   out += place.source_line;
   out += '\n';
-  // Tabs stay tabs, so the caret stands under the place in any editor.
-  for (size_t i = 0; i + 1 < place.column && i < place.source_line.size(); ++i)
-    out += place.source_line[i] == '\t' ? '\t' : ' ';
-  out += "^\n";
+  out += CaretPadding(place.source_line, place.column - 1);
+  out += colors.caret;
+  out += '^';
+  out += colors.reset;
+  out += '\n';
 }
 
 // The length of the UTF-8 sequence at s[i], or 0 if there is none.
@@ -36,7 +56,37 @@ size_t Utf8Length(const std::string& s, size_t i) {
   return n;
 }
 
-// A JSON string.  Bytes that are not UTF-8 are taken as Latin-1 (the K4T
+// The code point of the UTF-8 sequence of `n` bytes at s[i].
+char32_t CodePoint(const std::string& s, size_t i, size_t n) {
+  char32_t c = static_cast<unsigned char>(s[i]) & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+// The columns a terminal gives a code point: none for a combining mark, two
+// for the wide East Asian forms and emoji, else one.
+size_t DisplayWidth(char32_t c) {
+  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+      (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200D ||
+      (c >= 0xFE00 && c <= 0xFE0F))
+    return 0;
+  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+      (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD))
+    return 2;
+  return 1;
+}
+
+std::string JsonPlace(const Place& place) {
+  if (place.line == 0) return "\"line\":null,\"column\":null";
+  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
+}
+
+}  // namespace
+
+// Bytes that are not UTF-8 are taken as Latin-1 (the K4T
 // files' code page is an 8-bit one) so the line stays valid JSON.
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -66,18 +116,38 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-std::string JsonPlace(const Place& place) {
-  if (place.line == 0) return "\"line\":null,\"column\":null";
-  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
+size_t CodePointColumn(const std::string& line, size_t column) {
+  size_t points = 1;
+  for (size_t i = 0; i + 1 < column && i < line.size(); ++points) {
+    const size_t n = Utf8Length(line, i);
+    i += n && i + n < column ? n : 1;
+  }
+  return points;
 }
 
-}  // namespace
+std::string CaretPadding(const std::string& line, size_t bytes) {
+  std::string pad;
+  for (size_t i = 0; i < bytes && i < line.size();) {
+    if (line[i] == '\t') {
+      pad += '\t';
+      ++i;
+    } else if (const size_t n = Utf8Length(line, i); n != 0 && i + n <= bytes) {
+      pad.append(DisplayWidth(CodePoint(line, i, n)), ' ');
+      i += n;
+    } else {
+      pad += ' ';  // ASCII, or a byte taken as Latin-1
+      ++i;
+    }
+  }
+  return pad;
+}
 
-std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics) {
+std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics, bool color) {
+  const Palette& colors = color ? kColored : kPlain;
   std::string out;
   for (const Diagnostic& d : diagnostics) {
-    AppendPlace(out, path, d.place, SeverityWord(d.severity), d.message);
-    for (const Note& n : d.notes) AppendPlace(out, path, n.place, "note", n.message);
+    AppendPlace(out, colors, path, d.place, SeverityWord(d.severity), d.message);
+    for (const Note& n : d.notes) AppendPlace(out, colors, path, n.place, "note", n.message);
   }
   return out;
 }

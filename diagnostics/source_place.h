@@ -9,14 +9,16 @@
 
 namespace k4t {
 
-// The line starts of a text, found once, so that many places cost a binary
-// search each.  Lines are counted by line feeds, columns in bytes.
+// Lines of a text, counted as places are asked for: the line feeds before
+// each 64 KiB step are counted once, so a place costs at most a count over
+// one step, and a text of many lines needs no table of them.  Lines are
+// counted by line feeds, columns in bytes.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text) { Follow(text); }
+  explicit LineIndex(std::string_view text) : text_(text) {}
   // The same text, grown at its end (and maybe moved): a scanner reads on
-  // after places have been asked for.  Only the new part is searched.
-  void Follow(std::string_view text);
+  // after places have been asked for.  The counts made so far stay.
+  void Follow(std::string_view text) { text_ = text; }
   bool Indexes(std::string_view text) const {
     return text.data() == text_.data() && text.size() == text_.size();
   }
@@ -25,8 +27,9 @@ class LineIndex {
   size_t LineOf(size_t offset) const;
 
  private:
+  static constexpr size_t kStep = 64 * 1024;
   std::string_view text_;
-  std::vector<size_t> starts_{0};
+  mutable std::vector<size_t> feeds_before_{0};  // line feeds before step k
 };
 
 // `offset` moved past blanks and tabs (a tag's match starts with them).

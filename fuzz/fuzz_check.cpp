@@ -85,8 +85,10 @@ void Explain(const char* kind, Translator& tr, const std::string& bytes) {
   k4t::fuzz::CompareEngines(kind, bytes, fast, parser);
   const std::string parser_report = k4t::FormatText("fuzz.k4t", from_parser);
   if (fast_report != parser_report) {
-    std::fprintf(stderr, "%s explainer: the engines' token feeds explain differently\n  fast:\n%s  parser:\n%s",
-                 kind, fast_report.c_str(), parser_report.c_str());
+    std::fprintf(stderr, "%s explainer: the engines' token feeds explain differently\n  fast:\n", kind);
+    std::fwrite(fast_report.data(), 1, fast_report.size(), stderr);
+    std::fprintf(stderr, "  parser:\n");
+    std::fwrite(parser_report.data(), 1, parser_report.size(), stderr);
     std::abort();
   }
 }

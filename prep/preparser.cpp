@@ -7,12 +7,6 @@
 #include "common/text_stream.h"
 
 namespace k4t {
-namespace {
-
-constexpr size_t kTypeTestLength = 50;
-constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";
-
-}  // namespace
 
 bool IsK4TFile(const std::string& path) {
   TextReader in;

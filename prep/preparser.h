@@ -3,6 +3,7 @@
 // system's ANSI code page; converting from and to UTF-16 is the caller's job.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,5 +80,8 @@ PreParser& ProcessPreParser();
 bool IsK4TFile(const std::string& path);
 // The same test on the start of an open stream, which it leaves unread.
 bool StartsAsK4TFile(TextReader& in);
+// What that test reads: the first 50 characters, for the keyword.
+inline constexpr size_t kTypeTestLength = 50;
+inline constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";
 
 }  // namespace k4t

@@ -91,8 +91,10 @@ printf '%s\n%s\n/*~A*/\nfrom b;\n/*~E*/\n' "$header" "$pad" | crlf > b/same.k4t
 "$k4t" convert --dest dest1 --jobs 1 good.k4t bad.k4t short.c a/same.k4t b/same.k4t >list1 2>msg1
 check "convert exit 1 when a file fails" test $? -eq 1
 check "convert rejects non-K4T file" has_line "short.c is not a K4T File." msg1
-check "convert not-converted list, sorted" \
-  test "$(lines list1)" = "$(printf 'parse error in bad.k4t\nshort.c')"
+check "convert not-converted list, sorted, paths only" \
+  test "$(lines list1)" = "$(printf 'bad.k4t\nshort.c')"
+check "convert names each reason on stderr" has_line "parse error in bad.k4t" msg1
+check "convert counts in one wording" has_line "k4t: 2 of 5 files not converted" msg1
 check "convert output bytes" cmp -s dest1/good.k4t good.expected
 check "convert: the later same-name file wins" grep -q "from b;" dest1/same.k4t
 check "convert writes no output for a rejected file" test ! -e dest1/short.c
@@ -140,7 +142,7 @@ check "check: error at the end tag, source line, caret" \
 check "check: repaired comment is a warning" \
   has_text 'repaired.k4t:3:1: warning: comment opened here is still open at the end of the file' report
 check "check: file-type test" \
-  has_text 'short.c:1:1: error: not a K4T file (no "XSF_LANGUAGE" within the first 50 characters)' report
+  has_text 'short.c:1:1: error: not a K4T file (it holds only 10 characters; the test reads the first 50 characters)' report
 check "check: summary" test "$(lines report | tail -n 1)" = "k4t: 2 of 4 files would not convert"
 check "check: nothing about the good file" test "$(grep -c '^good.k4t' report)" -eq 0
 
@@ -214,7 +216,7 @@ check "numbered --explain: the open block" \
 mkdir -p edest
 "$k4t" convert --explain --dest edest good.k4t bad.k4t short.c >list 2>err
 check "convert --explain exit 1" test $? -eq 1
-check "convert --explain: list unchanged" test "$(lines list)" = "$(printf 'parse error in bad.k4t\nshort.c')"
+check "convert --explain: list unchanged" test "$(lines list)" = "$(printf 'bad.k4t\nshort.c')"
 check "convert --explain: after the summary" \
   test "$(lines err | sed -n '/files not converted$/,$p' | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
 
@@ -243,6 +245,45 @@ if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
     test "$(head -n 2 err)" = "$(printf 'parser stack overflow in /dev/zero\n/dev/zero:1:29999: error: structure too deep or too long for the 30,000-entry parser stack')"
 fi
 
+# --- for CI and editors --------------------------------------------------
+"$k4t" check repaired.k4t >report 2>&1
+check "a warning passes" test $? -eq 0
+"$k4t" check --werror repaired.k4t >report 2>&1
+check "--werror: a warning fails" test $? -eq 1
+check "--werror: told as an error" has_text 'repaired.k4t:3:1: error: comment opened here is still open at the end of the file' report
+"$k4t" check --format sarif good.k4t bad.k4t repaired.k4t >sarif 2>err
+check "sarif exit 1" test $? -eq 1
+check "sarif: one log on stdout" test "$(head -c 19 sarif)" = '{"version":"2.1.0",'
+check "sarif: the summary on stderr" has_text "k4t: 1 of 3 files would not convert" err
+check "sarif: a result per diagnostic" test "$(grep -o '"ruleId"' sarif | wc -l)" -eq 2
+esc=$(printf '\033')
+"$k4t" check --color=always bad.k4t >colored
+check "--color=always colours" grep -q "$esc" colored
+check "--color=always: the same text without its colours" \
+  test "$(sed "s/$esc\[[0-9;]*m//g" colored)" = "$("$k4t" check --color=never bad.k4t)"
+"$k4t" check bad.k4t >plain
+check "--color=auto: no colour into a file" bash -c '! grep -q "$1" "$2"' _ "$esc" plain
+if [ "$native" = yes ] && command -v script >/dev/null; then
+  script -qc "'$k4t' check bad.k4t" /dev/null >tty_out </dev/null
+  check "--color=auto: colour on a terminal" grep -q "$esc" tty_out
+  NO_COLOR=1 script -qc "'$k4t' check bad.k4t" /dev/null >tty_out </dev/null
+  check "NO_COLOR: none on a terminal" bash -c '! grep -q "$1" "$2"' _ "$esc" tty_out
+fi
+
+# --- lists and streams ---------------------------------------------------
+mkdir -p zdest
+"$k4t" convert -0 --dest zdest good.k4t bad.k4t short.c >zlist 2>zerr
+check "convert -0: paths only, NUL-ended" cmp -s zlist <(printf 'bad.k4t\0short.c\0')
+check "convert -0: the list feeds xargs -0" test "$(xargs -0 -n1 < zlist | tr '\n' ' ')" = "bad.k4t short.c "
+check "convert -0: reasons on stderr, one line each naming its file" \
+  test "$(lines zerr)" = "$(printf 'parse error in bad.k4t\nshort.c is not a K4T File.\nk4t: 2 of 3 files not converted')"
+"$k4t" numbered --explain num_bad.k4t nb.out >both 2>&1
+check "numbered --explain: Fehler, then the explanation on a line of its own" \
+  test "$(lines both | head -n 2 | cut -c1-24)" = "$(printf 'Fehler: parse error\nnum_bad.k4t:2:3: error: ')"
+"$k4t" numbered --explain num_bad.k4t - >/dev/null 2>both
+check "numbered --explain into stdout: the explanation on a line of its own" \
+  test "$(lines both | head -n 2 | cut -c1-24)" = "$(printf 'Fehler: parse error\nnum_bad.k4t:2:3: error: ')"
+
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
@@ -251,9 +292,44 @@ for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" 
   check "usage error: $args" test $? -eq 2
   check "usage error explained: $args" grep -q "^k4t: " err
 done
+for args in "check --werror=yes good.k4t" "check --format" "check --color=sometimes good.k4t" "prep -x in"; do
+  "$k4t" $args >/dev/null 2>err
+  check "usage error: $args" test $? -eq 2
+  check "usage error names the command's help: $args" has_text "Try 'k4t ${args%% *} --help'." err
+done
 "$k4t" --help | grep -q "usage: k4t"
 check "help" test $? -eq 0
+for command in prep numbered filetype convert check; do
+  "$k4t" $command --help >help 2>err
+  check "$command --help exit 0" test $? -eq 0
+  check "$command --help: its usage line" test "$(lines help | head -n 1 | cut -d' ' -f1-3)" = "usage: k4t $command"
+  check "$command --help: the same as help $command" cmp -s help <("$k4t" help $command)
+done
+"$k4t" check --help >help
+check "check --help lists every option" bash -c 'for o in --numbered-tags --format --files-from --null \
+  --stdin-filename --werror --color; do grep -q -- "  $o" "$1" || exit 1; done' _ help
 "$k4t" --version | grep -q "7.5"
 check "version" test $? -eq 0
+
+# --- man page and bash completion (made from the command table) ------------
+if [ "$native" = yes ]; then
+  "$k4t" --print-man-page >k4t.1
+  if command -v groff >/dev/null; then
+    check "man page: groff takes it without a warning" test -z "$(groff -man -ww -z k4t.1 2>&1)"
+  fi
+  check "man page: every command and option" bash -c 'for w in prep numbered filetype convert check \
+    "\\-\\-werror" "\\-\\-stdin\\-filename" "\\-\\-keep\\-partial" "\\-\\-jobs N, \\-j" NO_COLOR; do
+    grep -qF -- "$w" "$1" || { echo "missing: $w"; exit 1; }; done' _ k4t.1
+  "$k4t" --print-bash-completion >k4t.bash
+  complete_words() {  # complete_words WORD... : what completing the last word offers
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _k4t; printf "%s\n" "${COMPREPLY[@]}"' \
+      _ k4t.bash "$@" | sort | tr '\n' ' '
+  }
+  check "completion: commands" test "$(complete_words k4t c)" = "check convert "
+  check "completion: a command's options" test "$(complete_words k4t check --w)" = "--werror "
+  check "completion: an option's words" test "$(complete_words k4t check --format s)" = "sarif "
+  mkdir -p cdir.d
+  check "completion: --dest takes folders" test "$(complete_words k4t convert --dest cdir)" = "cdir.d "
+fi
 
 finish

@@ -64,7 +64,8 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev
   cp mid.k4t p.out
   "$k4t" convert --dest full p.out >list 2>err
   check "full disk: convert exits 1" test $? -eq 1
-  check "full disk: convert lists the reason" grep -q "write error in full.p.out: No space left on device" list
+  check "full disk: convert names the reason" grep -q "write error in full.p.out: No space left on device" err
+  check "full disk: convert lists the path" test "$(lines list)" = p.out
   check "full disk: convert keeps the old output" cmp -s full/p.out old.out
   # A new output name: nothing appears.
   "$k4t" prep mid.k4t full/new.out >/dev/null 2>err
@@ -239,7 +240,8 @@ if [ "$native" = yes ]; then
   check "file size limit: no path printed for an output not there" test ! -s f11/printed
   (ulimit -f 8; "$k4t" convert --dest f11 mid.k4t >f11/list 2>f11/err; echo $? > f11/rc)
   check "file size limit: convert exits 1" test "$(cat f11/rc)" = 1
-  check "file size limit: convert names the reason" grep -q "write error in f11/mid.k4t: File too large" f11/list
+  check "file size limit: convert names the reason" grep -q "write error in f11/mid.k4t: File too large" f11/err
+  check "file size limit: convert lists the path" test "$(lines f11/list)" = mid.k4t
   check "file size limit: convert keeps the old output" cmp -s f11/mid.k4t old8
   (ulimit -f 8; TMPDIR=$PWD/tmp11 "$k4t" prep mid.k4t >/dev/null 2>&1)
   check "file size limit: no TZW file left" test -z "$(ls -A tmp11)"

@@ -422,15 +422,45 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
   });
 }
 
+TEST(CheckReport, FileTypeTestSaysWhyItFailed) {
+  testing::ScratchDir dir;
+  FileChecker checker;
+  const std::string padding = " int padding_so_that_the_test_reads_fifty;\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"too short", "int x; /* XSF_LANGUAGE */\n",
+       "not a K4T file (it holds only 26 characters; the test reads the first 50 characters)"},
+      {"a Ctrl-Z among the first 50", "/*~XSF_LANGUAGE: C/C++*/\x1a" + padding,
+       "not a K4T file (its text ends at a Ctrl-Z after 24 characters; the test reads the first 50 characters)"},
+      {"a NUL before the keyword", std::string("/*\0 ~XSF_LANGUAGE: C/C++*/", 27) + padding,
+       "not a K4T file (a NUL character within the first 50 characters ends the test before \"XSF_LANGUAGE\")"},
+      {"no keyword", "int no_keyword_here;" + padding,
+       "not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("kein.c");
+    testing::WriteBytes(path, c.bytes);
+    const FileCheck check = checker.Check(path, kLegacy);
+    EXPECT_FALSE(check.converts);
+    EXPECT_EQ(FormatText(path, check.diagnostics), path + ":1:1: error: " + c.message + "\n");
+  }
+  // A directory cannot be read: that is the reason, not the keyword.
+  const FileCheck folder = checker.Check(dir.File(""), kLegacy);
+  ASSERT_EQ(folder.diagnostics.size(), 1u);
+  EXPECT_EQ(folder.diagnostics[0].place.line, 0u);
+  EXPECT_EQ(folder.diagnostics[0].message.rfind("cannot read the file: ", 0), 0u) << folder.diagnostics[0].message;
+}
+
 TEST(CheckReport, FileLevelFailures) {
   testing::ScratchDir dir;
   FileChecker checker;
   const std::string short_file = dir.File("kein.c");
   testing::WriteBytes(short_file, "int x; /* XSF_LANGUAGE */\n");  // fewer than 50 characters
-  FileCheck check = checker.Check(short_file, kLegacy);
-  EXPECT_FALSE(check.converts);
-  EXPECT_EQ(FormatText(short_file, check.diagnostics),
-            short_file + ":1:1: error: not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)\n");
+  FileCheck check;
   // The numbered translator makes no file-type test.
   EXPECT_TRUE(checker.Check(short_file, kNumbered).converts);
 

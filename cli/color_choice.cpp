@@ -1,0 +1,26 @@
+#include "cli/color_choice.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/services.h"
+
+namespace k4t::cli {
+
+bool UseColor(const CommandLine& line, std::FILE* stream) {
+  const std::string when = line.Has("--color") ? line.Value("--color") : "auto";
+  if (when == "always") return true;
+  if (when == "never") return false;
+#ifdef _WIN32
+  (void)stream;
+  return false;  // the console would show the escape sequences as text
+#else
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color && *no_color) return false;
+  const char* term = std::getenv("TERM");
+  if (term && std::strcmp(term, "dumb") == 0) return false;
+  return SystemServices().IsTerminal(stream);
+#endif
+}
+
+}  // namespace k4t::cli

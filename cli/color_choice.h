@@ -1,0 +1,15 @@
+// --color=auto|always|never and NO_COLOR: whether a report on `stream` is
+// coloured.
+#pragma once
+
+#include <cstdio>
+
+#include "cli/command_line.h"
+
+namespace k4t::cli {
+
+// auto (the default): only on a terminal, and not when NO_COLOR is set (to
+// anything non-empty) or TERM is "dumb".  A Windows console is left plain.
+bool UseColor(const CommandLine& line, std::FILE* stream);
+
+}  // namespace k4t::cli

@@ -1,0 +1,46 @@
+// One option parser for every k4t command: a command states its options in
+// its row of the command table, and gets them back parsed.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace k4t::cli {
+
+using Args = std::vector<std::string>;
+
+struct OptionSpec {
+  const char* name;   // "--dest"
+  const char* alias;  // another spelling ("-0", "-j"), or nullptr
+  const char* value;  // the name of its value ("DIR"), nullptr for a switch
+  const char* help;   // what it does, for --help and the man page
+  // For a value: "dir", "file", or the words it may be (checked when parsed).
+  const char* completion = nullptr;
+};
+
+// The options and operands of one command line.
+class CommandLine {
+ public:
+  bool Has(const std::string& option) const { return given_.count(option) != 0; }
+  // The value given last; empty if the option was not given.
+  std::string Value(const std::string& option) const;
+  // Every value given, in order.
+  std::vector<std::string> Values(const std::string& option) const;
+  const Args& operands() const { return operands_; }
+
+  void Add(const std::string& option, std::string value) { given_[option].push_back(std::move(value)); }
+  void AddOperand(std::string operand) { operands_.push_back(std::move(operand)); }
+
+ private:
+  std::map<std::string, std::vector<std::string>> given_;  // by the option's name
+  Args operands_;
+};
+
+// Parses `args` by `options`: "--name value" and "--name=value" for an
+// option with a value, a switch alone; "--" ends the options, and "-" is an
+// operand.  Returns the usage error, or empty.
+std::string ParseCommandLine(const std::vector<OptionSpec>& options, const Args& args, CommandLine* line);
+
+}  // namespace k4t::cli

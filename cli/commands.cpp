@@ -1,0 +1,76 @@
+#include "cli/commands.h"
+
+#include "cli/cli.h"
+
+namespace k4t::cli {
+namespace {
+
+// Options that several commands share: one statement each.
+const OptionSpec kExplain = {"--explain", nullptr, nullptr,
+                             "after the usual messages, what 'k4t check' says about each input, on stderr"};
+const OptionSpec kKeepPartial = {"--keep-partial", nullptr, nullptr,
+                                 "a failed translation writes its partial text instead of leaving the old output"};
+const OptionSpec kNumberedTags = {"--numbered-tags", nullptr, nullptr,
+                                  "the files have numbered tags (/*~A:12*/ ... /*~E:A12*/)"};
+const OptionSpec kColor = {"--color", nullptr, "WHEN",
+                           "colour the diagnostics: auto (on a terminal, unless NO_COLOR is set), always, never",
+                           "auto always never"};
+
+}  // namespace
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> table = {
+      {"prep", "INPUT [OUTPUT]", 1, 2, "translate a K4T file without numbered tags",
+       "Translates a legacy-tag file (no file-type test). Without OUTPUT (or with an empty one) a new "
+       "temporary file whose name begins with TZW is made. Prints the output path on stdout, only when "
+       "that file exists; an error text on stderr. '-' is standard input or output.",
+       {kExplain, kKeepPartial, kColor},
+       RunPrep},
+      {"numbered", "INPUT OUTPUT", 2, 2, "translate a K4T file with numbered tags",
+       "Translates a numbered-tag file. A parse error prints \"Fehler: parse error\" (no line end) on "
+       "stdout, or on stderr when OUTPUT is '-'. '-' is standard input or output.",
+       {kExplain, kKeepPartial, kColor},
+       RunNumbered},
+      {"filetype", "FILE...", 1, kAny, "tell for each file whether it is a K4T file",
+       "One line per file (FILE: K4T file / FILE: not a K4T file): a K4T file has \"XSF_LANGUAGE\" within "
+       "its first 50 characters. Exit 0 only if every file is a K4T file.",
+       {},
+       RunFileType},
+      {"convert", "--dest DIR FILE...", 0, kAny, "convert files into DIR under their own names",
+       "Converts each FILE into DIR under its own name, as K4TConvert's batch run does, JOBS at a time. "
+       "Messages go to stderr, one line each naming the file. At the end the paths of the files not "
+       "converted are printed on stdout, sorted, and a count on stderr.",
+       {kNumberedTags,
+        {"--null", "-0", nullptr, "end each path of the not-converted list by a NUL, unquoted (for xargs -0)"},
+        {"--dest", nullptr, "DIR", "the folder the outputs go to", "dir"},
+        {"--jobs", "-j", "N", "files converted at a time (default: the cores, at most 4)"},
+        kExplain, kKeepPartial, kColor},
+       RunConvert},
+      {"check", "FILE...", 0, kAny, "tell for each file whether it would convert, and where and why not",
+       "Runs the translators without writing anything and reports, as compilers do, "
+       "FILE:LINE:COLUMN: error: MESSAGE with the source line and a caret, and note: lines for related "
+       "places and for lines that look like a tag but are not one. Lines count from 1, columns in "
+       "bytes from 1. '-' is standard input.\n\n"
+       "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not.",
+       {kNumberedTags,
+        {"--format", nullptr, "FORMAT",
+         "text (default), json (one object per line and file) or sarif (SARIF 2.1.0, one run)",
+         "text json sarif"},
+        {"--files-from", nullptr, "LIST", "also check the paths in LIST, one a line ('-': standard input)",
+         "file"},
+        {"--null", "-0", nullptr, "the paths in LIST are separated by NULs"},
+        {"--stdin-filename", nullptr, "NAME", "the name standard input has in the report (default <stdin>)"},
+        {"--werror", nullptr, nullptr, "warnings count as errors: a file with one does not pass"},
+        kColor},
+       RunCheck},
+  };
+  return table;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& c : Commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+}  // namespace k4t::cli

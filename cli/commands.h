@@ -1,0 +1,31 @@
+// The table of k4t's commands: each row names a command, its operands and
+// options, the words of its help, and the function that runs it (in a file
+// of its own).  The dispatcher, the option parser, `--help`, the man page
+// and the bash completion all read this one table.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace k4t::cli {
+
+struct CommandSpec {
+  const char* name;
+  const char* operands;  // "INPUT [OUTPUT]", as the synopsis shows them
+  size_t min_operands;
+  size_t max_operands;   // kAny: no limit
+  const char* summary;   // one line
+  const char* description;  // paragraphs (a blank line between)
+  std::vector<OptionSpec> options;
+  int (*run)(const CommandLine& line);
+};
+
+inline constexpr size_t kAny = static_cast<size_t>(-1);
+
+const std::vector<CommandSpec>& Commands();
+const CommandSpec* FindCommand(std::string_view name);
+
+}  // namespace k4t::cli

@@ -1,0 +1,18 @@
+// Every help text of k4t, made from the command table: `k4t --help`,
+// `k4t COMMAND --help`, the man page and the bash completion say the same.
+#pragma once
+
+#include <string>
+
+#include "cli/commands.h"
+
+namespace k4t::cli {
+
+std::string UsageText();
+std::string CommandHelp(const CommandSpec& command);
+// k4t.1 in man(7) markup.
+std::string ManPage(const char* version);
+// A bash completion script for k4t (complete -F).
+std::string BashCompletion();
+
+}  // namespace k4t::cli
