@@ -80,7 +80,8 @@ std::string CheckLrTables();
 //   int Lex(size_t most, size_t* start, size_t* end, Value* value);
 //       the next token code (0 at the end), its place in the scanner's text
 //       and its value; a text token's place holds its characters (at most
-//       `most`, at least one), its value their text
+//       `most`, at least one), its value their text (read only for a run of
+//       one character: longer runs are taken by their place)
 //   Value Chars(size_t start, size_t length);   the text of characters
 //   void Observe(int code, size_t start, size_t end);   a token the grammar
 //       reads (a text token: one character, or several that are shifted

@@ -190,7 +190,9 @@ size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
 
 size_t TextReader::ReadDirect(char* out, size_t room) {
   const size_t n = ReadFile(out, room);
-  if (n == 0) ended_ = true;
+  // fread stops short only at the end of the file or on an error: no
+  // further read has to find the end (the scanner would make room for it).
+  if (n == 0 || drained_) ended_ = true;
   // Decoded in place: the text never grows, so it is written at or before
   // where it was read.
   size_t kept = 0, at = 0;

@@ -336,7 +336,9 @@ int TagScanner::NextRun(SpanArena& arena) {
   if (end == start) return Next(arena);
   token_start_ = start;
   in_.pos = end;
-  value_ = arena.Input(s + start, end - start);
+  // A longer run's characters are taken from their place where they are
+  // used: a value for it would be a node per line that nothing reads.
+  value_ = end - start == 1 ? arena.Input(s + start, 1) : SpanText{};
   return TEXT_CHAR;
 }
 
