@@ -313,7 +313,7 @@ class Engine {
   Value SegmentValue(int run, size_t start, size_t count) {
     const Value chars = lexer_.Chars(start, count);
     if (run == kLrRawRun) return chars;
-    Value rhs[kMaxRhs] = {};
+    Value rhs[kMaxRhs];  // an action reads only its rule's symbols
     rhs[kMaxRhs - 1] = chars;
     Value value = chars;
     G::Act(run, rhs + kMaxRhs - 1, value, param_);
@@ -364,8 +364,8 @@ class Engine {
       }
     }
     // The right-hand side's values end at the array's last element, where
-    // the action's yyvsp points.
-    Value rhs[kMaxRhs] = {};
+    // the action's yyvsp points; only the rule's own are set and read.
+    Value rhs[kMaxRhs];
     Value* const last = rhs + kMaxRhs - 1;
     if (length == 2 && top.count == 1 && top_ - base_ >= 2) {
       // A right-recursive list rule: while the entry below goes back to the
