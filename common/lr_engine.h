@@ -24,6 +24,7 @@
 // differential fuzz targets hold the engine to the generated parser.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -134,6 +135,53 @@ const std::vector<int>& TextLoops() {
   return loops;
 }
 
+// The automaton's moves, read from the tables once per grammar into two
+// plain arrays, so that a step is one load instead of yybackup's and
+// yyreduce's lookups: the same values the tables give, state for state.
+template <class G>
+struct LrMoves {
+  // The lookahead's action in each state that needs one
+  // ([state * G::kTokens + symbol]): a state > 0 to shift to, otherwise
+  // minus the rule to reduce by (0: an error).
+  std::vector<int> action;
+  // The state after a reduction to each nonterminal, by the state below
+  // ([state * nonterminals + nonterminal]).
+  std::vector<int> go;
+  int nonterminals = 0;
+
+  int Action(int state, int symbol) const { return action[static_cast<size_t>(state) * G::kTokens + symbol]; }
+  int Goto(int state, int rule) const {
+    return go[static_cast<size_t>(state) * nonterminals + (G::Lhs(rule) - G::kTokens)];
+  }
+};
+
+template <class G>
+const LrMoves<G>& Moves() {
+  static const LrMoves<G> moves = [] {
+    LrMoves<G> out;
+    for (int rule = 1; rule <= G::kRules; ++rule)
+      out.nonterminals = std::max(out.nonterminals, G::Lhs(rule) - G::kTokens + 1);
+    out.action.assign(static_cast<size_t>(G::kStates) * G::kTokens, 0);
+    out.go.assign(static_cast<size_t>(G::kStates) * out.nonterminals, 0);
+    for (int state = 0; state < G::kStates; ++state) {
+      for (int symbol = 0; symbol < G::kTokens; ++symbol) {
+        const int n = G::Pact(state) + symbol;
+        int move;
+        if (G::PactIsDefault(G::Pact(state)) || n < 0 || n > G::kLast || G::Check(n) != symbol) {
+          move = -G::Defact(state);
+        } else if ((move = G::Table(n)) <= 0 && G::TableIsError(move)) {
+          move = 0;
+        }
+        out.action[static_cast<size_t>(state) * G::kTokens + symbol] = move;
+      }
+      for (int rule = 1; rule <= G::kRules; ++rule)
+        out.go[static_cast<size_t>(state) * out.nonterminals + (G::Lhs(rule) - G::kTokens)] = Goto<G>(state, rule);
+    }
+    return out;
+  }();
+  return moves;
+}
+
 template <class G, class Lexer, class Param>
 class Engine {
   using Value = typename G::Value;
@@ -141,7 +189,7 @@ class Engine {
 
  public:
   Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
-      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
+      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()), moves_(Moves<G>()) {
     if (stack.capacity == 0) Grow(kFirstEntries);
     base_ = stack_.entries.get();
     top_ = base_ - 1;
@@ -168,15 +216,12 @@ class Engine {
         rule = G::Defact(state);
       } else {
         if (la_ == kEmpty) Read();
-        n += la_symbol_;
-        if (n < 0 || n > G::kLast || G::Check(n) != la_symbol_) {
-          rule = G::Defact(state);
-        } else if ((n = G::Table(n)) > 0) {
-          state = Shift(n);
+        const int move = moves_.Action(state, la_symbol_);
+        if (move > 0) {
+          state = Shift(move);
           continue;
-        } else {
-          rule = G::TableIsError(n) ? 0 : -n;
         }
+        rule = -move;
       }
       if (rule != 0) {
         state = Reduce(rule);
@@ -338,7 +383,7 @@ class Engine {
   // segment entry by entry, of the segment, taken off the stack.
   Value PopFolded(int rule, int result_state) {
     Entry& top = *top_;
-    if (top.count > 1 && Goto<G>(top.state, rule) == result_state) {
+    if (top.count > 1 && moves_.Goto(top.state, rule) == result_state) {
       const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
       depth_ -= top.count;
       --top_;
@@ -354,7 +399,7 @@ class Engine {
       // A character reduced by a rule that the state it goes to loops on:
       // the entry joins that loop's segment, its action run with the rest.
       const int below = top.count > 1 ? top.state : top_[-1].state;
-      const int state = Goto<G>(below, rule);
+      const int state = moves_.Goto(below, rule);
       if (loops_[state] == rule) {
         const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
         --depth_;
@@ -378,7 +423,7 @@ class Engine {
         last[-1] = PopFolded(rule, list_state);
         value = last[-1];
         G::Act(rule, last, value, param_);
-        const int state = Goto<G>(top_->state, rule);
+        const int state = moves_.Goto(top_->state, rule);
         if (state != list_state || top_ == base_) {
           PushValue(state, value);
           return state;
@@ -390,7 +435,7 @@ class Engine {
       last[0] = top.value;
       Value value = last[0];
       G::Act(rule, last, value, param_);
-      const int state = Goto<G>(top_[-1].state, rule);
+      const int state = moves_.Goto(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
       top.value = value;
       return state;
@@ -399,7 +444,7 @@ class Engine {
     Value value{};
     if (length > 0) value = last[1 - length];
     G::Act(rule, last, value, param_);
-    const int state = Goto<G>(top_->state, rule);
+    const int state = moves_.Goto(top_->state, rule);
     PushValue(state, value);
     return state;
   }
@@ -425,6 +470,7 @@ class Engine {
   Lexer& lexer_;
   Param& param_;
   const std::vector<int>& loops_;
+  const LrMoves<G>& moves_;
   long depth_ = 0;
   int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift
   // The lookahead (kEmpty, 0 at the end, or a token code), its symbol, its
