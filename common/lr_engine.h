@@ -24,7 +24,6 @@
 // differential fuzz targets hold the engine to the generated parser.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -144,25 +143,20 @@ struct LrMoves {
   // ([state * G::kTokens + symbol]): a state > 0 to shift to, otherwise
   // minus the rule to reduce by (0: an error).
   std::vector<int> action;
-  // The state after a reduction to each nonterminal, by the state below
-  // ([state * nonterminals + nonterminal]).
+  // The state after a reduction by each rule, by the state below
+  // ([state * (G::kRules + 1) + rule]).
   std::vector<int> go;
-  int nonterminals = 0;
 
   int Action(int state, int symbol) const { return action[static_cast<size_t>(state) * G::kTokens + symbol]; }
-  int Goto(int state, int rule) const {
-    return go[static_cast<size_t>(state) * nonterminals + (G::Lhs(rule) - G::kTokens)];
-  }
+  int Goto(int state, int rule) const { return go[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
 };
 
 template <class G>
 const LrMoves<G>& Moves() {
   static const LrMoves<G> moves = [] {
     LrMoves<G> out;
-    for (int rule = 1; rule <= G::kRules; ++rule)
-      out.nonterminals = std::max(out.nonterminals, G::Lhs(rule) - G::kTokens + 1);
     out.action.assign(static_cast<size_t>(G::kStates) * G::kTokens, 0);
-    out.go.assign(static_cast<size_t>(G::kStates) * out.nonterminals, 0);
+    out.go.assign(static_cast<size_t>(G::kStates) * (G::kRules + 1), 0);
     for (int state = 0; state < G::kStates; ++state) {
       for (int symbol = 0; symbol < G::kTokens; ++symbol) {
         const int n = G::Pact(state) + symbol;
@@ -175,7 +169,7 @@ const LrMoves<G>& Moves() {
         out.action[static_cast<size_t>(state) * G::kTokens + symbol] = move;
       }
       for (int rule = 1; rule <= G::kRules; ++rule)
-        out.go[static_cast<size_t>(state) * out.nonterminals + (G::Lhs(rule) - G::kTokens)] = Goto<G>(state, rule);
+        out.go[static_cast<size_t>(state) * (G::kRules + 1) + rule] = Goto<G>(state, rule);
     }
     return out;
   }();

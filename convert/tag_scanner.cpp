@@ -298,6 +298,8 @@ int TagScanner::NextRun(SpanArena& arena) {
   const char* s = in_.data();
   size_t n = in_.size();
   const size_t start = in_.pos;
+  // A line feed is a token of its own: no run to look for (every line ends so).
+  if (s[start] == '\n') return Next(arena);
   size_t end = start;
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a
