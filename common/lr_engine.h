@@ -80,7 +80,8 @@ std::string CheckLrTables();
 //   int Lex(size_t most, size_t* start, size_t* end, Value* value);
 //       the next token code (0 at the end), its place in the scanner's text
 //       and its value; a text token's place holds its characters (at most
-//       `most`, at least one), its value their text
+//       `most`, at least one), its value their text (read only for a run of
+//       one character: longer runs are taken by their place)
 //   Value Chars(size_t start, size_t length);   the text of characters
 //   void Observe(int code, size_t start, size_t end);   a token the grammar
 //       reads (a text token: one character, or several that are shifted
@@ -133,6 +134,48 @@ const std::vector<int>& TextLoops() {
   return loops;
 }
 
+// The automaton's moves, read from the tables once per grammar into two
+// plain arrays, so that a step is one load instead of yybackup's and
+// yyreduce's lookups: the same values the tables give, state for state.
+template <class G>
+struct LrMoves {
+  // The lookahead's action in each state that needs one
+  // ([state * G::kTokens + symbol]): a state > 0 to shift to, otherwise
+  // minus the rule to reduce by (0: an error).
+  std::vector<int> action;
+  // The state after a reduction by each rule, by the state below
+  // ([state * (G::kRules + 1) + rule]).
+  std::vector<int> go;
+
+  int Action(int state, int symbol) const { return action[static_cast<size_t>(state) * G::kTokens + symbol]; }
+  int Goto(int state, int rule) const { return go[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
+};
+
+template <class G>
+const LrMoves<G>& Moves() {
+  static const LrMoves<G> moves = [] {
+    LrMoves<G> out;
+    out.action.assign(static_cast<size_t>(G::kStates) * G::kTokens, 0);
+    out.go.assign(static_cast<size_t>(G::kStates) * (G::kRules + 1), 0);
+    for (int state = 0; state < G::kStates; ++state) {
+      for (int symbol = 0; symbol < G::kTokens; ++symbol) {
+        const int n = G::Pact(state) + symbol;
+        int move;
+        if (G::PactIsDefault(G::Pact(state)) || n < 0 || n > G::kLast || G::Check(n) != symbol) {
+          move = -G::Defact(state);
+        } else if ((move = G::Table(n)) <= 0 && G::TableIsError(move)) {
+          move = 0;
+        }
+        out.action[static_cast<size_t>(state) * G::kTokens + symbol] = move;
+      }
+      for (int rule = 1; rule <= G::kRules; ++rule)
+        out.go[static_cast<size_t>(state) * (G::kRules + 1) + rule] = Goto<G>(state, rule);
+    }
+    return out;
+  }();
+  return moves;
+}
+
 template <class G, class Lexer, class Param>
 class Engine {
   using Value = typename G::Value;
@@ -140,7 +183,7 @@ class Engine {
 
  public:
   Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
-      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()) {
+      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()), moves_(Moves<G>()) {
     if (stack.capacity == 0) Grow(kFirstEntries);
     base_ = stack_.entries.get();
     top_ = base_ - 1;
@@ -167,15 +210,12 @@ class Engine {
         rule = G::Defact(state);
       } else {
         if (la_ == kEmpty) Read();
-        n += la_symbol_;
-        if (n < 0 || n > G::kLast || G::Check(n) != la_symbol_) {
-          rule = G::Defact(state);
-        } else if ((n = G::Table(n)) > 0) {
-          state = Shift(n);
+        const int move = moves_.Action(state, la_symbol_);
+        if (move > 0) {
+          state = Shift(move);
           continue;
-        } else {
-          rule = G::TableIsError(n) ? 0 : -n;
         }
+        rule = -move;
       }
       if (rule != 0) {
         state = Reduce(rule);
@@ -312,7 +352,7 @@ class Engine {
   Value SegmentValue(int run, size_t start, size_t count) {
     const Value chars = lexer_.Chars(start, count);
     if (run == kLrRawRun) return chars;
-    Value rhs[kMaxRhs] = {};
+    Value rhs[kMaxRhs];  // an action reads only its rule's symbols
     rhs[kMaxRhs - 1] = chars;
     Value value = chars;
     G::Act(run, rhs + kMaxRhs - 1, value, param_);
@@ -337,7 +377,7 @@ class Engine {
   // segment entry by entry, of the segment, taken off the stack.
   Value PopFolded(int rule, int result_state) {
     Entry& top = *top_;
-    if (top.count > 1 && Goto<G>(top.state, rule) == result_state) {
+    if (top.count > 1 && moves_.Goto(top.state, rule) == result_state) {
       const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
       depth_ -= top.count;
       --top_;
@@ -353,7 +393,7 @@ class Engine {
       // A character reduced by a rule that the state it goes to loops on:
       // the entry joins that loop's segment, its action run with the rest.
       const int below = top.count > 1 ? top.state : top_[-1].state;
-      const int state = Goto<G>(below, rule);
+      const int state = moves_.Goto(below, rule);
       if (loops_[state] == rule) {
         const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
         --depth_;
@@ -363,8 +403,8 @@ class Engine {
       }
     }
     // The right-hand side's values end at the array's last element, where
-    // the action's yyvsp points.
-    Value rhs[kMaxRhs] = {};
+    // the action's yyvsp points; only the rule's own are set and read.
+    Value rhs[kMaxRhs];
     Value* const last = rhs + kMaxRhs - 1;
     if (length == 2 && top.count == 1 && top_ - base_ >= 2) {
       // A right-recursive list rule: while the entry below goes back to the
@@ -377,7 +417,7 @@ class Engine {
         last[-1] = PopFolded(rule, list_state);
         value = last[-1];
         G::Act(rule, last, value, param_);
-        const int state = Goto<G>(top_->state, rule);
+        const int state = moves_.Goto(top_->state, rule);
         if (state != list_state || top_ == base_) {
           PushValue(state, value);
           return state;
@@ -389,7 +429,7 @@ class Engine {
       last[0] = top.value;
       Value value = last[0];
       G::Act(rule, last, value, param_);
-      const int state = Goto<G>(top_[-1].state, rule);
+      const int state = moves_.Goto(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
       top.value = value;
       return state;
@@ -398,7 +438,7 @@ class Engine {
     Value value{};
     if (length > 0) value = last[1 - length];
     G::Act(rule, last, value, param_);
-    const int state = Goto<G>(top_->state, rule);
+    const int state = moves_.Goto(top_->state, rule);
     PushValue(state, value);
     return state;
   }
@@ -424,6 +464,7 @@ class Engine {
   Lexer& lexer_;
   Param& param_;
   const std::vector<int>& loops_;
+  const LrMoves<G>& moves_;
   long depth_ = 0;
   int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift
   // The lookahead (kEmpty, 0 at the end, or a token code), its symbol, its

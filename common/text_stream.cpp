@@ -13,6 +13,9 @@ namespace k4t {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// A writer's buffer: a chunk and a line more (below the size that malloc
+// maps afresh for every output).
+constexpr size_t kOutBuffer = kChunk + 4096;
 constexpr char kCtrlZ = 0x1A;
 // ReadInto reads at least this much straight into the caller's memory and
 // decodes it there: the text is stored once instead of copied out of chunk_.
@@ -191,7 +194,9 @@ size_t TextReader::Decode(char* out, size_t wanted, bool refill) {
 
 size_t TextReader::ReadDirect(char* out, size_t room) {
   const size_t n = ReadFile(out, room);
-  if (n == 0) ended_ = true;
+  // fread stops short only at the end of the file or on an error: no
+  // further read has to find the end (the scanner would make room for it).
+  if (n == 0 || drained_) ended_ = true;
   // Decoded in place: the text never grows, so it is written at or before
   // where it was read.
   size_t kept = 0, at = 0;
@@ -295,38 +300,44 @@ void TextWriter::AttachDiscard() {
 
 void TextWriter::Write(std::string_view text) {
   if (!is_open() || failed_) return;
+  // Encoded straight into one buffer kept for the stream's life, flushed
+  // once it holds a chunk; uninitialised, so a small output touches little.
+  if (!out_) out_.reset(new char[kOutBuffer]);
   const char* p = text.data();
-  const char* end = p + text.size();
+  const char* const end = p + text.size();
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    out_.insert(out_.end(), p, stop);
+    // Below a chunk the buffer has room for this piece and the CR its LF gains.
+    const size_t take = std::min(kOutBuffer - out_used_ - 1, static_cast<size_t>(end - p));
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', take));
+    const size_t plain = lf ? static_cast<size_t>(lf - p) : take;
+    std::memcpy(out_.get() + out_used_, p, plain);
+    out_used_ += plain;
+    p += plain;
     if (lf) {
-      out_.push_back('\r');
-      out_.push_back('\n');
-      p = lf + 1;
-    } else {
-      p = end;
+      out_[out_used_++] = '\r';
+      out_[out_used_++] = '\n';
+      ++p;
     }
-    if (out_.size() >= kChunk) Flush();
+    if (out_used_ >= kChunk) Flush();
   }
 }
 
 void TextWriter::Flush() {
-  if (out_.empty()) return;
+  if (out_used_ == 0) return;
+  const char* const bytes = out_.get();
   if (sink_) {
-    if (!discard_) sink_->append(out_.data(), out_.size());
+    if (!discard_) sink_->append(bytes, out_used_);
   } else if (failed_) {
     // The first failure stands; nothing more is written.
   } else if (output_) {
     errno = 0;
-    if (!output_->Write(out_.data(), out_.size())) Fail(errno ? errno : EIO);
+    if (!output_->Write(bytes, out_used_)) Fail(errno ? errno : EIO);
   } else if (file_) {
     PlatformServices& os = SystemServices();
     os.ClearLastError();  // a stale reason must not stand in for this write's
-    if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) Fail(os.WriteErrorNumber(target_));
+    if (std::fwrite(bytes, 1, out_used_, file_) != out_used_) Fail(os.WriteErrorNumber(target_));
   }
-  out_.clear();
+  out_used_ = 0;
 }
 
 void TextWriter::Fail(int error) {
@@ -339,7 +350,7 @@ void TextWriter::Discard() {
   file_ = nullptr;
   sink_ = nullptr;
   failed_ = false;
-  out_.clear();
+  out_used_ = 0;
 }
 
 Status TextWriter::Close() {

@@ -136,7 +136,8 @@ class TextWriter {
   bool failed_ = false;
   int error_ = 0;           // errno of the first failure
   std::string target_;      // the path the output is meant for
-  std::vector<char> out_;
+  std::unique_ptr<char[]> out_;  // encoded bytes not yet written: [0, out_used_)
+  size_t out_used_ = 0;
 };
 
 // Whole-file helpers built on the classes above.

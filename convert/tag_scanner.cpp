@@ -298,6 +298,8 @@ int TagScanner::NextRun(SpanArena& arena) {
   const char* s = in_.data();
   size_t n = in_.size();
   const size_t start = in_.pos;
+  // A line feed is a token of its own: no run to look for (every line ends so).
+  if (s[start] == '\n') return Next(arena);
   size_t end = start;
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a
@@ -336,7 +338,9 @@ int TagScanner::NextRun(SpanArena& arena) {
   if (end == start) return Next(arena);
   token_start_ = start;
   in_.pos = end;
-  value_ = arena.Input(s + start, end - start);
+  // A longer run's characters are taken from their place where they are
+  // used: a value for it would be a node per line that nothing reads.
+  value_ = end - start == 1 ? arena.Input(s + start, 1) : SpanText{};
   return TEXT_CHAR;
 }
 

@@ -29,7 +29,8 @@ class TagScanner {
   // InputFailure.
   int Next(SpanArena& arena);
   // Next, but a run of text characters that holds no line feed and no tag
-  // comes as one TEXT_CHAR token whose value spans the whole run.
+  // comes as one TEXT_CHAR token from token_start() to token_end(); only a
+  // run of one character has a value (its text).
   int NextRun(SpanArena& arena);
   // Back to the first character of the text read so far, set up, as if
   // bound again to the same stream (nothing is read twice).

@@ -11,6 +11,7 @@ namespace k4t {
 
 class TempFileRegistry {
  public:
+  constexpr TempFileRegistry() = default;
   static constexpr size_t kSlots = 128;
   static constexpr size_t kPathLength = 4096;
   // `folder` of a path that stands on its own.
@@ -32,10 +33,13 @@ class TempFileRegistry {
 
  private:
   enum State : int { kFree = 0, kBusy = 1, kLive = 2 };
+  // All zero until used: the table is constant-initialised, so a process
+  // writes (and faults in) only the slots it takes, not 512 KiB at start.
+  // A slot's folder and path count only while it is live.
   struct Slot {
     std::atomic<int> state{kFree};
-    int folder = kNoFolder;
-    char path[kPathLength];
+    int folder = 0;
+    char path[kPathLength] = {};
   };
   Slot slots_[kSlots];
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #ifdef __linux__
@@ -175,6 +176,26 @@ TEST(TextWriter, EveryLineFeedBecomesCrLf) {
   std::string expected = std::string("a\r\nb\r") + std::string("\0\r\n", 3);
   for (int i = 0; i < 100000; ++i) expected += "\r\n";
   EXPECT_EQ(ReadBytes(dir.File("o")), expected);
+}
+
+// Lines whose line feeds fall on every place around the writer's chunk and
+// buffer ends, handed over in pieces of every kind of size.
+TEST(TextWriter, LineFeedsAtTheBufferEndsInPiecesOfAnySize) {
+  std::string text, expected;
+  for (const size_t length : {0, 1, 4095, 4096, 65534, 65535, 65536, 65537, 69630, 69631, 69632, 69633, 140000}) {
+    text += std::string(length, 'x') + "\n";
+    expected += std::string(length, 'x') + "\r\n";
+  }
+  text += "end";
+  expected += "end";
+  for (const size_t piece : {1, 7, 4097, 65536, 1000000}) {
+    std::string sink;
+    TextWriter out;
+    out.AttachMemory(&sink);
+    for (size_t at = 0; at < text.size(); at += piece) out.Write(std::string_view(text).substr(at, piece));
+    ASSERT_TRUE(out.Close().ok);
+    EXPECT_TRUE(sink == expected) << "pieces of " << piece << ": " << sink.size() << " bytes";
+  }
 }
 
 TEST(TextWriter, MemorySinkStoresTheSameBytesAsAFile) {
