@@ -47,10 +47,11 @@ void PreParser::Fail(PreParseRun& run, std::string text) {
   run.error_reported = true;
 }
 
-void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
+void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run, TokenObserver* observer) {
   LegacyTranslator& tr = translator_;
   RunOptions options;
   options.engine = engine_;
+  options.observer = observer;
   options.source_name = tr.source_file_name;
   const TranslateOutcome outcome = tr.Translate(in, out, options);
   // A run that could not read its input has no translation to show: the
@@ -66,19 +67,19 @@ void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
 }
 
 PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
-                                    const std::string& output_name) {
+                                    const std::string& output_name, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   PreParseRun run;
   run.output_path = output_name;
   translator_.source_file_name = input_name;
-  Translate(in, out, run);
+  Translate(in, out, run, observer);
   return run;
 }
 
-PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
+PreParseRun PreParser::Parse(const std::string& input, const std::string& output, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  return ParseOpened(input, in, output, false);
+  return ParseOpened(input, in, output, false, observer);
 }
 
 PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
@@ -89,11 +90,11 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
     run.not_k4t_file = true;
     return run;
   }
-  return ParseOpened(input, in, output, true);
+  return ParseOpened(input, in, output, true, nullptr);
 }
 
 PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output,
-                                   bool output_checked) {
+                                   bool output_checked, TokenObserver* observer) {
   PreParseRun run;
   run.output_path = output;
   const bool temporary = run.output_path.empty();
@@ -133,7 +134,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   // An interrupted run takes its new temporary file along (the output
   // proper lands by rename and is handed over only after the run).
   if (temporary) platform_.TrackTempFile(run.output_path);
-  Translate(in, out, run);
+  Translate(in, out, run, observer);
   if (temporary) platform_.ForgetTempFile(run.output_path);
   return run;
 }
