@@ -48,11 +48,11 @@ bool SameDestination(std::FILE* a, std::FILE* b) {
 #endif
 }
 
-void PrintReport(const CommandLine& line, const std::string& path, const std::vector<Diagnostic>& diagnostics) {
+}  // namespace
+
+void PrintExplanation(const CommandLine& line, const std::string& path, const std::vector<Diagnostic>& diagnostics) {
   PrintText(stderr, FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr)));
 }
-
-}  // namespace
 
 void EndLineBeforeStandardError(std::FILE* stream) {
   std::fflush(stream);
@@ -67,14 +67,14 @@ void PrintExplanation(const CommandLine& line, const std::string& path, TagKind 
   FileChecker checker;
   const std::vector<Diagnostic> diagnostics =
       file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
-  PrintReport(line, path, diagnostics);
+  PrintExplanation(line, path, diagnostics);
 }
 
 void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
                       const RunExplanation& heard, const std::string& why) {
   if (!heard.heard()) return PrintExplanation(line, path, mode);
   // Standard input is named as check names it.
-  PrintReport(line, path == "-" ? "<stdin>" : path, heard.Diagnostics(why));
+  PrintExplanation(line, path == "-" ? "<stdin>" : path, heard.Diagnostics(why));
 }
 
 }  // namespace k4t::cli

@@ -21,6 +21,8 @@ void PrintExplanation(const CommandLine& line, const std::string& path, TagKind 
 // never started left the input unread: then it is read here, as above.
 void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
                       const RunExplanation& heard, const std::string& why);
+// Prints `diagnostics` that a run of `path` told.
+void PrintExplanation(const CommandLine& line, const std::string& path, const std::vector<Diagnostic>& diagnostics);
 
 // A text without a line end ("Fehler: ...") went to `stream`: when that is
 // where standard error goes too, a line end there lets what follows on

@@ -82,7 +82,8 @@ PreParseRun PreParser::Parse(const std::string& input, const std::string& output
   return ParseOpened(input, in, output, false, observer);
 }
 
-PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
+PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output,
+                                    TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
   if (!in.Open(input) || !StartsAsK4TFile(in)) {
@@ -90,7 +91,7 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
     run.not_k4t_file = true;
     return run;
   }
-  return ParseOpened(input, in, output, true, nullptr);
+  return ParseOpened(input, in, output, true, observer);
 }
 
 PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output,

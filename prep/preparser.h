@@ -43,7 +43,7 @@ class PreParser {
   // pipe works, and the file cannot change between the two).  For the batch
   // run, which has refused every output that names an input of the run
   // already: `output` is not compared with `input` again.
-  PreParseRun ParseK4TFile(const std::string& input, const std::string& output);
+  PreParseRun ParseK4TFile(const std::string& input, const std::string& output, TokenObserver* observer = nullptr);
   // The same run on streams the caller opened (standard input and output in
   // pipes); `input_name` and `output_name` name them in error texts.
   PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,

@@ -307,6 +307,17 @@ for run in "prep bad.k4t" "numbered num_bad.k4t"; do
     check "$cmd --explain on a FIFO: the file's explanation" same_explanation ex.fifo
   fi
 done
+if [ "$native" = yes ]; then
+  file=bad.k4t
+  "$k4t" convert --explain --dest edest bad.k4t good.k4t bad.k4t >/dev/null 2>explain.expected
+  mkfifo ex.fifo
+  cat bad.k4t >ex.fifo &
+  "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
+  wait
+  rm ex.fifo
+  check "convert --explain on a FIFO: the file's explanation" same_explanation ex.fifo
+  check "convert --explain: each file given explained" test "$(grep -c '^bad.k4t:3:1: error: ' explain.expected)" -eq 2
+fi
 
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
