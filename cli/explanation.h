@@ -10,8 +10,9 @@
 
 namespace k4t::cli {
 
-// Reads `path` once more with an explainer listening and prints its
-// diagnostics (none for a clean file), coloured as `line`'s --color says.
+// Reads `path` with an explainer listening and prints its diagnostics (none
+// for a clean file), coloured as `line`'s --color says: for an input that
+// the command's own run did not read.
 // `file_type_test`: legacy mode takes the test first, as convert does.
 // Standard input ("-") cannot be read twice: a line says so.
 void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
