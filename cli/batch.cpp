@@ -13,6 +13,7 @@
 #include "convert/batch/batch_texts.h"
 #include "convert/batch/conversion_step.h"
 #include "convert/batch/in_process_translators.h"
+#include "diagnostics/file_checker.h"
 #include "diagnostics/run_explanation.h"
 #include "platform/usable_cpus.h"
 
@@ -77,7 +78,10 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     outcome.message = report.message;
     outcome.failed_entry = report.list_entry;
     outcome.source = files[i];
-    if (options.explain && explanation.heard()) {
+    if (options.explain && result.outcome == batch::Outcome::kNotK4TFile) {
+      // The file-type test refused it: why, from what the test read.
+      outcome.explanation.emplace(1, FileTypeFailure(result.type_test));
+    } else if (options.explain && explanation.heard()) {
       const std::string why = options.numbered_tags ? translators.numbered.input_status().message
                                                     : translators.legacy.GetErrorMessage();
       outcome.explanation = explanation.Diagnostics(why);

@@ -29,8 +29,9 @@ struct FileOutcome {
   std::string message;       // shown to the user (stderr), or empty
   std::string failed_entry;  // the line for the not-converted list, or empty
   std::string source;        // the file, as given
-  // With BatchOptions::explain: the diagnostics of the file's run, when a
-  // run read it (not when it was refused before, e.g. its output is an input).
+  // With BatchOptions::explain: the diagnostics of the file's run, or why the
+  // file-type test refused it; none when nothing read it (its output is an
+  // input, ...).
   std::optional<std::vector<Diagnostic>> explanation;
 };
 

@@ -76,8 +76,8 @@ int RunConvert(const CommandLine& line) {
   if (!report.not_converted.empty())
     Print(stderr, "%s\n", messages::NotConvertedSummary(report.not_converted.size(), report.files).c_str());
   // The places behind each file, as its run told them, in the order given;
-  // a file that no run read (refused before, or not a K4T file) is read now,
-  // as check reads it.
+  // a file that no run read (refused before, or it could not be opened) is
+  // read now, as check reads it.
   if (explain) {
     const TagKind mode = options.numbered_tags ? TagKind::kNumbered : TagKind::kLegacy;
     for (const std::string& file : files) {

@@ -18,20 +18,18 @@ Diagnostic FileError(std::string message, bool at_start) {
   return d;
 }
 
-// Why the file-type test failed: the text it read, not only the keyword.
-Diagnostic FileTypeFailure(TextReader& in) {
-  char start[kTypeTestLength];
-  const size_t got = in.Peek(start, kTypeTestLength);  // what the test read
-  if (in.read_failed()) return CannotReadDiagnostic(std::strerror(in.read_error()));
-  if (got < kTypeTestLength) return FileError(messages::NotK4TFileShort(got, in.ended_at_ctrl_z()), true);
-  const std::string_view text(start, got);
+}  // namespace
+
+Diagnostic FileTypeFailure(const TypeTestRead& read) {
+  if (!read.open_error.empty()) return CannotReadDiagnostic(read.open_error);
+  if (read.read_error != 0) return CannotReadDiagnostic(std::strerror(read.read_error));
+  const std::string_view text = read.start;
+  if (text.size() < kTypeTestLength) return FileError(messages::NotK4TFileShort(text.size(), read.ended_at_ctrl_z), true);
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos && text.find(kLanguageKeyword, nul) != std::string_view::npos)
     return FileError(messages::NotK4TFileNul(), true);
   return FileError(messages::NotK4TFile(), true);
 }
-
-}  // namespace
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,
                                             std::vector<Diagnostic>* diagnostics) {
@@ -84,7 +82,7 @@ FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mo
   check.mode = mode;
   // The file-type test and the run share one read of the input.
   if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
-    check.diagnostics.push_back(FileTypeFailure(in));
+    check.diagnostics.push_back(FileTypeFailure(ReadForTypeTest(in)));
     return check;
   }
   const Outcome outcome = Translate(path, in, mode, &check.diagnostics);

@@ -20,6 +20,15 @@ bool StartsAsK4TFile(TextReader& in) {
   return std::strstr(buffer, kLanguageKeyword) != nullptr;
 }
 
+TypeTestRead ReadForTypeTest(TextReader& in) {
+  TypeTestRead read;
+  char start[kTypeTestLength];
+  read.start.assign(start, in.Peek(start, kTypeTestLength));
+  if (in.read_failed()) read.read_error = in.read_error();
+  read.ended_at_ctrl_z = in.ended_at_ctrl_z();
+  return read;
+}
+
 PreParser::PreParser(PlatformServices& platform)
     : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), platform_(platform) {}
 
@@ -86,9 +95,12 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
                                     TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  if (!in.Open(input) || !StartsAsK4TFile(in)) {
+  const Status opened = in.Open(input);
+  if (!opened || !StartsAsK4TFile(in)) {
     PreParseRun run;
     run.not_k4t_file = true;
+    if (opened) run.type_test = ReadForTypeTest(in);
+    else run.type_test.open_error = opened.message;
     return run;
   }
   return ParseOpened(input, in, output, true, observer);

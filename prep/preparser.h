@@ -10,6 +10,7 @@
 
 #include "platform/services.h"
 #include "prep/legacy_translator.h"
+#include "prep/type_test_read.h"
 
 namespace k4t {
 
@@ -21,6 +22,7 @@ struct PreParseRun {
   bool accepted = false;        // ParseLegacy returned 0
   bool no_temp_name = false;    // no temporary name could be formed (S_FALSE)
   bool not_k4t_file = false;    // ParseK4TFile: the file-type test said no, nothing was written
+  TypeTestRead type_test;       // with not_k4t_file: what the test read
   bool error_reported = false;  // this run set the last error text
   std::string output_path;      // the file written; empty with no_temp_name
   Engine engine = Engine::kFast;  // the engine that decided the translation
@@ -82,6 +84,8 @@ PreParser& ProcessPreParser();
 bool IsK4TFile(const std::string& path);
 // The same test on the start of an open stream, which it leaves unread.
 bool StartsAsK4TFile(TextReader& in);
+// What that test reads of `in` (after the test: the same characters).
+TypeTestRead ReadForTypeTest(TextReader& in);
 // What that test reads: the first 50 characters, for the keyword.
 inline constexpr size_t kTypeTestLength = 50;
 inline constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/token_observer.h"
+#include "prep/type_test_read.h"
 #include "platform/services.h"
 
 namespace k4t::batch {
@@ -26,6 +27,7 @@ enum class Outcome {
 struct FileResult {
   Outcome outcome = Outcome::kConverted;
   std::string detail;
+  TypeTestRead type_test;  // kNotK4TFile in process: what the test read
 };
 
 // How a run reaches a translator: in process (k4t, numbered mode of the

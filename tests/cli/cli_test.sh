@@ -308,15 +308,17 @@ for run in "prep bad.k4t" "numbered num_bad.k4t"; do
   fi
 done
 if [ "$native" = yes ]; then
-  file=bad.k4t
-  "$k4t" convert --explain --dest edest bad.k4t good.k4t bad.k4t >/dev/null 2>explain.expected
-  mkfifo ex.fifo
-  cat bad.k4t >ex.fifo &
-  "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
-  wait
-  rm ex.fifo
-  check "convert --explain on a FIFO: the file's explanation" same_explanation ex.fifo
-  check "convert --explain: each file given explained" test "$(grep -c '^bad.k4t:3:1: error: ' explain.expected)" -eq 2
+  for file in bad.k4t short.c; do
+    "$k4t" convert --explain --dest edest "$file" good.k4t bad.k4t >/dev/null 2>explain.expected
+    check "convert --explain ($file): each file given explained" \
+      test "$(grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file' explain.expected)" -eq 2
+    mkfifo ex.fifo
+    cat "$file" >ex.fifo &
+    "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
+    wait
+    rm ex.fifo
+    check "convert --explain on a FIFO ($file): the file's explanation" same_explanation ex.fifo
+  done
 fi
 
 # --- usage ---------------------------------------------------------------
