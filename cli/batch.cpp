@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -62,9 +63,10 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
                                    : translators.legacy_route;
     // --explain listens to the conversion itself: each file is read once.
-    RunExplanation explanation = options.numbered_tags ? RunExplanation(translators.numbered)
-                                                       : RunExplanation(translators.legacy.translator());
-    TokenObserver* const observer = options.explain ? explanation.observer() : nullptr;
+    std::optional<RunExplanation> explanation;
+    if (options.explain && options.numbered_tags) explanation.emplace(translators.numbered);
+    if (options.explain && !options.numbered_tags) explanation.emplace(translators.legacy.translator());
+    TokenObserver* const observer = explanation ? explanation->observer() : nullptr;
     batch::FileResult result;
     try {
       result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
@@ -78,13 +80,13 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     outcome.message = report.message;
     outcome.failed_entry = report.list_entry;
     outcome.source = files[i];
-    if (options.explain && result.outcome == batch::Outcome::kNotK4TFile) {
+    if (explanation && result.outcome == batch::Outcome::kNotK4TFile) {
       // The file-type test refused it: why, from what the test read.
       outcome.explanation.emplace(1, FileTypeFailure(result.type_test));
-    } else if (options.explain && explanation.heard()) {
+    } else if (explanation && explanation->heard()) {
       const std::string why = options.numbered_tags ? translators.numbered.input_status().message
                                                     : translators.legacy.GetErrorMessage();
-      outcome.explanation = explanation.Diagnostics(why);
+      outcome.explanation = explanation->Diagnostics(why);
     }
     return outcome;
   };
