@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -13,6 +14,8 @@
 #include "convert/batch/batch_texts.h"
 #include "convert/batch/conversion_step.h"
 #include "convert/batch/in_process_translators.h"
+#include "diagnostics/file_checker.h"
+#include "diagnostics/run_explanation.h"
 #include "platform/usable_cpus.h"
 
 namespace k4t::cli {
@@ -59,9 +62,14 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
                                    : translators.legacy_route;
+    // --explain listens to the conversion itself: each file is read once.
+    std::optional<RunExplanation> explanation;
+    if (options.explain && options.numbered_tags) explanation.emplace(translators.numbered);
+    if (options.explain && !options.numbered_tags) explanation.emplace(translators.legacy.translator());
+    TokenObserver* const observer = explanation ? explanation->observer() : nullptr;
     batch::FileResult result;
     try {
-      result = batch::ConvertFile(route, inputs, files[i], outputs[i]);
+      result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
     } catch (const std::bad_alloc&) {
       // Unwound: the output under way was dropped, the old one stays.
       result = {batch::Outcome::kFileFailed, "out of memory converting " + files[i]};
@@ -71,6 +79,15 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     outcome.converted = result.outcome == batch::Outcome::kConverted;
     outcome.message = report.message;
     outcome.failed_entry = report.list_entry;
+    outcome.source = files[i];
+    if (explanation && result.outcome == batch::Outcome::kNotK4TFile) {
+      // The file-type test refused it: why, from what the test read.
+      outcome.explanation.emplace(1, FileTypeFailure(result.type_test));
+    } else if (explanation && explanation->heard()) {
+      const std::string why = options.numbered_tags ? translators.numbered.input_status().message
+                                                    : translators.legacy.GetErrorMessage();
+      outcome.explanation = explanation->Diagnostics(why);
+    }
     return outcome;
   };
   BatchReport report;

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "diagnostics/diagnostic.h"
 
 namespace k4t::cli {
 
@@ -16,6 +19,8 @@ struct BatchOptions {
   // A failed translation writes its partial text; otherwise the old output
   // (or none) stays.
   bool keep_partial = false;
+  // Each file's run is listened to for what `k4t check` would say of it.
+  bool explain = false;
 };
 
 // What became of one file.
@@ -23,6 +28,11 @@ struct FileOutcome {
   bool converted = false;
   std::string message;       // shown to the user (stderr), or empty
   std::string failed_entry;  // the line for the not-converted list, or empty
+  std::string source;        // the file, as given
+  // With BatchOptions::explain: the diagnostics of the file's run, or why the
+  // file-type test refused it; none when nothing read it (its output is an
+  // input, ...).
+  std::optional<std::vector<Diagnostic>> explanation;
 };
 
 struct BatchReport {

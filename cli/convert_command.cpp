@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "cli/batch.h"
@@ -30,6 +32,7 @@ constexpr unsigned kDefaultJobs = 4;
 int RunConvert(const CommandLine& line) {
   const bool explain = line.Has("--explain");
   BatchOptions options;
+  options.explain = explain;
   options.keep_partial = line.Has("--keep-partial");
   options.numbered_tags = line.Has("--numbered-tags");
   options.destination = line.Value("--dest");
@@ -49,10 +52,13 @@ int RunConvert(const CommandLine& line) {
     return UsageError("convert", "needs at least one FILE (Bitte Dateien zum konvertieren angeben)");
 
   ProgressBar progress;
+  // What each file's run said, by file (a file given twice was run twice).
+  std::multimap<std::string, std::optional<std::vector<Diagnostic>>> explanations;
   const BatchReport report =
       RunBatch(files, options, [&](size_t i, size_t n, const FileOutcome& outcome) {
         if (!outcome.message.empty()) progress.Message(QuotedForShell(outcome.message));
         progress.Show(i + 1, n);
+        if (explain) explanations.emplace(outcome.source, outcome.explanation);
       });
   progress.Finish();
   if (!report.threads_notice.empty()) Print(stderr, "k4t: %s\n", report.threads_notice.c_str());
@@ -69,10 +75,20 @@ int RunConvert(const CommandLine& line) {
   }
   if (!report.not_converted.empty())
     Print(stderr, "%s\n", messages::NotConvertedSummary(report.not_converted.size(), report.files).c_str());
-  // Each file read once more, as check reads it: the places behind it.
+  // The places behind each file, as its run told them, in the order given;
+  // a file that no run read (refused before, or it could not be opened) is
+  // read now, as check reads it.
   if (explain) {
     const TagKind mode = options.numbered_tags ? TagKind::kNumbered : TagKind::kLegacy;
-    for (const std::string& file : files) PrintExplanation(line, file, mode, true);
+    for (const std::string& file : files) {
+      const auto heard = explanations.find(file);
+      if (heard != explanations.end() && heard->second) {
+        PrintExplanation(line, file, *heard->second);
+      } else {
+        PrintExplanation(line, file, mode, true);
+      }
+      if (heard != explanations.end()) explanations.erase(heard);
+    }
   }
   return report.not_converted.empty() ? 0 : 1;
 }

@@ -50,6 +50,10 @@ bool SameDestination(std::FILE* a, std::FILE* b) {
 
 }  // namespace
 
+void PrintExplanation(const CommandLine& line, const std::string& path, const std::vector<Diagnostic>& diagnostics) {
+  PrintText(stderr, FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr)));
+}
+
 void EndLineBeforeStandardError(std::FILE* stream) {
   std::fflush(stream);
   if (SameDestination(stream, stderr)) PrintText(stderr, "\n");
@@ -63,8 +67,14 @@ void PrintExplanation(const CommandLine& line, const std::string& path, TagKind 
   FileChecker checker;
   const std::vector<Diagnostic> diagnostics =
       file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
-  const std::string report = FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr));
-  PrintText(stderr, report);
+  PrintExplanation(line, path, diagnostics);
+}
+
+void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
+                      const RunExplanation& heard, const std::string& why) {
+  if (!heard.heard()) return PrintExplanation(line, path, mode);
+  // Standard input is named as check names it.
+  PrintExplanation(line, path == "-" ? "<stdin>" : path, heard.Diagnostics(why));
 }
 
 }  // namespace k4t::cli

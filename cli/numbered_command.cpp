@@ -18,14 +18,18 @@ int RunNumbered(const CommandLine& line) {
   const std::string& input = args[0];
   const std::string& output = args[1];
   NumberedTranslator& tr = ProcessNumberedTranslator();
+  // --explain listens to the run itself: the input is read once.
+  RunExplanation explanation(tr);
+  RunOptions options;
+  options.observer = explain ? explanation.observer() : nullptr;
 
   if (input != "-" && output != "-") {
-    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices(), keep_partial);
+    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices(), keep_partial, options.observer);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
     if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout);
-    if (explain) PrintExplanation(line, input, TagKind::kNumbered);
+    if (explain) PrintExplanation(line, input, TagKind::kNumbered, explanation, tr.input_status().message);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -38,7 +42,7 @@ int RunNumbered(const CommandLine& line) {
     Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
     return 1;
   }
-  const TranslateOutcome outcome = tr.Translate(in, out);
+  const TranslateOutcome outcome = tr.Translate(in, out, options);
   const int result = outcome.result;
   // A failed parse into a file leaves the old one (standard output keeps
   // what it was given).
@@ -55,7 +59,7 @@ int RunNumbered(const CommandLine& line) {
     if (output == "-") StandardOutputFailureReported();
   }
   if (explain && !outcome.error.empty()) EndLineBeforeStandardError(error_stream);
-  if (explain) PrintExplanation(line, input, TagKind::kNumbered);
+  if (explain) PrintExplanation(line, input, TagKind::kNumbered, explanation, tr.input_status().message);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

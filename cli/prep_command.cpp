@@ -21,10 +21,13 @@ int RunPrep(const CommandLine& line) {
   // Standard output has no old output to keep: what was written stays.
   pre.set_partial_output(keep_partial || output == "-");
   PlatformServices& os = SystemServices();
+  // --explain listens to the run itself: the input is read once.
+  RunExplanation explanation(pre.translator());
+  TokenObserver* const observer = explain ? explanation.observer() : nullptr;
 
   PreParseRun run;
   if (input != "-" && output != "-") {
-    run = pre.Parse(input, output);
+    run = pre.Parse(input, output, observer);
   } else {
     // Pipes: the same run on streams opened here.
     if (made_temporary) output = pre.MakeTemporaryFile();
@@ -40,7 +43,7 @@ int RunPrep(const CommandLine& line) {
       Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
-    run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output);
+    run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output, observer);
   }
   // A failed translation leaves no temporary file of its own either.
   if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) os.RemoveFile(run.output_path);
@@ -56,7 +59,7 @@ int RunPrep(const CommandLine& line) {
     // The error of a translation into standard output is that of standard output.
     if (output == "-" && std::ferror(stdout)) StandardOutputFailureReported();
   }
-  if (explain) PrintExplanation(line, input, TagKind::kLegacy);
+  if (explain) PrintExplanation(line, input, TagKind::kLegacy, explanation, pre.GetErrorMessage());
   return run.accepted ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 // A listener on one translation: every token that the grammar reads, with
-// its place in the decoded input, and every error that the grammar reports.
+// its place in the decoded input, every error that the grammar reports, and
+// the run's end.
 // Translators call it only when one is attached, so a run without a
 // listener pays a null test per token and nothing else.
 #pragma once
@@ -21,6 +22,13 @@ class TokenObserver {
   // The grammar reported `message` ("parse error", "parser stack overflow",
   // ...) with the token seen last as its lookahead.
   virtual void OnError(std::string_view message) = 0;
+  // The run ended with `result` (the translator's: accepted, syntax error,
+  // stack overflow, input error), the scanner's text still in place;
+  // `ended_at_ctrl_z`: the input's text ended at a Ctrl-Z.
+  virtual void OnRunEnd(int result, bool ended_at_ctrl_z) {
+    (void)result;
+    (void)ended_at_ctrl_z;
+  }
 };
 
 }  // namespace k4t

@@ -5,18 +5,20 @@
 namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                            const std::string& output_path, PlatformServices& platform, bool partial_lands) {
+                            const std::string& output_path, PlatformServices& platform, bool partial_lands,
+                            TokenObserver* observer) {
   // Replacing the output would destroy the input.
   if (input_path == output_path || platform.SameFile(input_path, output_path)) {
     NumberedFileRun run;
     run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;
   }
-  return RunCheckedNumberedFile(translator, input_path, output_path, partial_lands);
+  return RunCheckedNumberedFile(translator, input_path, output_path, partial_lands, observer);
 }
 
 NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                                       const std::string& output_path, bool partial_lands) {
+                                       const std::string& output_path, bool partial_lands,
+                                       TokenObserver* observer) {
   NumberedFileRun run;
   TextReader in;
   if (Status opened = in.Open(input_path); !opened) {
@@ -30,7 +32,9 @@ NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std
     return run;
   }
 
-  const TranslateOutcome outcome = translator.Translate(in, out);
+  RunOptions options;
+  options.observer = observer;
+  const TranslateOutcome outcome = translator.Translate(in, out, options);
   run.result = outcome.result;
   run.error = outcome.error;
   in.Close();

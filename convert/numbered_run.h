@@ -34,13 +34,16 @@ struct NumberedFileRun {
 // that cannot be opened or read, or a failed write, leaves the old output
 // (or none).  What the translator wrote lands also after a failed parse.
 // With `partial_lands` false, a failed parse leaves the old output too.
+// `observer`, if any, listens to the translation.
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
                             const std::string& output_path,
-                            PlatformServices& platform = SystemServices(), bool partial_lands = true);
+                            PlatformServices& platform = SystemServices(), bool partial_lands = true,
+                            TokenObserver* observer = nullptr);
 
 // The same run for a batch step that has already refused every output
 // naming an input of the run: no second identity test of the pair.
 NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                                       const std::string& output_path, bool partial_lands = true);
+                                       const std::string& output_path, bool partial_lands = true,
+                                       TokenObserver* observer = nullptr);
 
 }  // namespace k4t

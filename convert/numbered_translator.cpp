@@ -97,6 +97,7 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
     input_status_ = Status::Fail(kOutOfMemory);
     ReportError(kOutOfMemory);
   }
+  if (observer_) observer_->OnRunEnd(outcome.result, in->ended_at_ctrl_z());
   observer_ = nullptr;
   run_output_ = nullptr;
   // The engine that read the input is the one that decided the run.

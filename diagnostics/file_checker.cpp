@@ -4,9 +4,8 @@
 #include <string_view>
 
 #include "common/text_stream.h"
-#include "diagnostics/legacy_explainer.h"
 #include "diagnostics/messages.h"
-#include "diagnostics/numbered_explainer.h"
+#include "diagnostics/run_explanation.h"
 #include "prep/preparser.h"
 
 namespace k4t {
@@ -19,25 +18,18 @@ Diagnostic FileError(std::string message, bool at_start) {
   return d;
 }
 
-std::vector<Diagnostic> Finish(ParseExplainer& explainer, const TextReader& in, int result) {
-  explainer.SetEndedAtCtrlZ(in.ended_at_ctrl_z());
-  return explainer.Finish(result);
-}
+}  // namespace
 
-// Why the file-type test failed: the text it read, not only the keyword.
-Diagnostic FileTypeFailure(TextReader& in) {
-  char start[kTypeTestLength];
-  const size_t got = in.Peek(start, kTypeTestLength);  // what the test read
-  if (in.read_failed()) return FileError(messages::CannotRead(std::strerror(in.read_error())), false);
-  if (got < kTypeTestLength) return FileError(messages::NotK4TFileShort(got, in.ended_at_ctrl_z()), true);
-  const std::string_view text(start, got);
+Diagnostic FileTypeFailure(const TypeTestRead& read) {
+  if (!read.open_error.empty()) return CannotReadDiagnostic(read.open_error);
+  if (read.read_error != 0) return CannotReadDiagnostic(std::strerror(read.read_error));
+  const std::string_view text = read.start;
+  if (text.size() < kTypeTestLength) return FileError(messages::NotK4TFileShort(text.size(), read.ended_at_ctrl_z), true);
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos && text.find(kLanguageKeyword, nul) != std::string_view::npos)
     return FileError(messages::NotK4TFileNul(), true);
   return FileError(messages::NotK4TFile(), true);
 }
-
-}  // namespace
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,
                                             std::vector<Diagnostic>* diagnostics) {
@@ -58,23 +50,15 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
   // would double the run's memory).
   out.AttachDiscard();
   // The explainer listens to the run that decides: one read of the input.
-  LegacyExplainer legacy_explainer(legacy_);
-  NumberedExplainer numbered_explainer(numbered_);
+  const bool legacy = mode == TagKind::kLegacy;
+  RunExplanation explanation = legacy ? RunExplanation(legacy_) : RunExplanation(numbered_);
   RunOptions options;
   options.source_name = path;
-  int result;
-  if (mode == TagKind::kLegacy) {
-    options.observer = &legacy_explainer;
-    const TranslateOutcome run = legacy_.Translate(in, out, options);
-    result = run.result;
-    if (result == kLegacyInputError) outcome.why = legacy_.last_error;
-    else *diagnostics = Finish(legacy_explainer, in, result);
-  } else {
-    options.observer = &numbered_explainer;
-    result = numbered_.Translate(in, out, options).result;
-    if (result == kNumberedInputError) outcome.why = numbered_.input_status().message;
-    else *diagnostics = Finish(numbered_explainer, in, result);
-  }
+  options.observer = explanation.observer();
+  TextTranslator& translator = legacy ? static_cast<TextTranslator&>(legacy_) : numbered_;
+  const int result = translator.Translate(in, out, options).result;
+  if (result == kInputError) outcome.why = legacy ? legacy_.last_error : numbered_.input_status().message;
+  else *diagnostics = explanation.Diagnostics(outcome.why);
   out.Close();
   if (outcome.why.empty()) outcome.result = result;
   return outcome;
@@ -86,7 +70,7 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
     FileCheck check;
     check.path = path;
     check.mode = mode;
-    check.diagnostics.push_back(FileError(messages::CannotRead(opened.message), false));
+    check.diagnostics.push_back(CannotReadDiagnostic(opened.message));
     return check;
   }
   return Check(path, in, mode);
@@ -98,11 +82,11 @@ FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mo
   check.mode = mode;
   // The file-type test and the run share one read of the input.
   if (mode == TagKind::kLegacy && !StartsAsK4TFile(in)) {
-    check.diagnostics.push_back(FileTypeFailure(in));
+    check.diagnostics.push_back(FileTypeFailure(ReadForTypeTest(in)));
     return check;
   }
   const Outcome outcome = Translate(path, in, mode, &check.diagnostics);
-  if (outcome.result < 0) check.diagnostics.assign(1, FileError(messages::CannotRead(outcome.why), false));
+  if (outcome.result < 0) check.diagnostics.assign(1, CannotReadDiagnostic(outcome.why));
   check.converts = outcome.result == 0;
   return check;
 }
@@ -110,7 +94,7 @@ FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mo
 std::vector<Diagnostic> FileChecker::Explain(const std::string& path, TagKind mode) {
   std::vector<Diagnostic> diagnostics;
   const Outcome outcome = Translate(path, mode, &diagnostics);
-  if (outcome.result < 0) diagnostics.assign(1, FileError(messages::CannotRead(outcome.why), false));
+  if (outcome.result < 0) diagnostics.assign(1, CannotReadDiagnostic(outcome.why));
   return diagnostics;
 }
 

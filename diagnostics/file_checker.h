@@ -10,8 +10,12 @@
 #include "convert/numbered_translator.h"
 #include "diagnostics/diagnostic.h"
 #include "prep/legacy_translator.h"
+#include "prep/type_test_read.h"
 
 namespace k4t {
+
+// Why the file-type test refused a file: from what it read, not only the keyword.
+Diagnostic FileTypeFailure(const TypeTestRead& read);
 
 class FileChecker {
  public:

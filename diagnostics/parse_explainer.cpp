@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/translation.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/near_miss.h"
 #include "diagnostics/source_place.h"
@@ -30,6 +31,14 @@ void ParseExplainer::OnToken(int code, size_t start, size_t end) {
 }
 
 void ParseExplainer::OnError(std::string_view) { reported_.push_back(last_.start); }
+
+void ParseExplainer::OnRunEnd(int result, bool ended_at_ctrl_z) {
+  heard_end_ = true;
+  run_result_ = result;
+  SetEndedAtCtrlZ(ended_at_ctrl_z);
+  // An input error leaves nothing to place: the caller names its reason.
+  if (result != kInputError) diagnostics_ = Finish(result);
+}
 
 std::string_view ParseExplainer::TagText(const Token& token) const {
   std::string_view tag = text().substr(token.start, token.end - token.start);

@@ -22,6 +22,15 @@ class ParseExplainer : public TokenObserver {
  public:
   void OnToken(int code, size_t start, size_t end) final;
   void OnError(std::string_view message) final;
+  // Takes the diagnostics of the run that has ended (Finish), while its
+  // text is still there: the run may give its memory back right after.
+  void OnRunEnd(int result, bool ended_at_ctrl_z) final;
+
+  // Whether a run was heard to its end, its result, and the diagnostics of
+  // a run that read its input (none for one that could not).
+  bool heard_end() const { return heard_end_; }
+  int run_result() const { return run_result_; }
+  const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
 
   // The diagnostics of a run that returned `result` (0 accepted, 1 syntax
   // error, 2 stack overflow).  Call it before the translator runs again:
@@ -89,6 +98,9 @@ class ParseExplainer : public TokenObserver {
   std::vector<size_t> warning_tokens_;
   std::vector<size_t> reported_;  // lookahead starts of the reported errors
   bool ctrl_z_ = false;
+  bool heard_end_ = false;
+  int run_result_ = -1;
+  std::vector<Diagnostic> diagnostics_;
 };
 
 }  // namespace k4t

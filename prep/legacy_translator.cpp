@@ -76,6 +76,7 @@ TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out, co
   // The engine that read the input is the one that decided the run.
   outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
   outcome.error = std::move(run_error_);
+  if (observer_) observer_->OnRunEnd(outcome.result, in.ended_at_ctrl_z());
   observer_ = nullptr;
   run_output_ = nullptr;
   return outcome;

@@ -20,6 +20,15 @@ bool StartsAsK4TFile(TextReader& in) {
   return std::strstr(buffer, kLanguageKeyword) != nullptr;
 }
 
+TypeTestRead ReadForTypeTest(TextReader& in) {
+  TypeTestRead read;
+  char start[kTypeTestLength];
+  read.start.assign(start, in.Peek(start, kTypeTestLength));
+  if (in.read_failed()) read.read_error = in.read_error();
+  read.ended_at_ctrl_z = in.ended_at_ctrl_z();
+  return read;
+}
+
 PreParser::PreParser(PlatformServices& platform)
     : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), platform_(platform) {}
 
@@ -47,10 +56,11 @@ void PreParser::Fail(PreParseRun& run, std::string text) {
   run.error_reported = true;
 }
 
-void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
+void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run, TokenObserver* observer) {
   LegacyTranslator& tr = translator_;
   RunOptions options;
   options.engine = engine_;
+  options.observer = observer;
   options.source_name = tr.source_file_name;
   const TranslateOutcome outcome = tr.Translate(in, out, options);
   // A run that could not read its input has no translation to show: the
@@ -66,34 +76,38 @@ void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run) {
 }
 
 PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
-                                    const std::string& output_name) {
+                                    const std::string& output_name, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   PreParseRun run;
   run.output_path = output_name;
   translator_.source_file_name = input_name;
-  Translate(in, out, run);
+  Translate(in, out, run, observer);
   return run;
 }
 
-PreParseRun PreParser::Parse(const std::string& input, const std::string& output) {
+PreParseRun PreParser::Parse(const std::string& input, const std::string& output, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  return ParseOpened(input, in, output, false);
+  return ParseOpened(input, in, output, false, observer);
 }
 
-PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output) {
+PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output,
+                                    TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  if (!in.Open(input) || !StartsAsK4TFile(in)) {
+  const Status opened = in.Open(input);
+  if (!opened || !StartsAsK4TFile(in)) {
     PreParseRun run;
     run.not_k4t_file = true;
+    if (opened) run.type_test = ReadForTypeTest(in);
+    else run.type_test.open_error = opened.message;
     return run;
   }
-  return ParseOpened(input, in, output, true);
+  return ParseOpened(input, in, output, true, observer);
 }
 
 PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, const std::string& output,
-                                   bool output_checked) {
+                                   bool output_checked, TokenObserver* observer) {
   PreParseRun run;
   run.output_path = output;
   const bool temporary = run.output_path.empty();
@@ -133,7 +147,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   // An interrupted run takes its new temporary file along (the output
   // proper lands by rename and is handed over only after the run).
   if (temporary) platform_.TrackTempFile(run.output_path);
-  Translate(in, out, run);
+  Translate(in, out, run, observer);
   if (temporary) platform_.ForgetTempFile(run.output_path);
   return run;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/services.h"
 #include "prep/legacy_translator.h"
+#include "prep/type_test_read.h"
 
 namespace k4t {
 
@@ -21,6 +22,7 @@ struct PreParseRun {
   bool accepted = false;        // ParseLegacy returned 0
   bool no_temp_name = false;    // no temporary name could be formed (S_FALSE)
   bool not_k4t_file = false;    // ParseK4TFile: the file-type test said no, nothing was written
+  TypeTestRead type_test;       // with not_k4t_file: what the test read
   bool error_reported = false;  // this run set the last error text
   std::string output_path;      // the file written; empty with no_temp_name
   Engine engine = Engine::kFast;  // the engine that decided the translation
@@ -37,17 +39,17 @@ class PreParser {
   // True if the first 50 characters of the file hold "XSF_LANGUAGE".
   bool IsFileType(const std::string& path);
   // Translates `input` into `output`, or into a new "TZW" temporary file when
-  // `output` is empty.
-  PreParseRun Parse(const std::string& input, const std::string& output);
+  // `output` is empty.  `observer`, if any, listens to the translation.
+  PreParseRun Parse(const std::string& input, const std::string& output, TokenObserver* observer = nullptr);
   // The file-type test and, if it passes, Parse, on one read of `input` (a
   // pipe works, and the file cannot change between the two).  For the batch
   // run, which has refused every output that names an input of the run
   // already: `output` is not compared with `input` again.
-  PreParseRun ParseK4TFile(const std::string& input, const std::string& output);
+  PreParseRun ParseK4TFile(const std::string& input, const std::string& output, TokenObserver* observer = nullptr);
   // The same run on streams the caller opened (standard input and output in
   // pipes); `input_name` and `output_name` name them in error texts.
   PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
-                           const std::string& output_name);
+                           const std::string& output_name, TokenObserver* observer = nullptr);
   // A new, empty "TZW" file in the temporary directory; empty on failure.
   std::string MakeTemporaryFile();
   // A copy of the last error text (empty while no error was reported).
@@ -56,15 +58,17 @@ class PreParser {
   // component's and K4TConvert's way, the default) or the old output (or
   // none) stays, as k4t does unless told otherwise.
   void set_partial_output(bool lands) { partial_lands_ = lands; }
+  // The translator the runs take (what a listener reads the text from).
+  const LegacyTranslator& translator() const { return translator_; }
 
  private:
   std::mutex lock_;
   // The translation proper, under the lock; closes `out`.
-  void Translate(TextReader& in, TextWriter& out, PreParseRun& run);
+  void Translate(TextReader& in, TextWriter& out, PreParseRun& run, TokenObserver* observer);
   void Fail(PreParseRun& run, std::string text);
   // Parse from the output path on; `in` is open or `input` is opened here.
   PreParseRun ParseOpened(const std::string& input, TextReader& in, const std::string& output,
-                          bool output_checked);
+                          bool output_checked, TokenObserver* observer);
 
   bool partial_lands_ = true;
   std::unique_ptr<LegacyTranslator> owned_;
@@ -80,6 +84,8 @@ PreParser& ProcessPreParser();
 bool IsK4TFile(const std::string& path);
 // The same test on the start of an open stream, which it leaves unread.
 bool StartsAsK4TFile(TextReader& in);
+// What that test reads of `in` (after the test: the same characters).
+TypeTestRead ReadForTypeTest(TextReader& in);
 // What that test reads: the first 50 characters, for the keyword.
 inline constexpr size_t kTypeTestLength = 50;
 inline constexpr const char* kLanguageKeyword = "XSF_LANGUAGE";

@@ -21,9 +21,9 @@ std::string OutputPathFor(const std::string& destination, const std::string& sou
 }
 
 FileResult ConvertFile(Translator& translator, const RunInputs& inputs, const std::string& source,
-                       const std::string& output) {
+                       const std::string& output, TokenObserver* observer) {
   if (inputs.Include(output)) return {Outcome::kOutputIsInput, output};
-  return translator.Convert(source, output);
+  return observer ? translator.Convert(source, output, observer) : translator.Convert(source, output);
 }
 
 }  // namespace k4t::batch

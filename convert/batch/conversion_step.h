@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/token_observer.h"
+#include "prep/type_test_read.h"
 #include "platform/services.h"
 
 namespace k4t::batch {
@@ -25,6 +27,7 @@ enum class Outcome {
 struct FileResult {
   Outcome outcome = Outcome::kConverted;
   std::string detail;
+  TypeTestRead type_test;  // kNotK4TFile in process: what the test read
 };
 
 // How a run reaches a translator: in process (k4t, numbered mode of the
@@ -34,6 +37,13 @@ class Translator {
   virtual ~Translator() = default;
   // Translates `source` into `output`; the checks of the run have passed.
   virtual FileResult Convert(const std::string& source, const std::string& output) = 0;
+  // The same with `observer` listening to the translation (k4t's
+  // --explain); a route that cannot attach one (through COM) converts
+  // without it.
+  virtual FileResult Convert(const std::string& source, const std::string& output, TokenObserver* observer) {
+    (void)observer;
+    return Convert(source, output);
+  }
 };
 
 // The inputs of one run, by identity: an output that reaches any of them
@@ -56,8 +66,9 @@ std::string OutputPathFor(const std::string& destination, const std::string& sou
                           PlatformServices& os = SystemServices());
 
 // The step itself: the output is refused before anything is written when it
-// names an input of the run; otherwise `translator` converts the file.
+// names an input of the run; otherwise `translator` converts the file, with
+// `observer`, if any, listening.
 FileResult ConvertFile(Translator& translator, const RunInputs& inputs, const std::string& source,
-                       const std::string& output);
+                       const std::string& output, TokenObserver* observer = nullptr);
 
 }  // namespace k4t::batch

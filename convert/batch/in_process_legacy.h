@@ -12,7 +12,10 @@ namespace k4t::batch {
 class InProcessLegacy final : public Translator {
  public:
   explicit InProcessLegacy(PreParser& preparser) : preparser_(preparser) {}
-  FileResult Convert(const std::string& source, const std::string& output) override;
+  FileResult Convert(const std::string& source, const std::string& output) override {
+    return Convert(source, output, nullptr);
+  }
+  FileResult Convert(const std::string& source, const std::string& output, TokenObserver* observer) override;
 
  private:
   PreParser& preparser_;

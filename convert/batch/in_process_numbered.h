@@ -18,7 +18,10 @@ class InProcessNumbered final : public Translator {
   explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr,
                              bool partial_lands = true)
       : translator_(translator), error_print_(error_print), partial_lands_(partial_lands) {}
-  FileResult Convert(const std::string& source, const std::string& output) override;
+  FileResult Convert(const std::string& source, const std::string& output) override {
+    return Convert(source, output, nullptr);
+  }
+  FileResult Convert(const std::string& source, const std::string& output, TokenObserver* observer) override;
 
  private:
   NumberedTranslator& translator_;

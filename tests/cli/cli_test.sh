@@ -283,6 +283,43 @@ check "numbered --explain: Fehler, then the explanation on a line of its own" \
 "$k4t" numbered --explain num_bad.k4t - >/dev/null 2>both
 check "numbered --explain into stdout: the explanation on a line of its own" \
   test "$(lines both | head -n 2 | cut -c1-24)" = "$(printf 'Fehler: parse error\nnum_bad.k4t:2:3: error: ')"
+# --explain listens to the conversion itself, so an input that can be read
+# only once (a pipe, /dev/stdin, <(...), a FIFO) gets the file's explanation.
+same_explanation() {  # same_explanation NAME: err, with NAME shown as $file, is the file's
+  sed "s|$1|$file|g" err | cmp -s - explain.expected
+}
+for run in "prep bad.k4t" "numbered num_bad.k4t"; do
+  cmd=${run% *} file=${run#* }
+  "$k4t" "$cmd" --explain "$file" ex.out >/dev/null 2>explain.expected
+  check "$cmd --explain: an explanation to compare with" grep -q ": error: " explain.expected
+  cat "$file" | "$k4t" "$cmd" --explain - ex.out >/dev/null 2>err
+  check "$cmd --explain -: the file's explanation" same_explanation '<stdin>'
+  if [ "$native" = yes ]; then
+    cat "$file" | "$k4t" "$cmd" --explain /dev/stdin ex.out >/dev/null 2>err
+    check "$cmd --explain /dev/stdin on a pipe: the file's explanation" same_explanation /dev/stdin
+    "$k4t" "$cmd" --explain <(cat "$file") ex.out >/dev/null 2>err
+    check "$cmd --explain <(...): the file's explanation" same_explanation '/dev/fd/[0-9]*'
+    mkfifo ex.fifo
+    cat "$file" >ex.fifo &
+    "$k4t" "$cmd" --explain ex.fifo ex.out >/dev/null 2>err
+    wait
+    rm ex.fifo
+    check "$cmd --explain on a FIFO: the file's explanation" same_explanation ex.fifo
+  fi
+done
+if [ "$native" = yes ]; then
+  for file in bad.k4t short.c; do
+    "$k4t" convert --explain --dest edest "$file" good.k4t bad.k4t >/dev/null 2>explain.expected
+    check "convert --explain ($file): each file given explained" \
+      test "$(grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file' explain.expected)" -eq 2
+    mkfifo ex.fifo
+    cat "$file" >ex.fifo &
+    "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
+    wait
+    rm ex.fifo
+    check "convert --explain on a FIFO ($file): the file's explanation" same_explanation ex.fifo
+  done
+fi
 
 # --- usage ---------------------------------------------------------------
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
