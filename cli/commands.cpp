@@ -18,8 +18,8 @@ const OptionSpec kColor = {"--color", nullptr, "WHEN",
 
 }  // namespace
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> table = {
+const std::vector<CommandEntry>& Commands() {
+  static const std::vector<CommandEntry> table = {
       {"prep", "INPUT [OUTPUT]", 1, 2, "translate a K4T file without numbered tags",
        "Translates a legacy-tag file (no file-type test). Without OUTPUT (or with an empty one) a new "
        "temporary file whose name begins with TZW is made. Prints the output path on stdout, only when "
@@ -67,8 +67,8 @@ const std::vector<CommandSpec>& Commands() {
   return table;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& c : Commands())
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& c : Commands())
     if (name == c.name) return &c;
   return nullptr;
 }

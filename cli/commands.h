@@ -12,7 +12,7 @@
 
 namespace k4t::cli {
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   const char* operands;  // "INPUT [OUTPUT]", as the synopsis shows them
   size_t min_operands;
@@ -25,7 +25,7 @@ struct CommandSpec {
 
 inline constexpr size_t kAny = static_cast<size_t>(-1);
 
-const std::vector<CommandSpec>& Commands();
-const CommandSpec* FindCommand(std::string_view name);
+const std::vector<CommandEntry>& Commands();
+const CommandEntry* FindCommand(std::string_view name);
 
 }  // namespace k4t::cli

@@ -75,7 +75,7 @@ std::string Sentence(const char* summary) {
   return s;
 }
 
-std::string Synopsis(const CommandSpec& c) {
+std::string Synopsis(const CommandEntry& c) {
   return std::string("k4t ") + c.name + (c.options.empty() ? "" : " [OPTIONS]") + " " + c.operands;
 }
 
@@ -107,7 +107,7 @@ std::string ManParagraphs(const std::string& text) {
 
 std::string UsageText() {
   std::string out = "usage: k4t COMMAND [OPTIONS] OPERANDS...\n\n" + std::string(kIntro) + "\n\ncommands:\n";
-  for (const CommandSpec& c : Commands()) out += Entry(std::string(c.name) + " " + c.operands, c.summary);
+  for (const CommandEntry& c : Commands()) out += Entry(std::string(c.name) + " " + c.operands, c.summary);
   out += "\n";
   out += Entry("--help, -h", "this text; 'k4t COMMAND --help' tells a command's options");
   out += Entry("--version", "the program version");
@@ -115,7 +115,7 @@ std::string UsageText() {
   return out;
 }
 
-std::string CommandHelp(const CommandSpec& c) {
+std::string CommandHelp(const CommandEntry& c) {
   std::string out = "usage: " + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
                     Paragraphs(c.description) + "\noptions:\n";
   for (const OptionSpec& o : c.options) out += Entry(Spelling(o), o.help);
@@ -128,11 +128,11 @@ std::string ManPage(const char* version) {
   std::string out = ".TH K4T 1 \"\" \"k4t " + std::string(version) + "\" \"User Commands\"\n";
   out += ".SH NAME\nk4t \\- " + Roff("convert K4T files into the marker format V7.5") + "\n";
   out += ".SH SYNOPSIS\n";
-  for (const CommandSpec& c : Commands()) out += ".B k4t " + Roff(c.name) + "\n" + Roff(Synopsis(c).substr(5 + std::strlen(c.name))) + "\n.br\n";
+  for (const CommandEntry& c : Commands()) out += ".B k4t " + Roff(c.name) + "\n" + Roff(Synopsis(c).substr(5 + std::strlen(c.name))) + "\n.br\n";
   out += ".B k4t\n\\-\\-help | \\-\\-version\n";
   out += ".SH DESCRIPTION\n" + ManParagraphs(std::string(kIntro) + "\n\n" + kOutputs);
   out += ".SH COMMANDS\n";
-  for (const CommandSpec& c : Commands()) {
+  for (const CommandEntry& c : Commands()) {
     out += ".SS " + Roff(Synopsis(c)) + "\n" + ManParagraphs(Sentence(c.summary) + "\n\n" + c.description);
     for (const OptionSpec& o : c.options) out += ".TP\n.B " + Roff(Spelling(o)) + "\n" + Roff(o.help) + "\n";
   }
@@ -148,9 +148,9 @@ std::string BashCompletion() {
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
       "  if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
       "    COMPREPLY=($(compgen -W '";
-  for (const CommandSpec& c : Commands()) out += std::string(c.name) + " ";
+  for (const CommandEntry& c : Commands()) out += std::string(c.name) + " ";
   out += "--help --version' -- \"$cur\"))\n    return\n  fi\n  local options=\n  case ${COMP_WORDS[1]} in\n";
-  for (const CommandSpec& c : Commands()) {
+  for (const CommandEntry& c : Commands()) {
     out += "    " + std::string(c.name) + ")\n      case $prev in\n";
     for (const OptionSpec& o : c.options) {
       if (!o.value) continue;

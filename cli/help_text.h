@@ -9,7 +9,7 @@
 namespace k4t::cli {
 
 std::string UsageText();
-std::string CommandHelp(const CommandSpec& command);
+std::string CommandHelp(const CommandEntry& command);
 // k4t.1 in man(7) markup.
 std::string ManPage(const char* version);
 // A bash completion script for k4t (complete -F).

@@ -52,7 +52,7 @@ int Dispatch(int argc, char** argv) {
   const std::string command = argv[1];
   const Args args(argv + 2, argv + argc);
   if (command == "--help" || command == "-h" || command == "help") {
-    const CommandSpec* named = args.empty() ? nullptr : FindCommand(args[0]);
+    const CommandEntry* named = args.empty() ? nullptr : FindCommand(args[0]);
     PrintText(stdout, named ? CommandHelp(*named) : UsageText());
     return 0;
   }
@@ -69,19 +69,19 @@ int Dispatch(int argc, char** argv) {
     PrintText(stdout, BashCompletion());
     return 0;
   }
-  const CommandSpec* spec = FindCommand(command);
-  if (!spec) return UsageError("", "unknown command '" + command + "'");
+  const CommandEntry* entry = FindCommand(command);
+  if (!entry) return UsageError("", "unknown command '" + command + "'");
   if (AsksForHelp(args)) {
-    PrintText(stdout, CommandHelp(*spec));
+    PrintText(stdout, CommandHelp(*entry));
     return 0;
   }
   CommandLine line;
-  if (std::string error = ParseCommandLine(spec->options, args, &line); !error.empty())
+  if (std::string error = ParseCommandLine(entry->options, args, &line); !error.empty())
     return UsageError(command, error);
   const size_t count = line.operands().size();
-  if (count < spec->min_operands || count > spec->max_operands)
-    return UsageError(command, std::string("takes ") + spec->operands);
-  return spec->run(line);
+  if (count < entry->min_operands || count > entry->max_operands)
+    return UsageError(command, std::string("takes ") + entry->operands);
+  return entry->run(line);
 }
 
 }  // namespace

@@ -301,7 +301,8 @@ for run in "prep bad.k4t" "numbered num_bad.k4t"; do
     check "$cmd --explain <(...): the file's explanation" same_explanation '/dev/fd/[0-9]*'
     mkfifo ex.fifo
     cat "$file" >ex.fifo &
-    "$k4t" "$cmd" --explain ex.fifo ex.out >/dev/null 2>err
+    # The bound ends a broken build that opens the FIFO twice (and waits).
+    timeout 60 "$k4t" "$cmd" --explain ex.fifo ex.out >/dev/null 2>err
     wait
     rm ex.fifo
     check "$cmd --explain on a FIFO: the file's explanation" same_explanation ex.fifo
@@ -314,7 +315,7 @@ if [ "$native" = yes ]; then
       test "$(grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file' explain.expected)" -eq 2
     mkfifo ex.fifo
     cat "$file" >ex.fifo &
-    "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
+    timeout 60 "$k4t" convert --explain --dest edest ex.fifo good.k4t bad.k4t >/dev/null 2>err
     wait
     rm ex.fifo
     check "convert --explain on a FIFO ($file): the file's explanation" same_explanation ex.fifo
