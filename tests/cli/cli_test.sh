@@ -264,7 +264,8 @@ check "--color=always: the same text without its colours" \
 "$k4t" check bad.k4t >plain
 check "--color=auto: no colour into a file" bash -c '! grep -q "$1" "$2"' _ "$esc" plain
 if [ "$native" = yes ] && command -v script >/dev/null; then
-  script -qc "'$k4t' check bad.k4t" /dev/null >tty_out </dev/null
+  # A terminal that can colour, whatever the one running the tests is.
+  TERM=xterm script -qc "env -u NO_COLOR '$k4t' check bad.k4t" /dev/null >tty_out </dev/null
   check "--color=auto: colour on a terminal" grep -q "$esc" tty_out
   NO_COLOR=1 script -qc "'$k4t' check bad.k4t" /dev/null >tty_out </dev/null
   check "NO_COLOR: none on a terminal" bash -c '! grep -q "$1" "$2"' _ "$esc" tty_out
