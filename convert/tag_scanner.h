@@ -1,6 +1,6 @@
 // The numbered-tag scanner: longest-match tokens of K4T files whose tags
 // carry numbers.  Every character outside tags is a token of its own (NextRun
-// hands a run of them on as one, for the fast path); tags
+// hands a run of them on as one, for the fast engine); tags
 // without a counterpart in the marker format are dropped here.
 #pragma once
 
