@@ -25,7 +25,7 @@ void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kF
 
 void SetScannerChunkPlan(std::vector<size_t> sizes) { t_chunk_plan = std::move(sizes); }
 
-void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
+void ScannerInput::Bind(TextReader* stream) {
   text_.Clear(kKeptBufferBytes);
   // Where address space is scarce, a large file gets a reservation of its
   // size (elsewhere the usual one holds any file, and no status is asked).
@@ -33,11 +33,9 @@ void ScannerInput::Bind(TextReader* stream, SpanArena& arena) {
   if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
   pos = 0;
   stream_ = stream;
-  arena_ = &arena;
   fetches_ = 0;
   line_from_ = line_searched_ = 0;
   line_feed_found_ = false;
-  arena.RebaseInput(text_.data());
 }
 
 void ScannerInput::ReleaseAbove(size_t bytes) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_region.h"
 #include "common/text_stream.h"
@@ -38,9 +37,8 @@ void SetScannerChunkPlan(std::vector<size_t> sizes);
 
 class ScannerInput {
  public:
-  // Forgets the text and binds to `stream` (null: an empty input).  Input
-  // spans of `arena` refer to this buffer from now on.
-  void Bind(TextReader* stream, SpanArena& arena);
+  // Forgets the text and binds to `stream` (null: an empty input).
+  void Bind(TextReader* stream);
   // Starts over at the first character without reading anything again.
   void Rewind() { pos = 0; }
   // Forgets the text; gives its memory back only above `bytes`.
@@ -79,7 +77,6 @@ class ScannerInput {
  private:
   TextRegion text_;
   TextReader* stream_ = nullptr;
-  SpanArena* arena_ = nullptr;
   size_t fetches_ = 0;  // chunks read since Bind
   // No line feed in [line_from_, line_searched_); with line_feed_found_
   // there is one at line_searched_.

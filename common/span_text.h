@@ -38,15 +38,10 @@ static_assert(std::is_trivially_default_constructible_v<SpanSlot>);
 
 class SpanArena {
  public:
-  // Input spans are kept as offsets from the input base, which stays the
-  // same for a whole run (ScannerInput sets it when it binds to an input;
-  // the text it reads never moves).
-  void RebaseInput(const char* base) { input_base_ = base; }
-  // A span of input bytes (inside the buffer at the input base): adjacent
-  // input spans are merged by Join.
+  // A span of input bytes: the scanner's text, which never moves while the
+  // run lasts (ScannerInput).  Adjacent input spans are merged by Join.
   SpanText Input(const char* bytes, size_t length) {
-    return Make(reinterpret_cast<uintptr_t>(bytes) - reinterpret_cast<uintptr_t>(input_base_), length,
-                true);
+    return Make(reinterpret_cast<uintptr_t>(bytes), length, true);
   }
   // A span of bytes that outlive the arena (literals, marker forms).
   SpanText Literal(std::string_view text) {
@@ -86,7 +81,7 @@ class SpanArena {
 
  private:
   struct Node {
-    uintptr_t where;  // the bytes' address, or for an input node their offset from the input base
+    uintptr_t where;  // the bytes' address
     uint32_t length;
     int32_t next;
     int32_t prev;
@@ -94,15 +89,11 @@ class SpanArena {
   };
 
   SpanText Make(uintptr_t where, size_t length, bool from_input);
-  const char* Bytes(const Node& node) const {
-    return reinterpret_cast<const char*>(
-        node.from_input ? reinterpret_cast<uintptr_t>(input_base_) + node.where : node.where);
-  }
+  static const char* Bytes(const Node& node) { return reinterpret_cast<const char*>(node.where); }
   void Free(int32_t index);
 
   std::vector<Node> nodes_;
   int32_t free_list_ = -1;
-  const char* input_base_ = nullptr;
   std::deque<std::string> owned_;
 };
 

@@ -44,7 +44,7 @@ void TagScanner::ForgetPosition() {
 void TagScanner::Restart(TextReader* stream, SpanArena& arena) {
   ForgetPosition();
   arena.Clear();
-  in_.Bind(stream, arena);
+  in_.Bind(stream);
   set_up_ = true;
 }
 

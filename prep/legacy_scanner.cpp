@@ -48,7 +48,7 @@ constexpr LegacyTagRule kCommentLineTag = {TAG_COMMENT_LINE, false};
 void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   token_start_ = 0;
   arena.Clear();
-  in_.Bind(stream, arena);
+  in_.Bind(stream);
   set_up_ = true;
   comment_open_ = false;
   value_ = {};
