@@ -18,6 +18,11 @@
 // where it needs them, and the right-recursive list rule that would reduce a
 // segment entry by entry runs its action once over the whole segment.
 //
+// Each entry knows where its symbol began (the grammar's locations), and a
+// listener hears what leaves the stack in the error recovery and at the
+// run's end, entry for entry as yacc.c's destructor calls tell it (a
+// segment at once): the diagnostics read what was open from there.
+//
 // That last step rests on one property of the values: they are texts, and
 // every action builds its text by concatenation, so an action run over a
 // segment's text as one gives the text its run over each entry would.  The
@@ -35,7 +40,7 @@
 namespace k4t {
 
 // One entry of the engine's stack, or a segment of entries of one state
-// that each hold one character of a run.  16 bytes: a full stack of 30,000
+// that each hold one character of a run.  24 bytes: a full stack of 30,000
 // entries stays in the processor's caches.
 template <class Value>
 struct LrEntry {
@@ -45,10 +50,10 @@ struct LrEntry {
   // that rule's action run over its character.
   int16_t run;
   int32_t count;
-  union {
-    Value value;
-    size_t run_start;  // a segment's first character, as an offset in the scanner's text
-  };
+  Value value;
+  // Where the entry's symbol began (a segment: its first character), as an
+  // offset in the scanner's text: the parser's location.
+  size_t start;
 };
 
 inline constexpr int kLrValue = -1;
@@ -86,6 +91,10 @@ std::string CheckLrTables();
 //   void Observe(int code, size_t start, size_t end);   a token the grammar
 //       reads (a text token: one character, or several that are shifted
 //       one after the other)
+//   bool Observing();   whether a listener hears the run
+//   void Popped(int symbol, size_t start, size_t count);   entries taken off
+//       the stack by the error recovery or at the run's end (told only
+//       while Observing), as yacc.c's yydestruct sees them
 template <class Grammar, class Lexer, class Param>
 int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param);
 
@@ -179,11 +188,17 @@ const LrMoves<G>& Moves() {
 template <class G, class Lexer, class Param>
 class Engine {
   using Value = typename G::Value;
+  using Location = typename G::Location;
   using Entry = LrEntry<Value>;
 
  public:
   Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
-      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()), moves_(Moves<G>()) {
+      : stack_(stack),
+        lexer_(lexer),
+        param_(param),
+        loops_(TextLoops<G, Lexer>()),
+        moves_(Moves<G>()),
+        observing_(lexer.Observing()) {
     if (stack.capacity == 0) Grow(kFirstEntries);
     base_ = stack_.entries.get();
     top_ = base_ - 1;
@@ -191,14 +206,14 @@ class Engine {
 
   int Run() {
     int state = 0;
-    PushValue(state, Value{});
+    PushValue(state, Value{}, 0);
     for (;;) {
       // yysetstate: a push that fills the stack's last entry exhausts it.
       if (depth_ >= G::kMaxDepth) {
         G::Error(param_, "memory exhausted");
-        return 2;
+        return End(2);
       }
-      if (state == G::kFinal) return 0;
+      if (state == G::kFinal) return End(0);
       if (la_ == kEmpty && run_next_ < run_end_ && loops_[state] != kNoLoop) {
         PushRestOfRun(state);
         continue;
@@ -225,35 +240,56 @@ class Engine {
       // right after a recovery.
       if (errstatus_ == 0) G::Error(param_, "syntax error");
       if (errstatus_ == 3) {
-        if (la_ == 0) return 1;
+        if (la_ == 0) return End(1);
         if (la_ > 0) la_ = kEmpty;
       }
-      // yyerrlab1: pop to a state that shifts the error token.
+      // yyerrlab1: pop to a state that shifts the error token.  The error
+      // token begins where the deepest entry popped began, or at the
+      // lookahead.
       errstatus_ = 3;
+      size_t error_start = la_start_;
       for (;;) {
         n = G::Pact(state);
         if (!G::PactIsDefault(n)) {
           n += G::kErrorSymbol;
           if (0 <= n && n <= G::kLast && G::Check(n) == G::kErrorSymbol && G::Table(n) > 0) break;
         }
-        if (depth_ == 1) return 1;
+        if (depth_ == 1) return End(1);
         // The entries of a segment share its state: none of them shifts.
+        if (observing_) Popped(*top_);
+        error_start = top_->start;
         depth_ -= top_->count;
         --top_;
         state = top_->state;
       }
       state = G::Table(n);
-      PushValue(state, LookaheadValue());  // the error token holds yylval
+      PushValue(state, LookaheadValue(), error_start);  // the error token holds yylval
     }
   }
 
  private:
-  void PushValue(int state, Value value) {
+  // The run ends with `result`: what the stack holds above its bottom is
+  // taken off, from the top down, as yacc.c's cleanup does.
+  int End(int result) {
+    if (observing_) {
+      for (const Entry* e = top_; e > base_; --e) Popped(*e);
+    }
+    return result;
+  }
+
+  // An entry leaves the stack: told as yacc.c's yydestruct would be.
+  void Popped(const Entry& entry) {
+    const int symbol = G::Accessing(entry.state);
+    if (G::Destroyed(symbol)) lexer_.Popped(symbol, entry.start, static_cast<size_t>(entry.count));
+  }
+
+  void PushValue(int state, Value value, size_t start) {
     Entry entry;
     entry.state = static_cast<int16_t>(state);
     entry.run = kLrValue;
     entry.count = 1;
     entry.value = value;
+    entry.start = start;
     if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
     *++top_ = entry;
     ++depth_;
@@ -264,7 +300,7 @@ class Engine {
   void PushRun(int state, int run, size_t start, int32_t count) {
     Entry& top = *top_;
     depth_ += count;
-    if (top.state == state && top.run == run && top.run_start + static_cast<size_t>(top.count) == start) {
+    if (top.state == state && top.run == run && top.start + static_cast<size_t>(top.count) == start) {
       top.count += count;
       return;
     }
@@ -272,7 +308,7 @@ class Engine {
     entry.state = static_cast<int16_t>(state);
     entry.run = static_cast<int16_t>(run);
     entry.count = count;
-    entry.run_start = start;
+    entry.start = start;
     if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
     *++top_ = entry;
   }
@@ -321,7 +357,7 @@ class Engine {
     if (la_ == Lexer::kTextToken) {
       PushRun(state, kLrRawRun, la_start_, 1);
     } else {
-      PushValue(state, la_value_);
+      PushValue(state, la_value_, la_start_);
     }
     la_ = kEmpty;
     return state;
@@ -345,7 +381,15 @@ class Engine {
     }
     run_next_ += count;
     errstatus_ = static_cast<size_t>(errstatus_) > count ? errstatus_ - static_cast<int>(count) : 0;
-    PushRun(state, loops_[state], start, static_cast<int32_t>(count));
+    const int loop = loops_[state];
+    if (fills && loop != kLrRawRun) {
+      // The character that fills the stack is shifted and never reduced:
+      // its entry holds the text token, in the state that shifts it.
+      if (count > 1) PushRun(state, loop, start, static_cast<int32_t>(count - 1));
+      PushRun(moves_.Action(state, G::Symbol(Lexer::kTextToken)), kLrRawRun, start + count - 1, 1);
+      return;
+    }
+    PushRun(state, loop, start, static_cast<int32_t>(count));
   }
 
   // The value of `count` entries of a segment from its character at `start`.
@@ -353,37 +397,43 @@ class Engine {
     const Value chars = lexer_.Chars(start, count);
     if (run == kLrRawRun) return chars;
     Value rhs[kMaxRhs];  // an action reads only its rule's symbols
+    Location places[kMaxRhs];
     rhs[kMaxRhs - 1] = chars;
+    places[kMaxRhs - 1].start = start;
     Value value = chars;
-    G::Act(run, rhs + kMaxRhs - 1, value, param_);
+    Location place = places[kMaxRhs - 1];
+    G::Act(run, rhs + kMaxRhs - 1, value, places + kMaxRhs - 1, place, param_);
     return value;
   }
 
-  // The value of the top entry, taken off the stack.
-  Value Pop() {
+  // The value of the top entry, taken off the stack, and where it began.
+  Value Pop(size_t* start) {
     Entry& top = *top_;
     --depth_;
     if (top.run == kLrValue) {
       --top_;
+      *start = top.start;
       return top.value;
     }
-    const size_t at = top.run_start + static_cast<size_t>(--top.count);
+    const size_t at = top.start + static_cast<size_t>(--top.count);
     const Value value = SegmentValue(top.run, at, 1);
     if (top.count == 0) --top_;
+    *start = at;
     return value;
   }
 
   // The value of the top entry or, where the list rule would take a whole
   // segment entry by entry, of the segment, taken off the stack.
-  Value PopFolded(int rule, int result_state) {
+  Value PopFolded(int rule, int result_state, size_t* start) {
     Entry& top = *top_;
     if (top.count > 1 && moves_.Goto(top.state, rule) == result_state) {
-      const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
+      const Value value = SegmentValue(top.run, top.start, static_cast<size_t>(top.count));
+      *start = top.start;
       depth_ -= top.count;
       --top_;
       return value;
     }
-    return Pop();
+    return Pop(start);
   }
 
   int Reduce(int rule) {
@@ -395,7 +445,7 @@ class Engine {
       const int below = top.count > 1 ? top.state : top_[-1].state;
       const int state = moves_.Goto(below, rule);
       if (loops_[state] == rule) {
-        const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
+        const size_t at = top.start + static_cast<size_t>(top.count) - 1;
         --depth_;
         if (--top.count == 0) --top_;
         PushRun(state, rule, at, 1);
@@ -406,20 +456,25 @@ class Engine {
     // the action's yyvsp points; only the rule's own are set and read.
     Value rhs[kMaxRhs];
     Value* const last = rhs + kMaxRhs - 1;
+    Location places[kMaxRhs];
+    Location* const last_place = places + kMaxRhs - 1;
     if (length == 2 && top.count == 1 && top_ - base_ >= 2) {
       // A right-recursive list rule: while the entry below goes back to the
       // state the rule was decided in, the parser takes this rule again on
       // the same lookahead, one entry further down each time.
       const int list_state = top.state;
-      Value value = Pop();
+      Location place;
+      Value value = Pop(&place.start);
       for (;;) {
         last[0] = value;
-        last[-1] = PopFolded(rule, list_state);
+        last_place[0] = place;
+        last[-1] = PopFolded(rule, list_state, &last_place[-1].start);
         value = last[-1];
-        G::Act(rule, last, value, param_);
+        place = last_place[-1];
+        G::Act(rule, last, value, last_place, place, param_);
         const int state = moves_.Goto(top_->state, rule);
         if (state != list_state || top_ == base_) {
-          PushValue(state, value);
+          PushValue(state, value, place.start);
           return state;
         }
       }
@@ -427,19 +482,24 @@ class Engine {
     if (length == 1 && top.run == kLrValue) {
       // One entry in, one out: the entry takes the result in place.
       last[0] = top.value;
+      last_place[0].start = top.start;
       Value value = last[0];
-      G::Act(rule, last, value, param_);
+      Location place = last_place[0];
+      G::Act(rule, last, value, last_place, place, param_);
       const int state = moves_.Goto(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
       top.value = value;
+      top.start = place.start;
       return state;
     }
-    for (int i = 0; i < length; ++i) last[-i] = Pop();
+    for (int i = 0; i < length; ++i) last[-i] = Pop(&last_place[-i].start);
     Value value{};
+    Location place;
+    place.start = length > 0 ? last_place[1 - length].start : top_->start;
     if (length > 0) value = last[1 - length];
-    G::Act(rule, last, value, param_);
+    G::Act(rule, last, value, last_place, place, param_);
     const int state = moves_.Goto(top_->state, rule);
-    PushValue(state, value);
+    PushValue(state, value, place.start);
     return state;
   }
 
@@ -465,6 +525,7 @@ class Engine {
   Param& param_;
   const std::vector<int>& loops_;
   const LrMoves<G>& moves_;
+  const bool observing_;  // a listener hears the stack's pops
   long depth_ = 0;
   int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift
   // The lookahead (kEmpty, 0 at the end, or a token code), its symbol, its

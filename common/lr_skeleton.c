@@ -1,7 +1,9 @@
 # The grammars' skeleton: Bison's own yacc.c, and after the generated parser
 # what the table-driven engine (common/lr_engine.h) needs of the grammar: the
 # parser's tables and one function that runs a rule's action code, expanded
-# from the same rules as the parser's.  A grammar built without this skeleton
+# from the same rules as the parser's.  The grammar keeps locations
+# (%locations): each stack entry knows where its symbol began, in the engine
+# as in the parser.  A grammar built without this skeleton
 # has no engine, and a grammar's action that needs the parser's own frame
 # (YYERROR, YYACCEPT, yylen, ...) does not compile here: either way the build
 # fails instead of running an engine that differs from the parser.
@@ -19,6 +21,7 @@ namespace {
 struct ]b4_prefix[engine_grammar
 {
   using Value = ]b4_api_PREFIX[STYPE;
+  using Location = ]b4_api_PREFIX[LTYPE;
   static constexpr int kFinal = YYFINAL;
   static constexpr int kLast = YYLAST;
   static constexpr int kTokens = YYNTOKENS;
@@ -39,12 +42,36 @@ struct ]b4_prefix[engine_grammar
   static int Lhs (int rule) { return yyr1[rule]; }
   static int Length (int rule) { return yyr2[rule]; }
   static int Symbol (int token) { return YYTRANSLATE (token); }
-
-  /* The action of RULE: YYVSP points at the value of the rule's last
-     symbol, YYVAL holds the first symbol's value (the default action) on
-     entry. */
-  static void Act (int yyn, Value *yyvsp, Value &yyval]m4_ifset([b4_parse_param], [, b4_formals(b4_parse_param)])[)
+  /* The symbol of the entries in STATE. */
+  static int Accessing (int state) { return yystos[state]; }
+  /* Whether yacc.c destroys SYMBOL when it leaves the stack: the grammar's
+     own symbols, not the end of input, the error token or $accept. */
+  static bool Destroyed (int symbol)
   {
+    return symbol > ]b4_symbol(undef, kind)[ && symbol != YYNTOKENS;
+  }
+  static const char *Name (int symbol) { return yysymbol_name (static_cast<yysymbol_kind_t> (symbol)); }
+  /* The token code of a terminal SYMBOL (yytranslate read backwards), -1 for
+     a nonterminal. */
+  static int TokenCode (int symbol)
+  {
+    static const std::vector<int> codes = [] {
+      std::vector<int> out (YYNTOKENS + YYNNTS, -1);
+      for (int token = YYMAXUTOK; token >= 0; --token)
+        if (YYTRANSLATE (token) < YYNTOKENS)
+          out[YYTRANSLATE (token)] = token;
+      return out;
+    }();
+    return codes[symbol];
+  }
+
+  /* The action of RULE: YYVSP and YYLSP point at the value and the place of
+     the rule's last symbol, YYVAL and YYLOC hold the first symbol's (the
+     default action) on entry. */
+  static void Act (int yyn, Value *yyvsp, Value &yyval, Location *yylsp, Location &yyloc]m4_ifset([b4_parse_param], [, b4_formals(b4_parse_param)])[)
+  {
+    (void) yylsp;
+    (void) yyloc;
     switch (yyn)
       {
 ]b4_user_actions[
@@ -54,6 +81,7 @@ struct ]b4_prefix[engine_grammar
 
   static void Error (]m4_ifset([b4_parse_param], [b4_formals(b4_parse_param), ])[const char *yymessage)
   {
+    Location yylloc = {};
     yyerror (]b4_yyerror_args[yymessage);
   }
 };

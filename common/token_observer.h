@@ -1,6 +1,7 @@
 // A listener on one translation: every token that the grammar reads, with
-// its place in the decoded input, every error that the grammar reports, and
-// the run's end.
+// its place in the decoded input, every error that the grammar reports, the
+// structures its rules close, the stack entries its error recovery and its
+// end take off, and the run's end.
 // Translators call it only when one is attached, so a run without a
 // listener pays a null test per token and nothing else.
 #pragma once
@@ -12,6 +13,11 @@ namespace k4t {
 
 class TokenObserver {
  public:
+  // The token code of a stack entry that holds a nonterminal.
+  static constexpr int kNonterminal = -1;
+  // The closer of a structure that the error recovery ended.
+  static constexpr size_t kNoCloser = static_cast<size_t>(-1);
+
   virtual ~TokenObserver() = default;
   // `code` as the scanner returned it (0 at end of input); [start, end) in
   // the scanner's decoded text.  A text token (a character outside tags)
@@ -22,6 +28,24 @@ class TokenObserver {
   // The grammar reported `message` ("parse error", "parser stack overflow",
   // ...) with the token seen last as its lookahead.
   virtual void OnError(std::string_view message) = 0;
+  // A rule closed the structure that the token `opener` (a code) opened at
+  // `opener_at`, with the token at `closer_at`, or, kNoCloser, by the error
+  // recovery (a repair).  Told for the structures that diagnostics name.
+  virtual void OnClosed(int opener, size_t opener_at, size_t closer_at) {
+    (void)opener;
+    (void)opener_at;
+    (void)closer_at;
+  }
+  // The parser took `count` entries of grammar symbol `symbol` off its stack
+  // (from the top down: error recovery, then what the run's end leaves);
+  // `code` is the symbol's token code, or kNonterminal.  The entries began
+  // at `start`, start + 1, ... (a count above one: characters of a run).
+  virtual void OnPop(int code, std::string_view symbol, size_t start, size_t count) {
+    (void)code;
+    (void)symbol;
+    (void)start;
+    (void)count;
+  }
   // The run ended with `result` (the translator's: accepted, syntax error,
   // stack overflow, input error), the scanner's text still in place;
   // `ended_at_ctrl_z`: the input's text ended at a Ctrl-Z.
@@ -30,5 +54,9 @@ class TokenObserver {
     (void)ended_at_ctrl_z;
   }
 };
+
+// Whether yacc.c's reason for destroying a symbol ("Error: popping",
+// "Cleanup: popping", "Error: discarding", ...) takes it off the stack.
+inline bool IsPop(std::string_view why) { return why.size() >= 7 && why.substr(why.size() - 7) == "popping"; }
 
 }  // namespace k4t

@@ -11,7 +11,7 @@
 #include "common/span_text.h"
 #include "common/status.h"
 #include "common/text_stream.h"
-#include "common/token_observer.h"
+#include "common/run_listener.h"
 #include "common/translation.h"
 #include "convert/tag_scanner.h"
 
@@ -23,7 +23,7 @@ inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
 inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kNumberedInputError = kInputError;
 
-class NumberedTranslator final : public TextTranslator {
+class NumberedTranslator final : public TextTranslator, public RunListener {
  public:
   // The stream slots of the named operations (NextTagToken after the end of
   // its input, ParseNumberedTags); a Translate run does not use them.
@@ -57,9 +57,6 @@ class NumberedTranslator final : public TextTranslator {
   int NextParserToken(SpanText* value);
   int NextEngineToken(size_t* start, size_t* end, SpanText* value);
   SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
-  void Observe(int code, size_t start, size_t end) {
-    if (observer_) observer_->OnToken(code, start, end);
-  }
   LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);
@@ -73,9 +70,8 @@ class NumberedTranslator final : public TextTranslator {
   SpanArena arena_;
   Status input_status_;
   std::string run_error_;
-  // The current run's output and listener.
+  // The current run's output.
   TextWriter* run_output_ = nullptr;
-  TokenObserver* observer_ = nullptr;
   LrStack<SpanSlot> engine_stack_;
   bool engine_read_ = false;  // the fast engine read this run's tokens
 };

@@ -1,12 +1,15 @@
 /* The numbered-tag grammar: tokens of the tag scanner in, the marker format
    out.  Both lists are right-recursive and every text character is a token,
-   so the fixed stacks bound the input size. */
+   so the fixed stacks bound the input size.  The block rules tell a listener
+   where the block was opened and closed (Closed); locations are the symbols'
+   places in the text. */
 
 %{
 /* Fixed stacks: a push that would make a stack hold its 30,000th entry
    reports "memory exhausted". */
 #define YYINITDEPTH 30000
 #define YYMAXDEPTH 30000
+#define YYLLOC_DEFAULT(Current, Rhs, N) K4T_TEXT_PLACE_DEFAULT(Current, Rhs, N)
 %}
 
 %require "3.8"
@@ -16,11 +19,15 @@
 %define api.pure full
 %define api.prefix {tag_yy}
 %define api.value.type {k4t::SpanSlot}
+%define api.location.type {k4t::TextPlace}
+%locations
+%token-table
 %define parse.error simple
 %param {k4t::NumberedTranslator& translator}
 
 %code requires {
 #include "common/span_text.h"
+#include "common/text_place.h"
 namespace k4t {
 class NumberedTranslator;
 }
@@ -40,6 +47,8 @@ int RunTagGrammar(NumberedTranslator& translator);
 int RunTagEngine(NumberedTranslator& translator);
 // Empty when this grammar's tables fit the fast engine, otherwise why not.
 std::string CheckTagEngineTables();
+// The token code of a terminal grammar symbol, -1 for a nonterminal.
+int TagSymbolToken(int symbol);
 }  // namespace k4t
 }
 
@@ -50,14 +59,15 @@ std::string CheckTagEngineTables();
 
 namespace {
 
-int tag_yylex(TAG_YYSTYPE* value, k4t::NumberedTranslator& translator) {
+int tag_yylex(TAG_YYSTYPE* value, TAG_YYLTYPE* place, k4t::NumberedTranslator& translator) {
   k4t::SpanText token_value;
   const int token = translator.NextParserToken(&token_value);
+  place->start = translator.scanner().token_start();
   *value = token_value;
   return token;
 }
 
-void tag_yyerror(k4t::NumberedTranslator& translator, const char* message) {
+void tag_yyerror(TAG_YYLTYPE*, k4t::NumberedTranslator& translator, const char* message) {
   translator.ReportError(k4t::TranslatorMessage(message));
 }
 
@@ -79,6 +89,10 @@ k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& for
    as long as the characters do, so the next TEXT_CHAR is shifted rather than
    the run ended (the rule and the token have this one precedence). */
 %right TEXT_CHAR
+
+/* What the error recovery and the run's end take off the stack, for a
+   listener (diagnostics). */
+%destructor { translator.Destroyed(k4t::TagSymbolToken(yykind), yysymbol_name(yykind), @$.start, yymsg); } <>
 
 %start tag_file
 
@@ -117,12 +131,14 @@ text_run
 block
   : TAG_BEGIN item_list TAG_END
       {
+        translator.Closed(TAG_BEGIN, @1.start, @3.start);
         k4t::SpanArena& arena = translator.arena();
         $$ = arena.Join(Marker(translator, k4t::Markers().opener_short), $2,
                         Marker(translator, k4t::Markers().closer_bare));
       }
   | TAG_BEGIN_COMMENTED item_list TAG_END
       {
+        translator.Closed(TAG_BEGIN_COMMENTED, @1.start, @3.start);
         k4t::SpanArena& arena = translator.arena();
         k4t::SpanText opener = arena.Join(Marker(translator, k4t::Markers().caption_opener_blank), $1,
                                           Marker(translator, k4t::Markers().caption_end));
@@ -148,6 +164,10 @@ struct TagEngineLexer {
   }
   TAG_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
   void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
+  bool Observing() const { return translator.observing(); }
+  void Popped(int symbol, size_t start, size_t count) {
+    translator.Popped(tag_yyengine_grammar::TokenCode(symbol), tag_yyengine_grammar::Name(symbol), start, count);
+  }
 };
 
 }  // namespace
@@ -160,5 +180,7 @@ int RunTagEngine(NumberedTranslator& translator) {
 }
 
 std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar, TagEngineLexer>(); }
+
+int TagSymbolToken(int symbol) { return tag_yyengine_grammar::TokenCode(symbol); }
 
 }  // namespace k4t

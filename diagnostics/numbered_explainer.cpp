@@ -15,88 +15,92 @@ std::string_view TagNumber(std::string_view tag) {
   return number;
 }
 
+bool IsOpener(int code) { return code == TAG_BEGIN || code == TAG_BEGIN_COMMENTED; }
+
+// The innermost open block on the stack: its entry's index, or none.
+std::optional<size_t> Innermost(const std::vector<ParseExplainer::StackEntry>& stack) {
+  for (size_t i = stack.size(); i-- > 0;)
+    if (IsOpener(stack[i].code)) return i;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
   return TagNumber(begin_tag) == TagNumber(end_tag);
 }
 
-void NumberedExplainer::Feed(const Token& token) {
-  Open& top = open_.back();
-  if (token.code == TEXT_CHAR) {
-    // One character, or several shifted one after the other.
-    if (top.run_length == 0) {
-      top.run_start = token.start;
-      ++top.items;
-    }
-    top.run_length += token.end - token.start;
-    return;
-  }
-  top.run_length = 0;
-  if (token.code == TAG_BEGIN || token.code == TAG_BEGIN_COMMENTED || token.code == TAG_END) tagged_ = true;
-  switch (token.code) {
-    case TEXT_NEWLINE:
-    case TAG_COMMENT:
-      ++top.items;
-      return;
-    case TAG_BEGIN:
-    case TAG_BEGIN_COMMENTED:
-      ++top.items;
-      open_.push_back({token});
-      return;
-    default:
-      FeedEnd(token);
-      return;
+bool NumberedExplainer::Keeps(int code) const { return IsOpener(code); }
+
+void NumberedExplainer::Read(const Token& token) {
+  if (IsOpener(token.code) || token.code == TAG_END) tagged_ = true;
+}
+
+void NumberedExplainer::Closed(int, size_t opener_at, size_t closer_at) {
+  // The block rule has just shifted its end tag: the last token read.
+  const Token opener = Opener(opener_at);
+  Forget(opener_at);
+  if (last().start != closer_at) return;
+  const std::string_view opener_tag = TagText(opener);
+  const std::string_view end = TagText(last());
+  if (!SameBlockNumber(opener_tag, end)) {
+    const size_t at = TagStart(opener);
+    Repair({Severity::kWarning, TagStart(last()), m::OtherNumber(end, opener_tag, LineOf(at)),
+            {{at, m::BlockOpenedHere()}}});
   }
 }
 
-void NumberedExplainer::FeedEnd(const Token& token) {
-  const Open& top = open_.back();
-  if (open_.size() == 1) {
-    if (token.code == TAG_END) {
-      Fail({Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}});
-    } else if (top.items == 0) {
-      Fail({Severity::kError, 0, m::NoText(), {}});
-    }
-    return;
+std::optional<ParseExplainer::Pending> NumberedExplainer::Failure(const Stack& stack) {
+  const Token& token = last();
+  const std::optional<size_t> block = Innermost(stack);
+  if (!block) {
+    if (token.code == TAG_END) return Pending{Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}};
+    if (stack.empty()) return Pending{Severity::kError, 0, m::NoText(), {}};
+    return std::nullopt;
   }
-  const std::string_view opener = TagText(top.opener);
-  const size_t opener_at = TagStart(top.opener);
-  if (token.code != TAG_END) {
-    Fail({Severity::kError, EndOfInput(), m::NeverClosed(opener, LineOf(opener_at)),
-          {{opener_at, m::BlockOpenedHere()}}});
-    return;
-  }
-  const std::string_view end = TagText(token);
-  if (top.items == 0) {
-    Fail({Severity::kError, TagStart(token), m::EndClosesEmptyBlock(end, opener, LineOf(opener_at)),
-          {{opener_at, m::BlockOpenedHere()}}});
-    return;
-  }
-  if (!SameBlockNumber(opener, end)) {
-    Repair({Severity::kWarning, TagStart(token), m::OtherNumber(end, opener, LineOf(opener_at)),
-            {{opener_at, m::BlockOpenedHere()}}});
-  }
-  open_.pop_back();
+  const Token opener = Opener(stack[*block].start);
+  const std::string_view opener_tag = TagText(opener);
+  const size_t opener_at = TagStart(opener);
+  if (token.code != TAG_END)
+    return Pending{Severity::kError, EndOfInput(), m::NeverClosed(opener_tag, LineOf(opener_at)),
+                   {{opener_at, m::BlockOpenedHere()}}};
+  if (*block + 1 == stack.size())
+    return Pending{Severity::kError, TagStart(token), m::EndClosesEmptyBlock(TagText(token), opener_tag, LineOf(opener_at)),
+                   {{opener_at, m::BlockOpenedHere()}}};
+  return std::nullopt;
 }
 
-std::vector<std::pair<size_t, std::string>> NumberedExplainer::StackNotes() {
+std::vector<std::pair<size_t, std::string>> NumberedExplainer::StackNotes(const Stack& stack) {
   // The biggest share of the stack: the open blocks themselves, one text
-  // run, or the items of one open list.
-  size_t biggest = 0, biggest_entries = 0;
-  size_t longest_run = 0, run_start = 0;
-  for (size_t i = 0; i < open_.size(); ++i) {
-    const Open& o = open_[i];
-    const size_t entries = o.items - (o.run_length > 0 ? 1 : 0);
-    if (entries > biggest_entries) biggest = i, biggest_entries = entries;
-    if (o.run_length > longest_run) longest_run = o.run_length, run_start = o.run_start;
+  // run, or the entries of one open list (its items; a block opened in it
+  // is one of them).
+  struct List {
+    size_t opener = 0;  // the opener's entry; the file's list has none
+    size_t entries = 0;
+  };
+  std::vector<List> lists{List{}};
+  size_t run = 0, run_start = 0;
+  for (size_t i = 0; i < stack.size(); ++i) {
+    const StackEntry& e = stack[i];
+    if (e.code == TEXT_CHAR) {
+      if (run == 0) run_start = e.start;
+      run += e.count;
+      continue;
+    }
+    run = 0;
+    lists.back().entries += e.count;
+    if (IsOpener(e.code)) lists.push_back({i, 0});
   }
-  const size_t blocks = open_.size() - 1;
-  if (blocks > biggest_entries && blocks > longest_run)
-    return {{TagStart(open_.back().opener), m::StackOpenStructures(blocks, false)}};
-  if (longest_run > biggest_entries) return {{run_start, m::StackTextRun(longest_run)}};
-  if (biggest == 0) return {{0, m::StackListOfFile(biggest_entries, false)}};
-  return {{TagStart(open_[biggest].opener), m::StackListOfBlock(biggest_entries, false)}};
+  size_t biggest = 0;
+  for (size_t i = 1; i < lists.size(); ++i)
+    if (lists[i].entries > lists[biggest].entries) biggest = i;
+  const size_t entries = lists[biggest].entries;
+  const size_t blocks = lists.size() - 1;
+  if (blocks > entries && blocks > run)
+    return {{TagStart(Opener(stack[lists.back().opener].start)), m::StackOpenStructures(blocks, false)}};
+  if (run > entries) return {{run_start, m::StackTextRun(run)}};
+  if (biggest == 0) return {{0, m::StackListOfFile(entries, false)}};
+  return {{TagStart(Opener(stack[lists[biggest].opener].start)), m::StackListOfBlock(entries, false)}};
 }
 
 }  // namespace k4t

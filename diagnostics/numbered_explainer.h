@@ -1,6 +1,6 @@
-// Explains a run of the numbered-tag translator: follows the blocks that the
-// begin and end tags open and close, and the items of each open list, to
-// name what is open where the parse fails.
+// Explains a run of the numbered-tag translator: words what the parse found
+// (the open blocks on its stack where it failed, the blocks its rules
+// closed) in the terms of the numbered tags.
 #pragma once
 
 #include <vector>
@@ -19,22 +19,16 @@ class NumberedExplainer : public ParseExplainer {
   explicit NumberedExplainer(const NumberedTranslator& translator) : translator_(translator) {}
 
  private:
-  struct Open {
-    Token opener;          // none for the file's top level
-    size_t items = 0;      // of its list; a text run counts once it starts
-    size_t run_start = 0;  // the current text run, if run_length > 0
-    size_t run_length = 0;
-  };
-
   std::string_view ScannerText() const override { return translator_.scanner().text(); }
   TagKind Mode() const override { return TagKind::kNumbered; }
   bool NothingTagged() const override { return !tagged_; }
-  void Feed(const Token& token) override;
-  std::vector<std::pair<size_t, std::string>> StackNotes() override;
-  void FeedEnd(const Token& token);
+  bool Keeps(int code) const override;
+  void Read(const Token& token) override;
+  void Closed(int opener, size_t opener_at, size_t closer_at) override;
+  std::optional<Pending> Failure(const Stack& stack) override;
+  std::vector<std::pair<size_t, std::string>> StackNotes(const Stack& stack) override;
 
   const NumberedTranslator& translator_;
-  std::vector<Open> open_{Open{}};
   bool tagged_ = false;  // a begin or end tag was read
 };
 

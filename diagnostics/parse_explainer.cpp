@@ -1,5 +1,6 @@
 #include "diagnostics/parse_explainer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/translation.h"
@@ -27,10 +28,51 @@ Diagnostic Resolve(const LineIndex& lines, Severity severity, size_t offset, std
 
 void ParseExplainer::OnToken(int code, size_t start, size_t end) {
   last_ = {code, start, end};
-  if (!failed_) Feed(last_);
+  ++tokens_read_;
+  if (Keeps(code)) kept_.push_back(last_);
+  Read(last_);
 }
 
 void ParseExplainer::OnError(std::string_view) { reported_.push_back(last_.start); }
+
+void ParseExplainer::OnClosed(int opener, size_t opener_at, size_t closer_at) {
+  // A repair: the recovery that popped found its way on.
+  if (closer_at == kNoCloser) popped_.clear();
+  Closed(opener, opener_at, closer_at);
+}
+
+void ParseExplainer::OnPop(int code, std::string_view symbol, size_t start, size_t count) {
+  // The parser pops entry by entry, the engine a run's characters at once:
+  // both come out as one entry per run.
+  if (!popped_.empty()) {
+    StackEntry& above = popped_.back();
+    if (above.code == code && above.symbol == symbol && start + count == above.start) {
+      above.start = start;
+      above.count += count;
+      return;
+    }
+  }
+  popped_.push_back({code, symbol, start, count});
+}
+
+ParseExplainer::Stack ParseExplainer::FailedStack() const { return Stack(popped_.rbegin(), popped_.rend()); }
+
+ParseExplainer::Token ParseExplainer::Opener(size_t start) const {
+  const auto at = std::lower_bound(kept_.begin(), kept_.end(), start,
+                                   [](const Token& t, size_t s) { return t.start < s; });
+  if (at != kept_.end() && at->start == start) return *at;
+  return {0, start, start};
+}
+
+void ParseExplainer::Forget(size_t start) {
+  // Structures close innermost first: the token is at the back.
+  for (size_t i = kept_.size(); i-- > 0;) {
+    if (kept_[i].start == start) {
+      kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
 
 void ParseExplainer::OnRunEnd(int result, bool ended_at_ctrl_z) {
   heard_end_ = true;
@@ -73,25 +115,26 @@ size_t ParseExplainer::EndOfInput() const {
 }
 
 void ParseExplainer::Fail(Pending error) {
-  failed_ = true;
-  while (!warning_tokens_.empty() && warning_tokens_.back() == last_.start) {
+  while (!warning_tokens_.empty() && warning_tokens_.back() == tokens_read_) {
     warnings_.pop_back();
     warning_tokens_.pop_back();
   }
   error_ = std::move(error);
-  error_token_ = last_.start;
 }
 
 void ParseExplainer::Repair(Pending warning) {
   warning.severity = Severity::kWarning;
   warnings_.push_back(std::move(warning));
-  warning_tokens_.push_back(last_.start);
+  warning_tokens_.push_back(tokens_read_);
 }
 
 std::vector<Diagnostic> ParseExplainer::Finish(int result) {
   std::vector<Diagnostic> out;
   // A clean accepted file has nothing to place: its lines are not indexed.
   if (result == 0 && warnings_.empty() && reported_.empty() && !NothingTagged()) return out;
+  if (result == 1) {
+    if (std::optional<Pending> failure = Failure(FailedStack())) Fail(std::move(*failure));
+  }
   const LineIndex& text = Lines();
   for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
   switch (result) {
@@ -101,7 +144,7 @@ std::vector<Diagnostic> ParseExplainer::Finish(int result) {
         out.push_back(Resolve(text, Severity::kWarning, reported_.front(), messages::RepairedHere(), {}));
       break;
     case 1:
-      if (error_ && error_token_ == last_.start) {
+      if (error_) {
         out.push_back(Resolve(text, Severity::kError, error_->offset, error_->message, error_->notes));
       } else {
         const std::string found = last_.code == 0 ? messages::EndOfFile() : messages::Tag(TagText(last_));
@@ -110,7 +153,7 @@ std::vector<Diagnostic> ParseExplainer::Finish(int result) {
       }
       break;
     case 2:
-      out.push_back(Resolve(text, Severity::kError, PlaceOf(last_), messages::StackFull(), StackNotes()));
+      out.push_back(Resolve(text, Severity::kError, PlaceOf(last_), messages::StackFull(), StackNotes(FailedStack())));
       break;
     default:
       break;

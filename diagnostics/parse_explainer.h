@@ -1,8 +1,10 @@
 // The common half of the two explainers: listens to a translation (tokens
-// with their places, reported errors) and, once the run has ended, turns the
-// result into diagnostics.  Where and whether a file fails is the parse's
-// own answer (its result, its last lookahead, the errors it reported); the
-// subclass keeps the open blocks and comments from the token feed to say why.
+// with their places, reported errors, the structures the rules close, the
+// stack entries the parse takes off) and, once the run has ended, turns the
+// result into diagnostics.  Everything is the parse's own answer: whether
+// and where a file fails (its result, its last lookahead), what was open
+// there (the stack that the error recovery and the run's end took off) and
+// what it repaired (its error rule); the subclass only words it.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +22,21 @@ namespace k4t {
 
 class ParseExplainer : public TokenObserver {
  public:
+  // Entries of the parser's stack: `count` entries of one symbol, begun at
+  // `start`, start + 1, ...; `code` a token code or kNonterminal.
+  struct StackEntry {
+    int code = 0;
+    std::string_view symbol;
+    size_t start = 0;
+    size_t count = 1;
+  };
+  // The parser's stack where the run failed, bottom first.
+  using Stack = std::vector<StackEntry>;
+
   void OnToken(int code, size_t start, size_t end) final;
   void OnError(std::string_view message) final;
+  void OnClosed(int opener, size_t opener_at, size_t closer_at) final;
+  void OnPop(int code, std::string_view symbol, size_t start, size_t count) final;
   // Takes the diagnostics of the run that has ended (Finish), while its
   // text is still there: the run may give its memory back right after.
   void OnRunEnd(int result, bool ended_at_ctrl_z) final;
@@ -54,11 +69,19 @@ class ParseExplainer : public TokenObserver {
     std::vector<std::pair<size_t, std::string>> notes;
   };
 
-  // The model's step for one token; it calls Fail or Repair when the token
-  // ends the parse or makes the grammar repair an error.
-  virtual void Feed(const Token& token) = 0;
-  // The notes on what filled the stack when it overflowed at `token`.
-  virtual std::vector<std::pair<size_t, std::string>> StackNotes() = 0;
+  // Whether tokens of `code` are kept, so that the places of the structures
+  // they open can be named (Opener).
+  virtual bool Keeps(int code) const = 0;
+  // A token read (after it was kept).
+  virtual void Read(const Token& token) { (void)token; }
+  // A rule closed a structure (TokenObserver::OnClosed); a subclass calls
+  // Repair for what deserves a warning.
+  virtual void Closed(int opener, size_t opener_at, size_t closer_at) = 0;
+  // Why the parse failed at the last token with `stack`; nothing when the
+  // wording has no case for it.
+  virtual std::optional<Pending> Failure(const Stack& stack) = 0;
+  // The notes on what filled the stack when it overflowed at the last token.
+  virtual std::vector<std::pair<size_t, std::string>> StackNotes(const Stack& stack) = 0;
 
   // The text the scanner decoded (asked for only where a message needs it).
   virtual std::string_view ScannerText() const = 0;
@@ -68,6 +91,14 @@ class ParseExplainer : public TokenObserver {
   virtual bool NothingTagged() const { return false; }
 
   std::string_view text() const { return ScannerText(); }
+  // The last token read: the lookahead where the run ended.
+  const Token& last() const { return last_; }
+  // The kept token that began at `start` (a stack entry's place).
+  Token Opener(size_t start) const;
+  // Forgets the kept token that began at `start` (its structure is closed).
+  void Forget(size_t start);
+  // How many tokens were read so far (the current token's number).
+  size_t tokens_read() const { return tokens_read_; }
   // The tag as it stands: from its first non-blank to before its line feed.
   std::string_view TagText(const Token& token) const;
   size_t TagStart(const Token& token) const;
@@ -78,8 +109,6 @@ class ParseExplainer : public TokenObserver {
   // Where the end of input is shown: the end of the last line.
   size_t EndOfInput() const;
 
-  // The current token ends the parse with `error`.
-  void Fail(Pending error);
   // A repair at the current token: a warning if the parse goes on; dropped
   // if the same token then ends it (the error's notes tell it then).
   void Repair(Pending warning);
@@ -88,12 +117,18 @@ class ParseExplainer : public TokenObserver {
   const LineIndex& Lines() const;
   void AddNearMisses(std::vector<Diagnostic>& out) const;
 
+  // The failure at the last token: its warnings give way to it.
+  void Fail(Pending error);
+  Stack FailedStack() const;
+
   Token last_;
+  size_t tokens_read_ = 0;
+  std::vector<Token> kept_;  // in the order read: by start
+  // What the parse took off its stack since its last repair, top first.
+  Stack popped_;
   // Made when a place is needed; follows the text as the scanner reads on.
   mutable std::unique_ptr<LineIndex> lines_;
-  bool failed_ = false;
   std::optional<Pending> error_;
-  size_t error_token_ = 0;
   std::vector<Pending> warnings_;
   std::vector<size_t> warning_tokens_;
   std::vector<size_t> reported_;  // lookahead starts of the reported errors

@@ -2,10 +2,14 @@
    format translation bottom-up; the start rule writes it in one go.  Bison's
    yacc.c automaton gives the behaviour the translator relies on: default
    reductions, one error rule with a recovery count of 3, and a fixed stack of
-   30,000 entries (a push that would fill the last entry is an overflow). */
+   30,000 entries (a push that would fill the last entry is an overflow).
+   The rules that close a block, a K comment or (by the error rule) an
+   ordinary comment tell a listener where it was opened (Closed); locations
+   are the symbols' places in the text. */
 
 %code requires {
 #include "common/span_text.h"
+#include "common/text_place.h"
 namespace k4t { class LegacyTranslator; }
 }
 
@@ -22,6 +26,8 @@ int RunLegacyGrammar(LegacyTranslator& translator);
 int RunLegacyEngine(LegacyTranslator& translator);
 // Empty when this grammar's tables fit the fast engine, otherwise why not.
 std::string CheckLegacyEngineTables();
+// The token code of a terminal grammar symbol, -1 for a nonterminal.
+int LegacySymbolToken(int symbol);
 }  // namespace k4t
 }
 
@@ -35,8 +41,9 @@ std::string CheckLegacyEngineTables();
 #define YYINITDEPTH 30000
 #define YYMAXDEPTH 30000
 
-static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr);
-static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
+static int legacy_yylex(LEGACY_YYSTYPE* value, LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr);
+static void legacy_yyerror(LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr, const char* message);
+#define YYLLOC_DEFAULT(Current, Rhs, N) K4T_TEXT_PLACE_DEFAULT(Current, Rhs, N)
 
 #define ARENA (tr.arena())
 #define LIT(form) ARENA.Literal(form)
@@ -48,6 +55,9 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
 %define api.prefix {legacy_yy}
 %define api.pure full
 %define api.value.type {k4t::SpanSlot}
+%define api.location.type {k4t::TextPlace}
+%locations
+%token-table
 %define parse.error simple
 %parse-param {k4t::LegacyTranslator& tr}
 %lex-param {k4t::LegacyTranslator& tr}
@@ -69,6 +79,10 @@ static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message);
 %token COMMENT_OPEN 271
 %token COMMENT_CLOSE 272
 %token SOURCE_CHAR 273
+
+/* What the error recovery and the run's end take off the stack, for a
+   listener (diagnostics). */
+%destructor { tr.Destroyed(k4t::LegacySymbolToken(yykind), yysymbol_name(yykind), @$.start, yymsg); } <>
 
 %start legacy_file
 
@@ -100,27 +114,29 @@ element
 
 /* f_block -> TAG_F sequence TAG_E: the body alone. */
 f_block
-  : TAG_F sequence TAG_E                       { $$ = $2; }
+  : TAG_F sequence TAG_E                       { tr.Closed(TAG_F, @1.start, @3.start); $$ = $2; }
   ;
 
 /* a_block -> TAG_A [comment_lines] sequence TAG_E: the body between an
    opener (with the caption) and a closer. */
 a_block
   : TAG_A sequence TAG_E
-      { $$ = ARENA.Join(LIT(k4t::Markers().opener), $2, LIT(k4t::Markers().closer)); }
+      { tr.Closed(TAG_A, @1.start, @3.start);
+        $$ = ARENA.Join(LIT(k4t::Markers().opener), $2, LIT(k4t::Markers().closer)); }
   | TAG_A comment_lines sequence TAG_E
-      { $$ = ARENA.Join(ARENA.Join(LIT(k4t::Markers().caption_opener), $2, LIT(k4t::Markers().caption_end)),
+      { tr.Closed(TAG_A, @1.start, @4.start);
+        $$ = ARENA.Join(ARENA.Join(LIT(k4t::Markers().caption_opener), $2, LIT(k4t::Markers().caption_end)),
                     $3, LIT(k4t::Markers().closer)); }
   ;
 
 /* i_block -> TAG_I sequence TAG_E: the body alone. */
 i_block
-  : TAG_I sequence TAG_E                       { $$ = $2; }
+  : TAG_I sequence TAG_E                       { tr.Closed(TAG_I, @1.start, @3.start); $$ = $2; }
   ;
 
 /* c_block -> TAG_C sequence TAG_E: the body alone. */
 c_block
-  : TAG_C sequence TAG_E                       { $$ = $2; }
+  : TAG_C sequence TAG_E                       { tr.Closed(TAG_C, @1.start, @3.start); $$ = $2; }
   ;
 
 /* comment_lines -> TAG_COMMENT_LINE | TAG_COMMENT_LINE comment_lines: the
@@ -136,7 +152,9 @@ comment_lines
    nothing when empty. */
 comment
   : COMMENT_OPEN sequence COMMENT_CLOSE        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */")); }
-  | COMMENT_OPEN sequence error                { $$ = k4t::MakeLineComment(ARENA, $2); }
+  | COMMENT_OPEN sequence error
+      { tr.Closed(COMMENT_OPEN, @1.start, k4t::TokenObserver::kNoCloser);
+        $$ = k4t::MakeLineComment(ARENA, $2); }
   | COMMENT_OPEN COMMENT_CLOSE                 { $$ = k4t::SpanText{}; }
   | COMMENT_OPEN sequence TAG_T                { $$ = k4t::MakeLineComment(ARENA, $2); }
   | COMMENT_OPEN sequence TAG_DASH             { $$ = k4t::MakeLineComment(ARENA, $2); }
@@ -145,30 +163,33 @@ comment
 
 /* l_block -> TAG_L sequence TAG_E: the body alone. */
 l_block
-  : TAG_L sequence TAG_E                       { $$ = $2; }
+  : TAG_L sequence TAG_E                       { tr.Closed(TAG_L, @1.start, @3.start); $$ = $2; }
   ;
 
 /* u_block -> TAG_U sequence TAG_E: the body alone. */
 u_block
-  : TAG_U sequence TAG_E                       { $$ = $2; }
+  : TAG_U sequence TAG_E                       { tr.Closed(TAG_U, @1.start, @3.start); $$ = $2; }
   ;
 
 /* k_comment -> TAG_K comment_lines: the lines as one ordinary comment. */
 k_comment
-  : TAG_K comment_lines                        { $$ = ARENA.Join(LIT("/* "), $2, LIT(" */\n")); }
+  : TAG_K comment_lines
+      { tr.Closed(TAG_K, @1.start, @2.start);
+        $$ = ARENA.Join(LIT("/* "), $2, LIT(" */\n")); }
   ;
 
 %%
 
-static int legacy_yylex(LEGACY_YYSTYPE* value, k4t::LegacyTranslator& tr) {
+static int legacy_yylex(LEGACY_YYSTYPE* value, LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr) {
   const int token = tr.NextParserToken();
+  place->start = tr.scanner().token_start();
   // Only comment lines and source characters carry a text the actions read.
   *value = (token == TAG_COMMENT_LINE || token == SOURCE_CHAR) ? tr.scanner().value()
                                                                : k4t::SpanText{};
   return token;
 }
 
-static void legacy_yyerror(k4t::LegacyTranslator& tr, const char* message) {
+static void legacy_yyerror(LEGACY_YYLTYPE*, k4t::LegacyTranslator& tr, const char* message) {
   tr.ReportError(k4t::TranslatorMessage(message));
 }
 
@@ -189,6 +210,11 @@ struct LegacyEngineLexer {
   }
   LEGACY_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
   void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
+  bool Observing() const { return translator.observing(); }
+  void Popped(int symbol, size_t start, size_t count) {
+    translator.Popped(legacy_yyengine_grammar::TokenCode(symbol), legacy_yyengine_grammar::Name(symbol), start,
+                      count);
+  }
 };
 
 }  // namespace
@@ -203,4 +229,6 @@ int RunLegacyEngine(LegacyTranslator& translator) {
 std::string CheckLegacyEngineTables() {
   return CheckLrTables<legacy_yyengine_grammar, LegacyEngineLexer>();
 }
+
+int LegacySymbolToken(int symbol) { return legacy_yyengine_grammar::TokenCode(symbol); }
 }  // namespace k4t

@@ -10,7 +10,7 @@
 #include "common/lr_engine.h"
 #include "common/span_text.h"
 #include "common/text_stream.h"
-#include "common/token_observer.h"
+#include "common/run_listener.h"
 #include "common/translation.h"
 #include "prep/legacy_scanner.h"
 
@@ -22,7 +22,7 @@ inline constexpr TranslateResult kLegacySyntaxError = kSyntaxError;
 inline constexpr TranslateResult kLegacyStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kLegacyInputError = kInputError;
 
-class LegacyTranslator final : public TextTranslator {
+class LegacyTranslator final : public TextTranslator, public RunListener {
  public:
   // The stream slots of the named operations (ParseLegacy); a Translate
   // run does not use them.
@@ -68,9 +68,6 @@ class LegacyTranslator final : public TextTranslator {
   int NextParserToken();
   int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value);
   SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
-  void Observe(int code, size_t start, size_t end) {
-    if (observer_) observer_->OnToken(code, start, end);
-  }
   LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }
   void WriteTranslation(SpanText text);  // the four writes of the start rule
@@ -84,7 +81,6 @@ class LegacyTranslator final : public TextTranslator {
   LegacyScanner scanner_;
   SpanArena arena_;
   TextWriter* run_output_ = nullptr;  // the current run's output
-  TokenObserver* observer_ = nullptr;  // and listener
   LrStack<SpanSlot> engine_stack_;
   bool engine_read_ = false;  // the fast engine read this run's tokens
 };

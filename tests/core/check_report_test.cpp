@@ -396,6 +396,15 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":29998,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
            "the block ends\"}]}]}\n"},
+      // The caption's three lines are one entry once the body begins: the
+      // stack holds the bottom, the opener and 29,998 entries of the block.
+      {"legacy: a long block body after a caption", kLegacy,
+       kHeader + "/*~A*/\n/*~+:one*/\n/*~+:two*/\n/*~+:three*/\n" + x29999 + "\n/*~E*/\n",
+       "FILE:6:29997: error: " + overflow + "\n" + x29999 + "\n" + std::string(29996, ' ') + "^\n" +
+           "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":6,"column":29997,"message":")" +
+           overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
+           "the block ends\"}]}]}\n"},
       {"legacy: blocks nested too deep", kLegacy, kHeader + Repeat("/*~A*/\n", 29999),
        "FILE:30000:1: error: " + overflow + "\n/*~A*/\n^\n" +
            "FILE:30000:1: note: 29,999 blocks and comments are open, each takes an entry; the innermost was opened here\n"

@@ -47,6 +47,67 @@ Run RunOn(Translator& translator, const std::string& bytes, Engine engine, bool 
   return run;
 }
 
+// What a listener hears of the parser's stack: the structures closed and
+// the entries popped (runs of entries as one, as the engine pops them).
+class StackLog : public TokenObserver {
+ public:
+  void OnToken(int, size_t, size_t) override {}
+  void OnError(std::string_view) override {}
+  void OnClosed(int opener, size_t at, size_t closer) override {
+    log += "closed " + std::to_string(opener) + " " + std::to_string(at) + " " + std::to_string(closer) + "\n";
+    last_pop_.clear();
+  }
+  void OnPop(int code, std::string_view symbol, size_t start, size_t count) override {
+    if (!last_pop_.empty() && last_code_ == code && last_pop_ == symbol && start + count == last_start_) {
+      last_count_ += count;
+    } else {
+      Flush();
+      last_code_ = code;
+      last_pop_ = std::string(symbol);
+      last_count_ = count;
+    }
+    last_start_ = start;
+  }
+  std::string Take() {
+    Flush();
+    return log;
+  }
+
+ private:
+  void Flush() {
+    if (last_pop_.empty()) return;
+    log += "pop " + last_pop_ + " " + std::to_string(last_code_) + " " + std::to_string(last_start_) + " x" +
+           std::to_string(last_count_) + "\n";
+    last_pop_.clear();
+  }
+  std::string log;
+  std::string last_pop_;
+  int last_code_ = 0;
+  size_t last_start_ = 0, last_count_ = 0;
+};
+
+// One run of `translator` on `bytes` for `listener` alone.
+template <class Translator>
+void ListenTo(Translator& translator, const std::string& bytes, Engine engine, TokenObserver& listener) {
+  TextReader in;
+  in.OpenBytes(bytes);
+  std::string sink;
+  TextWriter out;
+  out.AttachMemory(&sink);
+  RunOptions options;
+  options.engine = engine;
+  options.observer = &listener;
+  translator.Translate(in, out, options);
+  out.Close();
+}
+
+template <class Translator>
+std::string StackEvents(Translator& translator, const std::string& bytes, Engine engine) {
+  StackLog log;
+  ListenTo(translator, bytes, engine, log);
+  return log.Take();
+}
+
 // Both engines, with and without a listener, must agree on everything.
 template <class Translator, class Explainer>
 void ExpectEnginesAgree(const std::string& name, const std::string& bytes) {
@@ -65,6 +126,8 @@ void ExpectEnginesAgree(const std::string& name, const std::string& bytes) {
   EXPECT_EQ(fast.result, plain.result);
   EXPECT_TRUE(fast.output == plain.output) << "a listener changed the output";
   EXPECT_EQ(fast.error, plain.error);
+  // What the diagnostics read of the stack is the same from both.
+  EXPECT_EQ(StackEvents(translator, bytes, Engine::kParser), StackEvents(translator, bytes, Engine::kFast));
 }
 
 std::string Repeat(const std::string& unit, int times) {
@@ -174,17 +237,8 @@ class TokenCount : public TokenObserver {
 template <class Translator>
 TokenCount Count(const std::string& bytes, Engine engine) {
   Translator translator;
-  TextReader in;
-  in.OpenBytes(bytes);
-  std::string sink;
-  TextWriter out;
-  out.AttachMemory(&sink);
   TokenCount count;
-  RunOptions options;
-  options.engine = engine;
-  options.observer = &count;
-  translator.Translate(in, out, options);
-  out.Close();
+  ListenTo(translator, bytes, engine, count);
   return count;
 }
 
