@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the translator benchmarks, whole k4t processes against cat, and the CLI
-# scaling and system-call measurements, and prints every goal in one block.  Ratios are measured, never asserted: the exit
+# Runs the translator benchmarks, whole k4t processes against cat, the CLI's
+# scaling and the batch against cp (bench/convert-vs-cp.sh, with its system
+# calls per output), and prints every goal in one block.  Ratios are measured, never asserted: the exit
 # status is 0 unless something could not run at all.
 #
 #   bench/report.sh [BUILD_DIR]     default: build-bench (scripts/bench.sh makes it)
@@ -104,7 +105,7 @@ if [ -n "$k4t" ]; then
   err_us=$(best_us_per_run "$k4t" numbered "$e_file" "$out")
   check_us=$(best_us_per_run "$k4t" check --numbered-tags "$e_file")
   process_block=$(
-    goal_line "process: k4t numbered, 3 MB file, x cat" "$(ratio "$n_us" "$n_cat")" 3 \
+    goal_line "process: k4t numbered, 3 MB file, x cat" "$(ratio "$n_us" "$n_cat")" 2 \
       "k4t $n_us us, cat $n_cat us"
     goal_line "process: k4t prep, 29,998 chars, x cat" "$(ratio "$l_us" "$l_cat")" 1.2 \
       "k4t $l_us us, cat $l_cat us"
@@ -139,36 +140,22 @@ else
     ms[$n]=$(best_ms "$k4t" convert --dest "$work_cli/out" --jobs "$n" "${inputs[@]}")
   done
   cp_ms=$(best_ms cp "${inputs[@]}" "$work_cli/cp/")
-  # System calls per converted file: the difference between a batch of all
-  # files and one of half of them, over the files it adds.
-  calls_line="CLI: system calls per converted file: skipped (no strace)"
-  if command -v strace >/dev/null; then
-    half=$((files / 2))
-    count_calls() {
-      rm -rf "$work_cli/sc" && mkdir -p "$work_cli/sc"
-      strace -f -c -o "$work/strace.txt" "$k4t" convert --jobs 1 --dest "$work_cli/sc" "$@" >/dev/null 2>&1 || true
-      awk '$NF == "total" { print ($4 ~ /^[0-9]+$/) ? $4 : $3 }' "$work/strace.txt"
-    }
-    all_calls=$(count_calls "${inputs[@]}")
-    half_calls=$(count_calls "${inputs[@]:0:$half}")
-    per_file=$(awk -v a="$all_calls" -v b="$half_calls" -v n="$((files - half))" 'BEGIN { printf "%.1f", (a - b) / n }')
-    calls_line=$(goal_line "CLI: system calls per converted file (--jobs 1)" "$per_file" 6 "$all_calls calls for $files files")
-  fi
   cli_block=$(
     printf '%-78s %7s\n' "CLI: cp of $files files (ms)" "$cp_ms"
     for n in "${jobs_list[@]}"; do
       slower=$(awk -v a="${ms[$n]}" -v b="${ms[1]}" 'BEGIN { print (a <= b) ? "" : "  GOAL MISSED (slower than --jobs 1)" }')
       printf '%-78s %7s   speed-up over --jobs 1: %sx%s\n' "CLI: k4t convert --jobs $n, $files files (ms)" "${ms[$n]}" "$(ratio "${ms[1]}" "${ms[$n]}")" "$slower"
     done
-    echo "$calls_line"
-    r=$(ratio "${ms[1]}" "$cp_ms")
-    verdict=$(awk -v r="$r" 'BEGIN { print (r != "n/a" && r <= 2.0) ? "" : "  GOAL MISSED" }')
-    printf '%-78s %7sx  (goal <= 2x)%s\n' "CLI: k4t convert --jobs 1 vs cp" "$r" "$verdict"
   )
+  # The batch against cp on files of about 2 KB, into an empty folder and over
+  # existing files, and its system calls per output: in one place.
+  echo "== k4t convert --jobs 1 vs cp (bench/convert-vs-cp.sh)"
+  cp_block=$(WORK_DIR=$cli_root FILES=$files "$root/bench/convert-vs-cp.sh" "$k4t" | tee /dev/stderr | sed -n '/vs cp, /,$p')
 fi
 
 echo
 echo "$ratios" | sed '$d'
 [ -n "$process_block" ] && echo "$process_block"
 echo "$cli_block"
+[ -n "${cp_block:-}" ] && echo "$cp_block"
 echo "==========================================================================="
