@@ -1,8 +1,10 @@
 # Shared set-up of the k4t end-to-end scripts: arguments, a scratch folder,
 # check helpers.  Sourced with the script's own arguments: K4T SOURCE [TO_LOCAL].
 set -u -o pipefail
-k4t=$1
-src=$2
+# The scripts work in a scratch folder: relative paths are taken from here.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+k4t=$(absolute "$1")
+src=$(absolute "$2")
 # Under Wine, paths that k4t prints are Windows paths: $3 turns one into a
 # local path (winepath -u).  Windows console output ends lines in CR LF.
 to_local=${3:-echo}
