@@ -146,9 +146,6 @@ struct LrMoves {
   // The state after a reduction by each rule, by the state below
   // ([state * (G::kRules + 1) + rule]).
   std::vector<int> go;
-
-  int Action(int state, int symbol) const { return action[static_cast<size_t>(state) * G::kTokens + symbol]; }
-  int Goto(int state, int rule) const { return go[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
 };
 
 template <class G>
@@ -183,9 +180,15 @@ class Engine {
 
  public:
   Engine(LrStack<Value>& stack, Lexer& lexer, Param& param)
-      : stack_(stack), lexer_(lexer), param_(param), loops_(TextLoops<G, Lexer>()), moves_(Moves<G>()) {
+      : stack_(stack),
+        lexer_(lexer),
+        param_(param),
+        loops_(TextLoops<G, Lexer>().data()),
+        action_(Moves<G>().action.data()),
+        go_(Moves<G>().go.data()) {
     if (stack.capacity == 0) Grow(kFirstEntries);
     base_ = stack_.entries.get();
+    end_ = base_ + stack_.capacity;
     top_ = base_ - 1;
   }
 
@@ -210,7 +213,7 @@ class Engine {
         rule = G::Defact(state);
       } else {
         if (la_ == kEmpty) Read();
-        const int move = moves_.Action(state, la_symbol_);
+        const int move = Action(state, la_symbol_);
         if (move > 0) {
           state = Shift(move);
           continue;
@@ -254,7 +257,7 @@ class Engine {
     entry.run = kLrValue;
     entry.count = 1;
     entry.value = value;
-    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
+    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
     *++top_ = entry;
     ++depth_;
   }
@@ -273,7 +276,7 @@ class Engine {
     entry.run = static_cast<int16_t>(run);
     entry.count = count;
     entry.run_start = start;
-    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
+    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
     *++top_ = entry;
   }
 
@@ -377,7 +380,7 @@ class Engine {
   // segment entry by entry, of the segment, taken off the stack.
   Value PopFolded(int rule, int result_state) {
     Entry& top = *top_;
-    if (top.count > 1 && moves_.Goto(top.state, rule) == result_state) {
+    if (top.count > 1 && GotoAfter(top.state, rule) == result_state) {
       const Value value = SegmentValue(top.run, top.run_start, static_cast<size_t>(top.count));
       depth_ -= top.count;
       --top_;
@@ -393,7 +396,7 @@ class Engine {
       // A character reduced by a rule that the state it goes to loops on:
       // the entry joins that loop's segment, its action run with the rest.
       const int below = top.count > 1 ? top.state : top_[-1].state;
-      const int state = moves_.Goto(below, rule);
+      const int state = GotoAfter(below, rule);
       if (loops_[state] == rule) {
         const size_t at = top.run_start + static_cast<size_t>(top.count) - 1;
         --depth_;
@@ -417,7 +420,7 @@ class Engine {
         last[-1] = PopFolded(rule, list_state);
         value = last[-1];
         G::Act(rule, last, value, param_);
-        const int state = moves_.Goto(top_->state, rule);
+        const int state = GotoAfter(top_->state, rule);
         if (state != list_state || top_ == base_) {
           PushValue(state, value);
           return state;
@@ -429,7 +432,7 @@ class Engine {
       last[0] = top.value;
       Value value = last[0];
       G::Act(rule, last, value, param_);
-      const int state = moves_.Goto(top_[-1].state, rule);
+      const int state = GotoAfter(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
       top.value = value;
       return state;
@@ -438,7 +441,7 @@ class Engine {
     Value value{};
     if (length > 0) value = last[1 - length];
     G::Act(rule, last, value, param_);
-    const int state = moves_.Goto(top_->state, rule);
+    const int state = GotoAfter(top_->state, rule);
     PushValue(state, value);
     return state;
   }
@@ -455,16 +458,24 @@ class Engine {
     stack_.capacity = entries;
     top_ = stack_.entries.get() + used - 1;
     base_ = stack_.entries.get();
+    end_ = base_ + entries;
   }
+
+  // LrMoves' arrays, read through plain pointers kept here (the engine's
+  // calls out would make it load a vector's pointer again at every step).
+  int Action(int state, int symbol) const { return action_[static_cast<size_t>(state) * G::kTokens + symbol]; }
+  int GotoAfter(int state, int rule) const { return go_[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
 
   static constexpr size_t kFirstEntries = 1024;
   LrStack<Value>& stack_;
-  Entry* base_ = nullptr;  // the stack: the bottom entry, and the top one
+  Entry* base_ = nullptr;  // the stack: the bottom entry, the top one, past the last
   Entry* top_ = nullptr;
+  Entry* end_ = nullptr;
   Lexer& lexer_;
   Param& param_;
-  const std::vector<int>& loops_;
-  const LrMoves<G>& moves_;
+  const int* const loops_;  // TextLoops
+  const int* const action_;  // LrMoves
+  const int* const go_;
   long depth_ = 0;
   int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift
   // The lookahead (kEmpty, 0 at the end, or a token code), its symbol, its

@@ -60,12 +60,6 @@ void TagScanner::ReleaseBuffer() {
   set_up_ = false;
 }
 
-SpanText TagScanner::TakeValue() {
-  const SpanText taken = value_;
-  value_ = {};
-  return taken;
-}
-
 bool TagScanner::At(size_t at, const char* literal, size_t length) const {
   return at <= in_.size() && in_.size() - at >= length &&
          std::memcmp(in_.data() + at, literal, length) == 0;

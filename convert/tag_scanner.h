@@ -50,7 +50,11 @@ class TagScanner {
   // The line where a run stopped, read whole (ScannerInput::ReadRestOfLine).
   void ReadRestOfLine() { in_.ReadRestOfLine(); }
   // Hands the value over to the caller; the slot is empty afterwards.
-  SpanText TakeValue();
+  SpanText TakeValue() {
+    const SpanText taken = value_;
+    value_ = {};
+    return taken;
+  }
   // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
