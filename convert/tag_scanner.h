@@ -66,6 +66,8 @@ class TagScanner {
     int token = 0;      // 0 for a dropped tag
   };
 
+  // The character at the position as a token of its own, with its value.
+  int OneCharacter(SpanArena& arena);
   Match MatchTag();
   Match MatchAfterIntroducer(size_t tag_start, size_t body);
   size_t MatchComment(size_t body, bool* empty_comment);
