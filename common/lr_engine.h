@@ -155,9 +155,6 @@ struct LrMoves {
   // The state after a reduction by each rule, by the state below
   // ([state * (G::kRules + 1) + rule]).
   std::vector<int> go;
-
-  int Action(int state, int symbol) const { return action[static_cast<size_t>(state) * G::kTokens + symbol]; }
-  int Goto(int state, int rule) const { return go[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
 };
 
 template <class G>
@@ -196,11 +193,13 @@ class Engine {
       : stack_(stack),
         lexer_(lexer),
         param_(param),
-        loops_(TextLoops<G, Lexer>()),
-        moves_(Moves<G>()),
+        loops_(TextLoops<G, Lexer>().data()),
+        action_(Moves<G>().action.data()),
+        go_(Moves<G>().go.data()),
         observing_(lexer.Observing()) {
     if (stack.capacity == 0) Grow(kFirstEntries);
     base_ = stack_.entries.get();
+    end_ = base_ + stack_.capacity;
     top_ = base_ - 1;
   }
 
@@ -225,7 +224,7 @@ class Engine {
         rule = G::Defact(state);
       } else {
         if (la_ == kEmpty) Read();
-        const int move = moves_.Action(state, la_symbol_);
+        const int move = Action(state, la_symbol_);
         if (move > 0) {
           state = Shift(move);
           continue;
@@ -290,7 +289,7 @@ class Engine {
     entry.count = 1;
     entry.value = value;
     entry.start = start;
-    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
+    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
     *++top_ = entry;
     ++depth_;
   }
@@ -309,7 +308,7 @@ class Engine {
     entry.run = static_cast<int16_t>(run);
     entry.count = count;
     entry.start = start;
-    if (top_ + 1 == base_ + stack_.capacity) Grow(2 * stack_.capacity);
+    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
     *++top_ = entry;
   }
 
@@ -386,7 +385,7 @@ class Engine {
       // The character that fills the stack is shifted and never reduced:
       // its entry holds the text token, in the state that shifts it.
       if (count > 1) PushRun(state, loop, start, static_cast<int32_t>(count - 1));
-      PushRun(moves_.Action(state, G::Symbol(Lexer::kTextToken)), kLrRawRun, start + count - 1, 1);
+      PushRun(Action(state, G::Symbol(Lexer::kTextToken)), kLrRawRun, start + count - 1, 1);
       return;
     }
     PushRun(state, loop, start, static_cast<int32_t>(count));
@@ -426,7 +425,7 @@ class Engine {
   // segment entry by entry, of the segment, taken off the stack.
   Value PopFolded(int rule, int result_state, size_t* start) {
     Entry& top = *top_;
-    if (top.count > 1 && moves_.Goto(top.state, rule) == result_state) {
+    if (top.count > 1 && GotoAfter(top.state, rule) == result_state) {
       const Value value = SegmentValue(top.run, top.start, static_cast<size_t>(top.count));
       *start = top.start;
       depth_ -= top.count;
@@ -443,7 +442,7 @@ class Engine {
       // A character reduced by a rule that the state it goes to loops on:
       // the entry joins that loop's segment, its action run with the rest.
       const int below = top.count > 1 ? top.state : top_[-1].state;
-      const int state = moves_.Goto(below, rule);
+      const int state = GotoAfter(below, rule);
       if (loops_[state] == rule) {
         const size_t at = top.start + static_cast<size_t>(top.count) - 1;
         --depth_;
@@ -472,7 +471,7 @@ class Engine {
         value = last[-1];
         place = last_place[-1];
         G::Act(rule, last, value, last_place, place, param_);
-        const int state = moves_.Goto(top_->state, rule);
+        const int state = GotoAfter(top_->state, rule);
         if (state != list_state || top_ == base_) {
           PushValue(state, value, place.start);
           return state;
@@ -486,7 +485,7 @@ class Engine {
       Value value = last[0];
       Location place = last_place[0];
       G::Act(rule, last, value, last_place, place, param_);
-      const int state = moves_.Goto(top_[-1].state, rule);
+      const int state = GotoAfter(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
       top.value = value;
       top.start = place.start;
@@ -498,7 +497,7 @@ class Engine {
     place.start = length > 0 ? last_place[1 - length].start : top_->start;
     if (length > 0) value = last[1 - length];
     G::Act(rule, last, value, last_place, place, param_);
-    const int state = moves_.Goto(top_->state, rule);
+    const int state = GotoAfter(top_->state, rule);
     PushValue(state, value, place.start);
     return state;
   }
@@ -515,16 +514,24 @@ class Engine {
     stack_.capacity = entries;
     top_ = stack_.entries.get() + used - 1;
     base_ = stack_.entries.get();
+    end_ = base_ + entries;
   }
+
+  // LrMoves' arrays, read through plain pointers kept here (the engine's
+  // calls out would make it load a vector's pointer again at every step).
+  int Action(int state, int symbol) const { return action_[static_cast<size_t>(state) * G::kTokens + symbol]; }
+  int GotoAfter(int state, int rule) const { return go_[static_cast<size_t>(state) * (G::kRules + 1) + rule]; }
 
   static constexpr size_t kFirstEntries = 1024;
   LrStack<Value>& stack_;
-  Entry* base_ = nullptr;  // the stack: the bottom entry, and the top one
+  Entry* base_ = nullptr;  // the stack: the bottom entry, the top one, past the last
   Entry* top_ = nullptr;
+  Entry* end_ = nullptr;
   Lexer& lexer_;
   Param& param_;
-  const std::vector<int>& loops_;
-  const LrMoves<G>& moves_;
+  const int* const loops_;  // TextLoops
+  const int* const action_;  // LrMoves
+  const int* const go_;
   const bool observing_;  // a listener hears the stack's pops
   long depth_ = 0;
   int errstatus_ = 0;  // yacc.c's yyerrstatus: 3 after an error, -1 per shift

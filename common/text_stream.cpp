@@ -9,6 +9,10 @@
 #include "platform/file_size.h"
 #include "platform/services.h"
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 namespace k4t {
 namespace {
 
@@ -57,6 +61,11 @@ Status TextReader::ReadStdin() {
   SystemServices().SetBinaryMode(stdin);
   file_ = stdin;
   std::setvbuf(file_, nullptr, _IONBF, 0);
+#if defined(__linux__) && defined(F_SETPIPE_SZ)
+  // A pipe of a megabyte lets the writer run ahead while the text is
+  // translated, instead of waiting for every 64 KiB to be taken.
+  if (::fcntl(fileno(file_), F_GETPIPE_SZ) > 0) ::fcntl(fileno(file_), F_SETPIPE_SZ, 1 << 20);
+#endif
   Fill();
   if (failed_) {
     const int saved = error_;

@@ -60,12 +60,6 @@ void TagScanner::ReleaseBuffer() {
   set_up_ = false;
 }
 
-SpanText TagScanner::TakeValue() {
-  const SpanText taken = value_;
-  value_ = {};
-  return taken;
-}
-
 bool TagScanner::At(size_t at, const char* literal, size_t length) const {
   return at <= in_.size() && in_.size() - at >= length &&
          std::memcmp(in_.data() + at, literal, length) == 0;
@@ -228,6 +222,13 @@ SpanText TagScanner::CommentedBeginValue(size_t start, size_t end, SpanArena& ar
   return arena.Own(std::move(value));
 }
 
+int TagScanner::OneCharacter(SpanArena& arena) {
+  const char c = in_.data()[in_.pos];
+  value_ = arena.Input(in_.data() + in_.pos, 1);
+  ++in_.pos;
+  return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
+}
+
 int TagScanner::Next(SpanArena& arena) {
   while (in_.pos < in_.size() || in_.Fetch()) {
     token_start_ = in_.pos;
@@ -258,9 +259,7 @@ int TagScanner::Next(SpanArena& arena) {
         }
       }
     }
-    value_ = arena.Input(in_.data() + in_.pos, 1);
-    ++in_.pos;
-    return c == '\n' ? TEXT_NEWLINE : TEXT_CHAR;
+    return OneCharacter(arena);
   }
   token_start_ = in_.size();
   // End of input: the next call binds afresh to the tag input stream.  The
@@ -298,8 +297,12 @@ int TagScanner::NextRun(SpanArena& arena) {
   const char* s = in_.data();
   size_t n = in_.size();
   const size_t start = in_.pos;
-  // A line feed is a token of its own: no run to look for (every line ends so).
-  if (s[start] == '\n') return Next(arena);
+  // A line feed is a token of its own, as Next gives it: no run to look for
+  // (every line ends so).
+  if (s[start] == '\n') {
+    token_start_ = start;
+    return OneCharacter(arena);
+  }
   size_t end = start;
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a

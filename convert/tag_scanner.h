@@ -50,7 +50,11 @@ class TagScanner {
   // The line where a run stopped, read whole (ScannerInput::ReadRestOfLine).
   void ReadRestOfLine() { in_.ReadRestOfLine(); }
   // Hands the value over to the caller; the slot is empty afterwards.
-  SpanText TakeValue();
+  SpanText TakeValue() {
+    const SpanText taken = value_;
+    value_ = {};
+    return taken;
+  }
   // Forgets the buffered text (after a run); large buffers are given back.
   void ReleaseBuffer();
 
@@ -62,6 +66,8 @@ class TagScanner {
     int token = 0;      // 0 for a dropped tag
   };
 
+  // The character at the position as a token of its own, with its value.
+  int OneCharacter(SpanArena& arena);
   Match MatchTag();
   Match MatchAfterIntroducer(size_t tag_start, size_t body);
   size_t MatchComment(size_t body, bool* empty_comment);

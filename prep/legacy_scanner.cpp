@@ -1,7 +1,9 @@
 #include "prep/legacy_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace k4t {
 
@@ -39,6 +41,35 @@ constexpr FixedTag kFixedTags[] = {
     {"K*/", 3, {TAG_K, false}},
     {"U*/", 3, {TAG_U, false}},
 };
+constexpr bool FirstCharactersDiffer() {
+  for (size_t i = 0; i < std::size(kFixedTags); ++i) {
+    for (size_t j = i + 1; j < std::size(kFixedTags); ++j) {
+      if (kFixedTags[i].body[0] == kFixedTags[j].body[0]) return false;
+    }
+  }
+  return true;
+}
+static_assert(FirstCharactersDiffer(), "a fixed tag is found by its first character");
+
+// The fixed tag whose body starts with `c`, or null: no two bodies start
+// with the same character, so one comparison decides.
+const FixedTag* FixedTagStartingWith(char c) {
+  static const auto table = [] {
+    std::array<const FixedTag*, 256> out{};
+    for (const FixedTag& tag : kFixedTags) out[static_cast<unsigned char>(tag.body[0])] = &tag;
+    return out;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
+// The characters where a run of source characters may end: comment marks,
+// tags, and blanks (which may stand in front of a tag).
+constexpr std::array<bool, 256> kMayStopRun = [] {
+  std::array<bool, 256> out{};
+  for (const char c : {'/', '*', ' ', '\t'}) out[static_cast<unsigned char>(c)] = true;
+  return out;
+}();
+
 // The tags with a variable part: "/*~-" digits "*/" and "/*~+:" text "*/".
 constexpr LegacyTagRule kDashNumberTag = {TAG_DASH_NUMBER, true};
 constexpr LegacyTagRule kCommentLineTag = {TAG_COMMENT_LINE, false};
@@ -102,12 +133,11 @@ size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
     *rule = &kDashNumberTag;
     return d + 3 - pos;
   }
-  for (const FixedTag& tag : kFixedTags) {
-    if (rest > tag.length && std::memcmp(s + body, tag.body, tag.length) == 0 &&
-        s[body + tag.length] == '\n') {
-      *rule = &tag.rule;
-      return body + tag.length + 1 - pos;
-    }
+  const FixedTag* tag = FixedTagStartingWith(s[body]);
+  if (tag && rest > tag->length && std::memcmp(s + body, tag->body, tag->length) == 0 &&
+      s[body + tag->length] == '\n') {
+    *rule = &tag->rule;
+    return body + tag->length + 1 - pos;
   }
   return fail();
 }
@@ -167,6 +197,9 @@ int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
   const size_t stop = start + std::min(most, n - start);
   size_t end = start;
   while (end < stop) {
+    // Most characters stop nothing: one table look-up each passes them.
+    while (end < stop && !kMayStopRun[static_cast<unsigned char>(s[end])]) ++end;
+    if (end == stop) break;
     const char c = s[end];
     if (c == '/' || c == '*') break;  // a comment mark or a tag may begin here
     if (IsBlank(c)) {
@@ -182,6 +215,7 @@ int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
     ++end;
   }
   if (end == start) return Next(arena);
+  token_start_ = start;
   in_.pos = end;
   value_ = arena.Input(s + start, end - start);
   return SOURCE_CHAR;

@@ -22,8 +22,7 @@ int LegacyTranslator::NextEngineToken(size_t most, size_t* start, size_t* end, S
   *end = scanner_.token_end();
   // Only comment lines and source characters carry a text the actions read.
   *value = token == TAG_COMMENT_LINE || token == SOURCE_CHAR ? scanner_.value() : SpanText{};
-  // Source characters end where the scanner stands: their text is the run.
-  *start = token == SOURCE_CHAR ? *end - arena_.Size(*value) : scanner_.token_start();
+  *start = scanner_.token_start();
   return token;
 }
 
