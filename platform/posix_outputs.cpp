@@ -263,10 +263,7 @@ Status PosixOutput::OpenNew(mode_t mode) {
 Status PosixOutput::Open() {
   if (folder() < 0) return CannotCreate(errno);
   struct stat st;
-  if (!folder_.MayHold(name_) || ::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    errno = 0;  // a free name is no failure: no later text may take it as one
-    return OpenNew(NewFileMode());
-  }
+  if (!folder_.Look(name_, st)) return OpenNew(NewFileMode());
   replaces_ = true;
   if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
   mode_t mode = NewFileMode();

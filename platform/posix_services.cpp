@@ -37,10 +37,7 @@ class PosixServices final : public PlatformServices {
   }
 
   bool IdentityOf(const std::string& path, FileIdentity& id) override {
-    if (!posix::MayExist(path)) {
-      errno = ENOENT;
-      return false;
-    }
+    if (const int held = posix::IdentityInHeldFolder(path, id); held >= 0) return held == 1;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     id.device = static_cast<std::uint64_t>(st.st_dev);
