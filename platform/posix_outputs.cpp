@@ -128,6 +128,25 @@ bool UnnamedFilesWork() {
   return linkable && g_unnamed_works.load(std::memory_order_relaxed);
 }
 
+#ifndef AT_EMPTY_PATH
+#define AT_EMPTY_PATH 0
+#endif
+// Linking by the descriptor itself spares the walk through /proc; a system
+// that allows it only to the privileged says ENOENT (before Linux 6.10).
+std::atomic<bool> g_links_by_descriptor{kUnnamedFiles && AT_EMPTY_PATH != 0};
+
+// Gives the file without a name open as `fd` the name `name` in `folder`:
+// 0 or the reason.
+int LinkUnnamed(int fd, int folder, const char* name) {
+  if (g_links_by_descriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+    g_links_by_descriptor.store(false, std::memory_order_relaxed);
+  }
+  const std::string from = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, from.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // One output.  How it is written: in place (a device or pipe), as a file
 // without a name that is linked in, or as a file with a hidden name that is
 // renamed over the output.
@@ -283,14 +302,13 @@ Status PosixOutput::Open() {
 }
 
 int PosixOutput::LinkHidden() {
-  const std::string from = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     Naming naming;
     if (!naming.allowed()) return EINTR;
     hidden_ = HiddenName();
     LiveTempFiles().Track(hidden_, folder());
-    if (::linkat(AT_FDCWD, from.c_str(), folder(), hidden_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    const int why = errno;
+    const int why = LinkUnnamed(fd_, folder(), hidden_.c_str());
+    if (why == 0) return 0;
     ForgetHidden();
     if (why != EEXIST) return why;
   }
@@ -313,10 +331,7 @@ Status PosixOutput::Place() {
   int why = 0;
   if (kind_ == Kind::kUnnamed) {
     why = EEXIST;
-    if (!replaces_) {
-      const std::string from = "/proc/self/fd/" + std::to_string(fd_);
-      why = ::linkat(AT_FDCWD, from.c_str(), folder(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-    }
+    if (!replaces_) why = LinkUnnamed(fd_, folder(), name_.c_str());
     // A name taken (before or since the output was opened) is replaced.
     if (why == EEXIST && (why = LinkHidden()) == 0) why = RenameHidden();
   } else if (kind_ == Kind::kNamed) {
