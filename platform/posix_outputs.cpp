@@ -342,7 +342,8 @@ Status PosixOutput::Place() {
   const bool closed = ::close(descriptor) == 0 || errno == EINTR;
   if (why == 0 && !closed) why = errno;
   Drop();
-  if (why == 0 && kind_ != Kind::kInPlace) folder_.Taken(name_);
+  // A name found taken when the output was opened is known to the folder.
+  if (why == 0 && kind_ != Kind::kInPlace && !replaces_) folder_.Taken(name_);
   if (why == -1) return Status::Fail(texts::OutputIsInput(target_));
   return why == 0 ? Status::Ok() : WriteFailed(why);
 }
