@@ -7,6 +7,7 @@
 
 #include "common/error_texts.h"
 #include "platform/file_size.h"
+#include "platform/open_inputs.h"
 #include "platform/services.h"
 
 namespace k4t {
@@ -49,7 +50,7 @@ Status TextReader::Open(const std::string& path) {
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  sized_ = k4t::RegularFileSize(file_, &size_) && size_ > 0;
+  sized_ = NoteOpenedInput(file_, &size_) && size_ > 0;
   unread_ = size_;
   return Status::Ok();
 }
@@ -77,7 +78,10 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_ && owns_file_) std::fclose(file_);
+  if (file_ && owns_file_) {
+    ForgetOpenedInput(file_);
+    std::fclose(file_);
+  }
   file_ = nullptr;
   owns_file_ = in_memory_ = false;
   ended_ = ctrl_z_ = failed_ = drained_ = sized_ = false;

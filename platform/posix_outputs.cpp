@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/error_texts.h"
+#include "platform/open_inputs.h"
 #include "platform/posix_output_folders.h"
 #include "platform/temp_file_registry.h"
 
@@ -360,6 +361,7 @@ void PosixOutput::Drop() {
 }  // namespace
 
 bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
+  if (stream && OpenedInputIdentity(stream, id)) return true;
   struct stat st;
   if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   id = IdentityOf(st);

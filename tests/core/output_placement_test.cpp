@@ -156,6 +156,23 @@ TEST_F(OutputPlacement, AnOutputThatIsItsInputIsRefused) {
   EXPECT_EQ((std::vector<std::string>{"hard.k4t", "late.k4t"}), Entries(dir_.path() / "out"));
 }
 
+// The input an output is checked against is the file its reader has open
+// now, not one an earlier reader had (under the same stream and number).
+TEST_F(OutputPlacement, AnOutputIsCheckedAgainstTheFileItsReaderHasOpenNow) {
+  WriteBytes(dir_.File("first.k4t"), "first");
+  WriteBytes(dir_.File("second.k4t"), "second");
+  fs::create_hard_link(dir_.File("second.k4t"), Out("second.k4t"));
+  TextReader in;
+  for (const char* name : {"first.k4t", "second.k4t"}) {
+    in.Close();
+    ASSERT_TRUE(in.Open(dir_.File(name)).ok);
+  }
+  TextWriter out;
+  const Status opened = out.Open(Out("second.k4t"), in.file());
+  EXPECT_EQ("output file is the input file in " + Out("second.k4t"), opened.message);
+  EXPECT_EQ("second", ReadBytes(dir_.File("second.k4t")));
+}
+
 // A temporary name must fit wherever the output's own name fits.
 TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
   const std::string name = std::string(251, 'n') + ".k4t";
