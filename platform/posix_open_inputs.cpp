@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/open_inputs.h"
+#include "platform/posix_identity.h"
 
 namespace k4t {
 namespace {
@@ -26,11 +27,8 @@ bool NoteOpenedInput(std::FILE* file, uint64_t* bytes) {
   struct stat status;
   if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   *bytes = static_cast<uint64_t>(status.st_size);
-  FileIdentity id;
-  id.device = static_cast<std::uint64_t>(status.st_dev);
-  id.file = static_cast<std::uint64_t>(status.st_ino);
   std::lock_guard<std::mutex> hold(g_lock);
-  NotedInputs().push_back({file, id});
+  NotedInputs().push_back({file, posix::IdentityOfStatus(status)});
   return true;
 }
 

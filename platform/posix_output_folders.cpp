@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/posix_identity.h"
+
 namespace k4t::posix {
 namespace {
 
@@ -92,11 +94,11 @@ struct LastLook {
 };
 thread_local LastLook t_last_look;
 
-// The status of `name` in `fd`, unless `may_hold` says there is none.
-bool LookAt(int fd, const std::string& name, bool may_hold, struct stat& st) {
-  if (may_hold && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  errno = 0;  // a free name is no failure: no later text may take it as one
-  return false;
+// The status of `name` in `fd`, unless `may_hold` says there is none: 0, or
+// why there is none.
+int LookAt(int fd, const std::string& name, bool may_hold, struct stat& st) {
+  if (!may_hold) return ENOENT;
+  return ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -126,19 +128,19 @@ int IdentityInHeldFolder(const std::string& path, FileIdentity& id) {
   if (fd < 0) return -1;
   LastLook& look = t_last_look;
   look.valid = false;
-  look.found = LookAt(fd, name, may_hold, look.st);
+  const int why = LookAt(fd, name, may_hold, look.st);
+  look.found = why == 0;
   look.key = key;
   look.name = name;
   look.valid = true;
-  struct stat reached;
-  const struct stat* file = &look.st;
-  if (look.found && S_ISLNK(look.st.st_mode)) file = ::fstatat(fd, name.c_str(), &reached, 0) == 0 ? &reached : nullptr;
-  if (!look.found || !file) {
-    if (!look.found) errno = ENOENT;
+  if (!look.found) {
+    errno = why;
     return 0;
   }
-  id.device = static_cast<std::uint64_t>(file->st_dev);
-  id.file = static_cast<std::uint64_t>(file->st_ino);
+  struct stat reached;
+  if (!S_ISLNK(look.st.st_mode)) reached = look.st;
+  else if (::fstatat(fd, name.c_str(), &reached, 0) != 0) return 0;
+  id = IdentityOfStatus(reached);
   return 1;
 }
 
@@ -172,7 +174,9 @@ bool OutputFolder::Look(const std::string& name, struct stat& st) const {
   }
   bool may_hold = true;
   if (!owned_) (void)HeldFolder(key_, name, may_hold);
-  return LookAt(fd_, name, may_hold, st);
+  if (LookAt(fd_, name, may_hold, st) == 0) return true;
+  errno = 0;  // a free name is no failure: no later text may take it as one
+  return false;
 }
 
 void OutputFolder::Taken(const std::string& name) const {

@@ -17,6 +17,7 @@
 
 #include "common/error_texts.h"
 #include "platform/open_inputs.h"
+#include "platform/posix_identity.h"
 #include "platform/posix_output_folders.h"
 #include "platform/temp_file_registry.h"
 
@@ -81,21 +82,14 @@ std::string HiddenName() {
   return ".k4t" + pid + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
 }
 
-FileIdentity IdentityOf(const struct stat& st) {
-  FileIdentity id;
-  id.device = static_cast<std::uint64_t>(st.st_dev);
-  id.file = static_cast<std::uint64_t>(st.st_ino);
-  return id;
-}
-
 // True if `name` in `folder` is the file `input`, or a link to it; `found`
 // is the status of the name if it was just taken.
 bool NamesFile(int folder, const char* name, const FileIdentity& input, const struct stat* found) {
   struct stat st;
   if (found) st = *found;
   else if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (IdentityOf(st) == input) return true;
-  return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOf(st) == input;
+  if (IdentityOfStatus(st) == input) return true;
+  return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOfStatus(st) == input;
 }
 
 bool WriteAll(int fd, const char* data, size_t length) {
@@ -364,7 +358,7 @@ bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
   if (stream && OpenedInputIdentity(stream, id)) return true;
   struct stat st;
   if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id = IdentityOf(st);
+  id = IdentityOfStatus(st);
   return true;
 }
 
