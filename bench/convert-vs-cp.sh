@@ -3,8 +3,9 @@
 # files, in one run: into an empty folder (every output new) and over the
 # files already there (every output replaces one), and prints the ratios of
 # the fastest runs.  With strace installed
-# it also counts the system calls per new output: the difference between a
-# batch of all files and one of half of them, over the files it adds.
+# it also counts the system calls per new output and per replaced one: the
+# difference between a batch of all files and one of half of them, over the
+# files it adds.
 #
 #   bench/convert-vs-cp.sh [K4T]          default: build/bin/k4t
 #   FILES=2000 ROUNDS=9 WORK_DIR=/dev/shm bench/convert-vs-cp.sh
@@ -52,17 +53,26 @@ for ((r = 0; r < rounds; r++)); do
     $(((t1 - t0) / 1000)) $(((t2 - t1) / 1000)) $(((t3 - t2) / 1000)) $(((t4 - t3) / 1000))
 done
 
-calls="not counted (no strace)"
+calls="not counted (no strace)" replacing_calls=$calls
 if command -v strace >/dev/null; then
+  # count_calls FILLED FILE...: the calls of one batch into an empty folder,
+  # or (FILLED=yes) into one that holds every output already.
   count_calls() {
+    local filled=$1
+    shift
     rm -rf "$work/sc" && mkdir "$work/sc"
+    [ "$filled" = yes ] && cp "${inputs[@]}" "$work/sc/"
     strace -f -c -o "$work/strace.txt" "$k4t" convert --jobs 1 --dest "$work/sc" "$@" >/dev/null 2>&1 || true
     awk '$NF == "total" { print ($4 ~ /^[0-9]+$/) ? $4 : $3 }' "$work/strace.txt"
   }
-  half=$((files / 2))
-  all_calls=$(count_calls "${inputs[@]}")
-  half_calls=$(count_calls "${inputs[@]:0:$half}")
-  calls=$(awk -v a="$all_calls" -v b="$half_calls" -v n="$((files - half))" 'BEGIN { printf "%.2f", (a - b) / n }')
+  per_file() {
+    local half=$((files / 2)) all some
+    all=$(count_calls "$1" "${inputs[@]}")
+    some=$(count_calls "$1" "${inputs[@]:0:$half}")
+    awk -v a="$all" -v b="$some" -v n="$((files - half))" 'BEGIN { printf "%.2f", (a - b) / n }'
+  }
+  calls=$(per_file no)
+  replacing_calls=$(per_file yes)
 fi
 
 fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null || echo "an unknown file system")
@@ -70,3 +80,4 @@ echo "k4t convert --jobs 1 vs cp, $files files ($((size / files)) bytes each on 
 echo "  into an empty folder:    $(ratio "$best_k4t_empty" "$best_cp_empty")x   (k4t $best_k4t_empty us, cp $best_cp_empty us; goal <= 1.5x)"
 echo "  over existing files:     $(ratio "$best_k4t_over" "$best_cp_over")x   (k4t $best_k4t_over us, cp $best_cp_over us; goal <= 1.5x)"
 echo "  system calls per new output: $calls   (goal <= 9)"
+echo "  system calls per replaced output: $replacing_calls"

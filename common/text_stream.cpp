@@ -7,6 +7,7 @@
 
 #include "common/error_texts.h"
 #include "platform/file_size.h"
+#include "platform/open_inputs.h"
 #include "platform/services.h"
 
 #ifdef __linux__
@@ -53,6 +54,8 @@ Status TextReader::Open(const std::string& path) {
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  sized_ = NoteOpenedInput(file_, &size_) && size_ > 0;
+  unread_ = size_;
   return Status::Ok();
 }
 
@@ -84,10 +87,14 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_ && owns_file_) std::fclose(file_);
+  if (file_ && owns_file_) {
+    ForgetOpenedInput(file_);
+    std::fclose(file_);
+  }
   file_ = nullptr;
   owns_file_ = in_memory_ = false;
-  ended_ = ctrl_z_ = failed_ = drained_ = false;
+  ended_ = ctrl_z_ = failed_ = drained_ = sized_ = false;
+  size_ = unread_ = 0;
   error_ = 0;
   std::string().swap(memory_);
   peeked_.clear();
@@ -110,11 +117,18 @@ bool TextReader::Fill() {
 }
 
 size_t TextReader::ReadFile(char* out, size_t bytes) {
+  // The last piece of a sized file ends the reading once it has come.
+  const bool last = sized_ && unread_ <= bytes;
+  if (last) bytes = static_cast<size_t>(unread_);
   size_t got = 0;
   for (;;) {
     errno = 0;
     got += std::fread(out + got, 1, bytes - got, file_);
-    if (got == bytes) return got;
+    if (got == bytes) {
+      unread_ -= sized_ ? got : 0;
+      drained_ = last;
+      return got;
+    }
     // A signal that interrupts a read of a pipe or terminal ends no input:
     // the read goes on where it stopped.
     if (!std::ferror(file_) || errno != EINTR) break;
@@ -133,6 +147,10 @@ size_t TextReader::ReadFile(char* out, size_t bytes) {
 bool TextReader::RegularFileSize(uint64_t* bytes) const {
   if (in_memory_) {
     *bytes = memory_.size();
+    return true;
+  }
+  if (sized_) {
+    *bytes = size_;
     return true;
   }
   return file_ && k4t::RegularFileSize(file_, bytes);

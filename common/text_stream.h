@@ -41,7 +41,8 @@ class TextReader {
   // share one read (a pipe can be read only once).
   size_t Peek(char* out, size_t wanted);
   // The size of the file being read when it is a regular file (more than
-  // its text when it has CR LF line ends); false for anything else.
+  // its text when it has CR LF line ends), as of its opening; false for
+  // anything else.
   bool RegularFileSize(uint64_t* bytes) const;
   // True once a read error has happened.
   bool read_failed() const { return failed_; }
@@ -81,6 +82,12 @@ class TextReader {
   bool failed_ = false;  // a read error happened
   int error_ = 0;        // errno of the read error
   bool drained_ = false; // the file gave a short read: nothing more to fetch
+  // A regular file that is not empty is read up to its size as of its
+  // opening and no further, so no read is spent on finding its end (one
+  // that grows meanwhile is read as it was; one that shrinks ends short).
+  bool sized_ = false;
+  uint64_t size_ = 0;    // with sized_: the file's size when it was opened
+  uint64_t unread_ = 0;  // with sized_: how much of it no read has fetched yet
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in
   // memory_ (OpenBytes).

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "platform/posix_identity.h"
 
 namespace k4t::posix {
 namespace {
@@ -70,10 +73,32 @@ Held* Find(const std::string& key) {
   return it == HeldFolders().end() || it->second.fd < 0 ? nullptr : &it->second;
 }
 
-bool MayHoldName(const std::string& key, const std::string& name) {
+// The descriptor of the held folder under `key` (-1: not held), and whether
+// `name` may be in it.
+int HeldFolder(const std::string& key, const std::string& name, bool& may_hold) {
   std::lock_guard<std::mutex> hold(g_lock);
   const Held* held = Find(key);
-  return !held || !held->listed || held->names.count(name) != 0;
+  may_hold = !held || !held->listed || held->names.count(name) != 0;
+  return held ? held->fd : -1;
+}
+
+// What this thread's last IdentityInHeldFolder found at a name, until an
+// output is opened under it.  Between the two only the output's input is
+// read; a change of the name meanwhile is met as one while the output is
+// written (it is looked at again when the output is put in place).
+struct LastLook {
+  bool valid = false;
+  bool found = false;
+  std::string key, name;
+  struct stat st;
+};
+thread_local LastLook t_last_look;
+
+// The status of `name` in `fd`, unless `may_hold` says there is none: 0, or
+// why there is none.
+int LookAt(int fd, const std::string& name, bool may_hold, struct stat& st) {
+  if (!may_hold) return ENOENT;
+  return ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -94,10 +119,29 @@ void ReleaseOutputFolder(const std::string& folder) {
   HeldFolders().erase(it);
 }
 
-bool MayExist(const std::string& path) {
+int IdentityInHeldFolder(const std::string& path, FileIdentity& id) {
   std::string folder, name;
   Split(path, folder, name);
-  return MayHoldName(KeyOf(folder), name);
+  const std::string key = KeyOf(folder);
+  bool may_hold = true;
+  const int fd = HeldFolder(key, name, may_hold);
+  if (fd < 0) return -1;
+  LastLook& look = t_last_look;
+  look.valid = false;
+  const int why = LookAt(fd, name, may_hold, look.st);
+  look.found = why == 0;
+  look.key = key;
+  look.name = name;
+  look.valid = true;
+  if (!look.found) {
+    errno = why;
+    return 0;
+  }
+  struct stat reached;
+  if (!S_ISLNK(look.st.st_mode)) reached = look.st;
+  else if (::fstatat(fd, name.c_str(), &reached, 0) != 0) return 0;
+  id = IdentityOfStatus(reached);
+  return 1;
 }
 
 OutputFolder::OutputFolder(const std::string& folder) : key_(KeyOf(folder)) {
@@ -120,7 +164,20 @@ OutputFolder::~OutputFolder() {
   }
 }
 
-bool OutputFolder::MayHold(const std::string& name) const { return owned_ || MayHoldName(key_, name); }
+bool OutputFolder::Look(const std::string& name, struct stat& st) const {
+  LastLook& look = t_last_look;
+  if (look.valid && !owned_ && look.name == name && look.key == key_) {
+    look.valid = false;
+    st = look.st;
+    errno = 0;
+    return look.found;
+  }
+  bool may_hold = true;
+  if (!owned_) (void)HeldFolder(key_, name, may_hold);
+  if (LookAt(fd_, name, may_hold, st) == 0) return true;
+  errno = 0;  // a free name is no failure: no later text may take it as one
+  return false;
+}
 
 void OutputFolder::Taken(const std::string& name) const {
   if (owned_) return;

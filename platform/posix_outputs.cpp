@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "common/error_texts.h"
+#include "platform/open_inputs.h"
+#include "platform/posix_identity.h"
 #include "platform/posix_output_folders.h"
 #include "platform/temp_file_registry.h"
 
@@ -80,21 +82,14 @@ std::string HiddenName() {
   return ".k4t" + pid + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
 }
 
-FileIdentity IdentityOf(const struct stat& st) {
-  FileIdentity id;
-  id.device = static_cast<std::uint64_t>(st.st_dev);
-  id.file = static_cast<std::uint64_t>(st.st_ino);
-  return id;
-}
-
 // True if `name` in `folder` is the file `input`, or a link to it; `found`
 // is the status of the name if it was just taken.
 bool NamesFile(int folder, const char* name, const FileIdentity& input, const struct stat* found) {
   struct stat st;
   if (found) st = *found;
   else if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (IdentityOf(st) == input) return true;
-  return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOf(st) == input;
+  if (IdentityOfStatus(st) == input) return true;
+  return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && IdentityOfStatus(st) == input;
 }
 
 bool WriteAll(int fd, const char* data, size_t length) {
@@ -126,6 +121,25 @@ std::atomic<bool> g_unnamed_works{kUnnamedFiles};
 bool UnnamedFilesWork() {
   static const bool linkable = kUnnamedFiles && ::access("/proc/self/fd/", X_OK) == 0;
   return linkable && g_unnamed_works.load(std::memory_order_relaxed);
+}
+
+#ifndef AT_EMPTY_PATH
+#define AT_EMPTY_PATH 0
+#endif
+// Linking by the descriptor itself spares the walk through /proc; a system
+// that allows it only to the privileged says ENOENT (before Linux 6.10).
+std::atomic<bool> g_links_by_descriptor{kUnnamedFiles && AT_EMPTY_PATH != 0};
+
+// Gives the file without a name open as `fd` the name `name` in `folder`:
+// 0 or the reason.
+int LinkUnnamed(int fd, int folder, const char* name) {
+  if (g_links_by_descriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+    g_links_by_descriptor.store(false, std::memory_order_relaxed);
+  }
+  const std::string from = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, from.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // One output.  How it is written: in place (a device or pipe), as a file
@@ -263,10 +277,7 @@ Status PosixOutput::OpenNew(mode_t mode) {
 Status PosixOutput::Open() {
   if (folder() < 0) return CannotCreate(errno);
   struct stat st;
-  if (!folder_.MayHold(name_) || ::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    errno = 0;  // a free name is no failure: no later text may take it as one
-    return OpenNew(NewFileMode());
-  }
+  if (!folder_.Look(name_, st)) return OpenNew(NewFileMode());
   replaces_ = true;
   if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
   mode_t mode = NewFileMode();
@@ -286,14 +297,13 @@ Status PosixOutput::Open() {
 }
 
 int PosixOutput::LinkHidden() {
-  const std::string from = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     Naming naming;
     if (!naming.allowed()) return EINTR;
     hidden_ = HiddenName();
     LiveTempFiles().Track(hidden_, folder());
-    if (::linkat(AT_FDCWD, from.c_str(), folder(), hidden_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    const int why = errno;
+    const int why = LinkUnnamed(fd_, folder(), hidden_.c_str());
+    if (why == 0) return 0;
     ForgetHidden();
     if (why != EEXIST) return why;
   }
@@ -316,10 +326,7 @@ Status PosixOutput::Place() {
   int why = 0;
   if (kind_ == Kind::kUnnamed) {
     why = EEXIST;
-    if (!replaces_) {
-      const std::string from = "/proc/self/fd/" + std::to_string(fd_);
-      why = ::linkat(AT_FDCWD, from.c_str(), folder(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-    }
+    if (!replaces_) why = LinkUnnamed(fd_, folder(), name_.c_str());
     // A name taken (before or since the output was opened) is replaced.
     if (why == EEXIST && (why = LinkHidden()) == 0) why = RenameHidden();
   } else if (kind_ == Kind::kNamed) {
@@ -330,7 +337,8 @@ Status PosixOutput::Place() {
   const bool closed = ::close(descriptor) == 0 || errno == EINTR;
   if (why == 0 && !closed) why = errno;
   Drop();
-  if (why == 0 && kind_ != Kind::kInPlace) folder_.Taken(name_);
+  // A name found taken when the output was opened is known to the folder.
+  if (why == 0 && kind_ != Kind::kInPlace && !replaces_) folder_.Taken(name_);
   if (why == -1) return Status::Fail(texts::OutputIsInput(target_));
   return why == 0 ? Status::Ok() : WriteFailed(why);
 }
@@ -347,9 +355,10 @@ void PosixOutput::Drop() {
 }  // namespace
 
 bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
+  if (stream && OpenedInputIdentity(stream, id)) return true;
   struct stat st;
   if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id = IdentityOf(st);
+  id = IdentityOfStatus(st);
   return true;
 }
 

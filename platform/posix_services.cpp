@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix_identity.h"
 #include "platform/posix_output_folders.h"
 #include "platform/posix_outputs.h"
 #include "platform/services.h"
@@ -37,14 +38,10 @@ class PosixServices final : public PlatformServices {
   }
 
   bool IdentityOf(const std::string& path, FileIdentity& id) override {
-    if (!posix::MayExist(path)) {
-      errno = ENOENT;
-      return false;
-    }
+    if (const int held = posix::IdentityInHeldFolder(path, id); held >= 0) return held == 1;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.file = static_cast<std::uint64_t>(st.st_ino);
+    id = posix::IdentityOfStatus(st);
     return true;
   }
 

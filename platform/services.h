@@ -54,8 +54,9 @@ class PlatformServices {
   // True if both paths name one existing file (also through other spellings).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // The identity of an existing file; false (and errno set) if it has none.
-  // In a held output folder, a name that was not there when the folder was
-  // held and that no output has taken since counts as none without a look.
+  // In a held output folder, a name is looked up in the folder as it was
+  // held, and one that was not there then and that no output has taken
+  // since counts as none without a look.
   virtual bool IdentityOf(const std::string& path, FileIdentity& id) = 0;
   // A key under which two spellings of one path that the file system does
   // not tell apart compare equal (case on Windows).

@@ -4,8 +4,9 @@
 // show the outcome (batch_texts.h gives its texts).
 #pragma once
 
-#include <unordered_set>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/token_observer.h"
@@ -48,7 +49,9 @@ class Translator {
 
 // The inputs of one run, by identity: an output that reaches any of them
 // (same path, other spelling, hard or symbolic link, case on Windows) would
-// destroy a source before it is converted.
+// destroy a source before it is converted.  The inputs' identities are
+// looked up once a file is found under an output's name: a run into an
+// empty folder never needs them.  Include may be called from any thread.
 class RunInputs {
  public:
   explicit RunInputs(const std::vector<std::string>& sources, PlatformServices& os = SystemServices());
@@ -56,8 +59,10 @@ class RunInputs {
 
  private:
   PlatformServices& os_;
+  std::vector<std::string> sources_;
   std::unordered_set<std::string> paths_;
-  std::unordered_set<FileIdentity, FileIdentity::Hash> files_;
+  mutable std::once_flag files_known_;
+  mutable std::unordered_set<FileIdentity, FileIdentity::Hash> files_;
 };
 
 // The destination folder, one separator (also after a folder that already

@@ -156,6 +156,23 @@ TEST_F(OutputPlacement, AnOutputThatIsItsInputIsRefused) {
   EXPECT_EQ((std::vector<std::string>{"hard.k4t", "late.k4t"}), Entries(dir_.path() / "out"));
 }
 
+// The input an output is checked against is the file its reader has open
+// now, not one an earlier reader had (under the same stream and number).
+TEST_F(OutputPlacement, AnOutputIsCheckedAgainstTheFileItsReaderHasOpenNow) {
+  WriteBytes(dir_.File("first.k4t"), "first");
+  WriteBytes(dir_.File("second.k4t"), "second");
+  fs::create_hard_link(dir_.File("second.k4t"), Out("second.k4t"));
+  TextReader in;
+  for (const char* name : {"first.k4t", "second.k4t"}) {
+    in.Close();
+    ASSERT_TRUE(in.Open(dir_.File(name)).ok);
+  }
+  TextWriter out;
+  const Status opened = out.Open(Out("second.k4t"), in.file());
+  EXPECT_EQ("output file is the input file in " + Out("second.k4t"), opened.message);
+  EXPECT_EQ("second", ReadBytes(dir_.File("second.k4t")));
+}
+
 // A temporary name must fit wherever the output's own name fits.
 TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
   const std::string name = std::string(251, 'n') + ".k4t";
@@ -202,6 +219,55 @@ TEST_F(OutputPlacement, ALinkAtTheOutputsNameIsReplacedNotWrittenThrough) {
   fs::create_symlink("/dev/null", Out("null"));
   ASSERT_TRUE(WriteTextFile(Out("null"), "gone").ok);
   EXPECT_TRUE(fs::is_symlink(Out("null")));
+}
+
+// The batch looks at each output's name (is it an input?) before it reads
+// the input, and the output opened next under that name goes by that look:
+// whatever the name became meanwhile is met as a change while the output is
+// written, so the input is still refused and nothing stays behind.
+TEST_F(OutputPlacement, ANameThatChangesAfterTheBatchsLookIsMetWhenPlaced) {
+  WriteBytes(dir_.File("in.k4t"), "source");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(dir_.File("in.k4t").c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(input);
+  const struct {
+    const char* name;
+    bool there;                     // a file has the name when the batch looks
+    void (*change)(const std::string& path, const std::string& in);
+    const char* text;               // what the name holds in the end
+    const char* refusal;            // how placing it fails, or null
+  } cases[] = {
+      {"linked.k4t", true, [](const std::string& p, const std::string& in) { fs::remove(p); fs::create_hard_link(in, p); },
+       "source", "output file is the input file in "},
+      {"taken.k4t", false, [](const std::string& p, const std::string&) { WriteBytes(p, "made meanwhile"); }, "ours",
+       nullptr},
+      {"gone.k4t", true, [](const std::string& p, const std::string&) { fs::remove(p); }, "ours", nullptr},
+      {"folder.k4t", true, [](const std::string& p, const std::string&) { fs::remove(p); fs::create_directory(p); },
+       nullptr, "write error in "},
+  };
+  for (const auto& c : cases)
+    if (c.there) WriteBytes(Out(c.name), "old");
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    for (const auto& c : cases) {
+      const std::string path = Out(c.name);
+      FileIdentity id;
+      EXPECT_EQ(c.there, SystemServices().IdentityOf(path, id)) << c.name;
+      c.change(path, dir_.File("in.k4t"));
+      TextWriter out;
+      Status placed = out.Open(path, input.get());
+      if (placed.ok) {
+        out.Write("ours");
+        placed = out.Close();
+      }
+      EXPECT_EQ(c.refusal == nullptr, placed.ok) << c.name << ": " << placed.message;
+      if (c.refusal) EXPECT_EQ(0u, placed.message.rfind(c.refusal + path, 0)) << placed.message;
+      if (c.text) EXPECT_EQ(c.text, ReadBytes(path)) << c.name;
+    }
+  }
+  EXPECT_EQ("source", ReadBytes(dir_.File("in.k4t")));
+  EXPECT_TRUE(fs::is_directory(Out("folder.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"folder.k4t", "gone.k4t", "linked.k4t", "taken.k4t"}),
+            Entries(dir_.path() / "out"));
 }
 
 // The destination replaced by a link to another folder while a run writes

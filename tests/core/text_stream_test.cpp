@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -80,6 +81,43 @@ TEST(TextReader, MissingFileIsAnError) {
   EXPECT_FALSE(s.ok);
   EXPECT_NE(s.message.find("/nonexistent/dir/file.k4t"), std::string::npos);
   EXPECT_FALSE(in.is_open());
+}
+
+// A file is read up to its size when it was opened, without a read to find
+// its end: one that grows meanwhile is read as it was, one that shrinks ends
+// where it now ends, and a file that tells no size (as /proc's do) is read
+// to its end.
+TEST(TextReader, AFileIsReadAsItWasOpenedAndEndsWhereItEnds) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string big(200000, 'b');
+  const struct {
+    const char* what;
+    std::string before, after;  // the file when opened, and once a little is read
+    std::string text;
+  } cases[] = {
+      {"grows", "abc\r\n", "abc\r\ndef\r\n", "abc\n"},
+      {"shrinks", big, big.substr(0, 70000), big.substr(0, 70000)},
+      {"stays", big + "\r\n", big + "\r\n", big + "\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.before);
+    TextReader in;
+    ASSERT_TRUE(in.Open(path).ok);
+    char start[4];
+    ASSERT_EQ(4u, in.Read(start, sizeof start)) << c.what;
+    std::filesystem::resize_file(path, 0);
+    WriteBytes(path, c.after);
+    std::string text(start, 4);
+    ASSERT_TRUE(in.ReadAll(text).ok) << c.what;
+    EXPECT_EQ(c.text, text) << c.what;
+    EXPECT_FALSE(in.read_failed()) << c.what;
+  }
+#ifdef __linux__
+  std::string status;
+  ASSERT_TRUE(ReadTextFile("/proc/self/status", status).ok);
+  EXPECT_NE(std::string::npos, status.find("\nPid:")) << status;
+#endif
 }
 
 #ifndef _WIN32
