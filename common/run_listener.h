@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "common/token_observer.h"
 
 namespace k4t {
+
+// Whether yacc.c's reason for destroying a symbol ("Error: popping",
+// "Cleanup: popping", "Error: discarding", ...) takes it off the stack.
+inline bool IsPop(std::string_view why) { return why.size() >= 7 && why.substr(why.size() - 7) == "popping"; }
 
 class RunListener {
  public:

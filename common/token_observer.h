@@ -55,8 +55,4 @@ class TokenObserver {
   }
 };
 
-// Whether yacc.c's reason for destroying a symbol ("Error: popping",
-// "Cleanup: popping", "Error: discarding", ...) takes it off the stack.
-inline bool IsPop(std::string_view why) { return why.size() >= 7 && why.substr(why.size() - 7) == "popping"; }
-
 }  // namespace k4t
