@@ -17,6 +17,7 @@
 
 #include "common/error_texts.h"
 #include "platform/open_inputs.h"
+#include "platform/posix_file_releaser.h"
 #include "platform/posix_identity.h"
 #include "platform/posix_output_folders.h"
 #include "platform/temp_file_registry.h"
@@ -175,6 +176,9 @@ class PosixOutput final : public OutputFile {
   Status OpenNew(mode_t mode);
   int LinkHidden();                   // gives the unnamed file a hidden name; 0 or the reason
   int RenameHidden();                 // the hidden name over the output's; 0 or the reason
+  // The file now under the output's name, held open for ReleaseLater, and
+  // its status; -1 if none is held.
+  int HoldReplaced(struct stat& st) const;
   void ForgetHidden();
   void Drop();
 
@@ -310,11 +314,31 @@ int PosixOutput::LinkHidden() {
   return EEXIST;
 }
 
+int PosixOutput::HoldReplaced(struct stat& st) const {
+#ifdef O_PATH
+  // Only where a file is expected: a new output's name was free.
+  if (!replaces_ && kind_ != Kind::kUnnamed) return -1;
+  const int fd = ::openat(folder(), name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 && ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)st;
+  return -1;
+#endif
+}
+
 int PosixOutput::RenameHidden() {
-  if (Refused()) return -1;
-  if (::renameat(folder(), hidden_.c_str(), folder(), name_.c_str()) != 0) return errno;
-  ForgetHidden();
-  return 0;
+  struct stat st;
+  const int replaced = HoldReplaced(st);
+  int why = 0;
+  if (Refused(replaced >= 0 ? &st : nullptr)) why = -1;
+  else if (::renameat(folder(), hidden_.c_str(), folder(), name_.c_str()) != 0) why = errno;
+  else ForgetHidden();
+  if (replaced >= 0) ReleaseLater(replaced);
+  return why;
 }
 
 void PosixOutput::ForgetHidden() {

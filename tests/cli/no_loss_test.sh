@@ -247,6 +247,15 @@ if [ "$native" = yes ]; then
   check "file size limit: no TZW file left" test -z "$(ls -A tmp11)"
   check "file size limit: no temporary files" no_temporaries f11
 
+  # Few descriptors: the old files that outputs replace are let go on the
+  # way, never held in numbers that the run's own files would miss.
+  rm -rf n11 && mkdir -p n11/in n11/dest && for i in $(seq 1 40); do cp good.k4t n11/in/f$i.k4t; echo old > n11/dest/f$i.k4t; done
+  (ulimit -n 12; "$k4t" convert --jobs 1 --dest n11/dest n11/in/*.k4t >/dev/null 2>n11/err; echo $? > n11/rc)
+  check "few descriptors: exit 0" test "$(cat n11/rc)" = 0
+  complete=0
+  for f in n11/dest/*.k4t; do cmp -s "$f" good.expected && complete=$((complete + 1)); done
+  check "few descriptors: every output replaced ($complete of 40)" test $complete -eq 40
+
   # An address space too small for worker threads: the run goes on with
   # fewer and says so.  The limit is the least that one thread needs.
   rm -rf v11 && mkdir -p v11/in v11/dest && for i in 1 2 3 4 5 6 7 8; do cp good.k4t v11/in/f$i.k4t; done

@@ -1,0 +1,93 @@
+#include "platform/posix_file_releaser.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace k4t::posix {
+namespace {
+
+class FileReleaser {
+ public:
+  FileReleaser() : most_pending_(MostPending()) { pending_.reserve(most_pending_); }
+
+  void Release(int fd) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (pending_.size() < most_pending_ && Started()) {
+        pending_.push_back(fd);
+        if (pending_.size() == 1) wake_.notify_one();
+        return;
+      }
+    }
+    ::close(fd);
+  }
+
+ private:
+  // Bounds the descriptors held, and the storage not yet freed, when the
+  // thread falls behind: a small share of what the process may open, so
+  // that the run's own files always find a number.
+  static size_t MostPending() {
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    return static_cast<size_t>(std::min<rlim_t>(64, files.rlim_cur / 16));
+  }
+
+  // Under the lock.  The thread is started with every signal blocked, so
+  // that the process's handlers run on the threads that do the work.
+  bool Started() {
+    if (state_ == State::kNotYet) {
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_SETMASK, &all, &before);
+      try {
+        std::thread([this] { Run(); }).detach();
+        state_ = State::kRunning;
+      } catch (const std::system_error&) {
+        state_ = State::kUnavailable;  // no thread (a memory limit): closed in place
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    return state_ == State::kRunning;
+  }
+
+  void Run() {
+    std::vector<int> closing;
+    closing.reserve(most_pending_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !pending_.empty(); });
+      closing.swap(pending_);
+      lock.unlock();
+      for (int fd : closing) ::close(fd);
+      closing.clear();
+      lock.lock();
+    }
+  }
+
+  enum class State { kNotYet, kRunning, kUnavailable };
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  const size_t most_pending_;
+  std::vector<int> pending_;
+  State state_ = State::kNotYet;
+};
+
+}  // namespace
+
+void ReleaseLater(int fd) {
+  // Never destroyed: the thread may still wait on it while the process ends,
+  // and the system closes what is left then.
+  static FileReleaser* const releaser = new FileReleaser;
+  releaser->Release(fd);
+}
+
+}  // namespace k4t::posix
