@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -24,7 +25,7 @@ class FileReleaser {
       std::lock_guard<std::mutex> lock(mutex_);
       if (pending_.size() < most_pending_ && Started()) {
         pending_.push_back(fd);
-        if (pending_.size() == 1) wake_.notify_one();
+        if (pending_.size() == 1 || pending_.size() == Batch()) wake_.notify_one();
         return;
       }
     }
@@ -40,6 +41,11 @@ class FileReleaser {
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
     return static_cast<size_t>(std::min<rlim_t>(64, files.rlim_cur / 16));
   }
+
+  // The thread is woken for the first file and then for a batch of them, or
+  // after a short while, not for each one.
+  static constexpr std::chrono::milliseconds kGathering{20};
+  size_t Batch() const { return std::min<size_t>(8, most_pending_); }
 
   // Under the lock.  The thread is started with every signal blocked, so
   // that the process's handlers run on the threads that do the work.
@@ -65,6 +71,7 @@ class FileReleaser {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return !pending_.empty(); });
+      wake_.wait_for(lock, kGathering, [this] { return pending_.size() >= Batch(); });
       closing.swap(pending_);
       lock.unlock();
       for (int fd : closing) ::close(fd);
