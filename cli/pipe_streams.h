@@ -14,7 +14,7 @@ inline Status OpenInput(const std::string& path, TextReader& in) {
 
 // The output never replaces the input it is read from: the writer compares
 // the input's identity with what the output's name reaches.
-inline Status OpenOutput(const std::string& path, TextWriter& out, std::FILE* input) {
+inline Status OpenOutput(const std::string& path, TextWriter& out, const OutputSource& input) {
   if (path != "-") return out.Open(path, input);
   out.AttachStdout();
   return Status::Ok();
@@ -29,7 +29,7 @@ inline Status OpenStreams(const std::string& input, TextReader& in, const std::s
   if (input == "-" && output != "-" && SystemServices().NamesStream(output, stdin))
     return Status::Fail(texts::RefusedOutputIsInput(output));
   if (Status s = OpenInput(input, in); !s) return s;
-  return OpenOutput(output, out, input == "-" ? stdin : in.file());
+  return OpenOutput(output, out, input == "-" ? OutputSource(stdin) : in.source());
 }
 
 }  // namespace k4t::cli

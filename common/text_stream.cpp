@@ -6,8 +6,6 @@
 #include <new>
 
 #include "common/error_texts.h"
-#include "platform/file_size.h"
-#include "platform/open_inputs.h"
 #include "platform/services.h"
 
 #ifdef __linux__
@@ -54,8 +52,9 @@ Status TextReader::Open(const std::string& path) {
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  sized_ = NoteOpenedInput(file_, &size_) && size_ > 0;
-  unread_ = size_;
+  opened_ = StatusOfOpenedFile(file_);
+  sized_ = opened_.regular && opened_.size > 0;
+  unread_ = opened_.size;
   return Status::Ok();
 }
 
@@ -87,14 +86,12 @@ void TextReader::OpenBytes(std::string bytes) {
 }
 
 void TextReader::Close() {
-  if (file_ && owns_file_) {
-    ForgetOpenedInput(file_);
-    std::fclose(file_);
-  }
+  if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
   owns_file_ = in_memory_ = false;
   ended_ = ctrl_z_ = failed_ = drained_ = sized_ = false;
-  size_ = unread_ = 0;
+  opened_ = OpenedFileStatus();
+  unread_ = 0;
   error_ = 0;
   std::string().swap(memory_);
   peeked_.clear();
@@ -149,11 +146,9 @@ bool TextReader::RegularFileSize(uint64_t* bytes) const {
     *bytes = memory_.size();
     return true;
   }
-  if (sized_) {
-    *bytes = size_;
-    return true;
-  }
-  return file_ && k4t::RegularFileSize(file_, bytes);
+  const OpenedFileStatus status = opened_.regular || !file_ ? opened_ : StatusOfOpenedFile(file_);
+  *bytes = status.size;
+  return status.regular;
 }
 
 size_t TextReader::Peek(char* out, size_t wanted) {
@@ -293,7 +288,7 @@ Status TextReader::ReadAll(std::string& out) {
 
 TextWriter::~TextWriter() { Discard(); }
 
-Status TextWriter::Open(const std::string& path, std::FILE* input) {
+Status TextWriter::Open(const std::string& path, const OutputSource& input) {
   Discard();
   std::unique_ptr<OutputFile> output;
   if (Status s = SystemServices().CreateOutput(path, input, output); !s) return s;

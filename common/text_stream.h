@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "platform/opened_file.h"
 #include "platform/services.h"
 
 namespace k4t {
@@ -30,8 +31,12 @@ class TextReader {
   Status ReadStdin();
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
-  // The open file (null for bytes in memory), for the identity of the input.
+  // The open file (null for bytes in memory).
   std::FILE* file() const { return file_; }
+  // What an output made from this input is checked against.
+  OutputSource source() const {
+    return opened_.identified ? OutputSource(file_, opened_.identity) : OutputSource(file_);
+  }
 
   // Reads up to `wanted` characters of text into `out`; returns how many.
   // Fewer means end of text (end of file or Ctrl-Z) or a read error.
@@ -86,8 +91,8 @@ class TextReader {
   // opening and no further, so no read is spent on finding its end (one
   // that grows meanwhile is read as it was; one that shrinks ends short).
   bool sized_ = false;
-  uint64_t size_ = 0;    // with sized_: the file's size when it was opened
-  uint64_t unread_ = 0;  // with sized_: how much of it no read has fetched yet
+  OpenedFileStatus opened_;  // as of the opening (its size counts with sized_)
+  uint64_t unread_ = 0;      // with sized_: how much of the size no read has fetched yet
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in
   // memory_ (OpenBytes).
@@ -108,11 +113,11 @@ class TextWriter {
 
   // Writes to a new file that Close puts in place of `path` only once
   // everything is written; until then `path` stays as it was.  A device or
-  // pipe (not a regular file) is written in place.  With `input` (the
-  // stream the text comes from), an output whose name is that file is
+  // pipe (not a regular file) is written in place.  With `input` (what the
+  // text is read from), an output whose name is that file is
   // refused ("output file is the input file in PATH"), on opening and again
   // when it is put in place.
-  Status Open(const std::string& path, std::FILE* input = nullptr);
+  Status Open(const std::string& path, const OutputSource& input = OutputSource());
   void AttachStdout();                   // standard output, flushed by Close()
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.

@@ -27,7 +27,7 @@ NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std
   }
   // The output is checked against the input as opened, up to its placing.
   TextWriter out;
-  if (Status created = out.Open(output_path, in.file()); !created) {
+  if (Status created = out.Open(output_path, in.source()); !created) {
     run.status = created;
     return run;
   }

@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "common/error_texts.h"
-#include "platform/open_inputs.h"
 #include "platform/posix_file_releaser.h"
 #include "platform/posix_identity.h"
 #include "platform/posix_output_folders.h"
@@ -148,7 +147,7 @@ int LinkUnnamed(int fd, int folder, const char* name) {
 // renamed over the output.
 class PosixOutput final : public OutputFile {
  public:
-  PosixOutput(const std::string& target, std::FILE* input)
+  PosixOutput(const std::string& target, const OutputSource& input)
       : target_(target), folder_(FolderPart(target)), name_(target.substr(target.rfind('/') + 1)), input_(input) {}
   ~PosixOutput() override { Drop(); }
 
@@ -185,9 +184,8 @@ class PosixOutput final : public OutputFile {
   std::string target_;
   OutputFolder folder_;
   std::string name_;
-  std::FILE* input_;
-  int input_known_ = 0;    // 0 not looked up yet, 1 `input_id_` is it, -1 no file to guard
-  FileIdentity input_id_;
+  OutputSource input_;     // identified once looked up
+  bool input_looked_up_ = false;
   Kind kind_ = Kind::kNamed;
   bool replaces_ = false;  // a file had the name when the output was opened
   int fd_ = -1;
@@ -195,9 +193,11 @@ class PosixOutput final : public OutputFile {
 };
 
 bool PosixOutput::Refused(const struct stat* found) {
-  if (!input_) return false;
-  if (input_known_ == 0) input_known_ = IdentityOfInput(input_, input_id_) ? 1 : -1;
-  return input_known_ > 0 && NamesFile(folder(), name_.c_str(), input_id_, found);
+  if (!input_.identified && !input_looked_up_) {
+    input_looked_up_ = true;
+    input_.identified = IdentityOfInput(input_.stream, input_.identity);
+  }
+  return input_.identified && NamesFile(folder(), name_.c_str(), input_.identity, found);
 }
 
 // A device or pipe is written in place; false (nothing open) if what the
@@ -379,14 +379,13 @@ void PosixOutput::Drop() {
 }  // namespace
 
 bool IdentityOfInput(std::FILE* stream, FileIdentity& id) {
-  if (stream && OpenedInputIdentity(stream, id)) return true;
   struct stat st;
   if (!stream || ::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   id = IdentityOfStatus(st);
   return true;
 }
 
-Status CreateOutput(const std::string& target, std::FILE* input, std::unique_ptr<OutputFile>& output) {
+Status CreateOutput(const std::string& target, const OutputSource& input, std::unique_ptr<OutputFile>& output) {
   auto file = std::make_unique<PosixOutput>(target, input);
   if (Status opened = file->Open(); !opened) return opened;
   output = std::move(file);

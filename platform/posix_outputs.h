@@ -16,7 +16,7 @@
 namespace k4t::posix {
 
 // PlatformServices::CreateOutput and RemoveFile for outputs.
-Status CreateOutput(const std::string& target, std::FILE* input, std::unique_ptr<OutputFile>& output);
+Status CreateOutput(const std::string& target, const OutputSource& input, std::unique_ptr<OutputFile>& output);
 bool RemoveOutputFile(const std::string& path);
 // The identity of the regular file a stream reads; false for anything else.
 bool IdentityOfInput(std::FILE* stream, FileIdentity& id);

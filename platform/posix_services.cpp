@@ -58,7 +58,7 @@ class PosixServices final : public PlatformServices {
     return std::fopen(path.c_str(), mode);
   }
 
-  Status CreateOutput(const std::string& target, std::FILE* input,
+  Status CreateOutput(const std::string& target, const OutputSource& input,
                       std::unique_ptr<OutputFile>& output) override {
     return posix::CreateOutput(target, input, output);
   }

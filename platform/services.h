@@ -27,6 +27,17 @@ struct FileIdentity {
   };
 };
 
+// The input an output is made from (see PlatformServices::CreateOutput): the
+// stream read and, when its reader took it already, the identity of the
+// regular file behind it.
+struct OutputSource {
+  OutputSource(std::FILE* read = nullptr) : stream(read) {}
+  OutputSource(std::FILE* read, const FileIdentity& file) : stream(read), identified(true), identity(file) {}
+  std::FILE* stream;
+  bool identified = false;
+  FileIdentity identity;
+};
+
 // An output while it is written (see PlatformServices::CreateOutput).
 // Destroying it before Place discards it: the old file (or none) stays.
 class OutputFile {
@@ -80,11 +91,11 @@ class PlatformServices {
   // device or pipe (also one a link points to) is written in place, and a
   // link standing for standard output or error (/dev/stdout) is written
   // through that descriptor.  With
-  // `input` (the stream the output is made from), an output whose name is
+  // `input` (what the output is made from), an output whose name is
   // that file (or a link to it) is refused, when it is opened and again when
   // it is put in place.  A failure gives the whole text ("cannot create
   // output file in TARGET: reason", ...).
-  virtual Status CreateOutput(const std::string& target, std::FILE* input,
+  virtual Status CreateOutput(const std::string& target, const OutputSource& input,
                               std::unique_ptr<OutputFile>& output) = 0;
   // True if `path` reaches the file on a disk that `stream` reads (never
   // for a pipe, a terminal or a device).

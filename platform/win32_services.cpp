@@ -274,7 +274,7 @@ class Win32Services final : public PlatformServices {
     return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
   }
 
-  Status CreateOutput(const std::string& target, std::FILE* input,
+  Status CreateOutput(const std::string& target, const OutputSource& input,
                       std::unique_ptr<OutputFile>& output) override;
 
   bool NamesStream(const std::string& path, std::FILE* stream) override {
@@ -326,9 +326,9 @@ int WriteErrorOf(const std::string& target) {
   return errno;
 }
 
-Status Win32Services::CreateOutput(const std::string& target, std::FILE* input,
+Status Win32Services::CreateOutput(const std::string& target, const OutputSource& input,
                                    std::unique_ptr<OutputFile>& output) {
-  auto file = std::make_unique<Win32Output>(target, input);
+  auto file = std::make_unique<Win32Output>(target, input.stream);
   if (Status opened = file->Open(); !opened) return opened;
   output = std::move(file);
   return Status::Ok();

@@ -139,7 +139,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   }
   // The output is checked against the input as opened, up to its placing.
   TextWriter out;
-  if (Status created = out.Open(run.output_path, in.file()); !created) {
+  if (Status created = out.Open(run.output_path, in.source()); !created) {
     Fail(run, created.message);
     give_back_temporary();
     return run;

@@ -19,7 +19,7 @@ class ForwardingServices : public PlatformServices {
   bool IsSeparator(char c) override { return os().IsSeparator(c); }
   std::string FileNameOf(const std::string& p) override { return os().FileNameOf(p); }
   std::FILE* OpenFile(const std::string& p, const char* mode) override { return os().OpenFile(p, mode); }
-  Status CreateOutput(const std::string& t, std::FILE* input, std::unique_ptr<OutputFile>& out) override {
+  Status CreateOutput(const std::string& t, const OutputSource& input, std::unique_ptr<OutputFile>& out) override {
     return os().CreateOutput(t, input, out);
   }
   bool NamesStream(const std::string& p, std::FILE* s) override { return os().NamesStream(p, s); }

@@ -168,7 +168,7 @@ TEST_F(OutputPlacement, AnOutputIsCheckedAgainstTheFileItsReaderHasOpenNow) {
     ASSERT_TRUE(in.Open(dir_.File(name)).ok);
   }
   TextWriter out;
-  const Status opened = out.Open(Out("second.k4t"), in.file());
+  const Status opened = out.Open(Out("second.k4t"), in.source());
   EXPECT_EQ("output file is the input file in " + Out("second.k4t"), opened.message);
   EXPECT_EQ("second", ReadBytes(dir_.File("second.k4t")));
 }
@@ -260,8 +260,8 @@ TEST_F(OutputPlacement, ANameThatChangesAfterTheBatchsLookIsMetWhenPlaced) {
         placed = out.Close();
       }
       EXPECT_EQ(c.refusal == nullptr, placed.ok) << c.name << ": " << placed.message;
-      if (c.refusal) EXPECT_EQ(0u, placed.message.rfind(c.refusal + path, 0)) << placed.message;
-      if (c.text) EXPECT_EQ(c.text, ReadBytes(path)) << c.name;
+      if (c.refusal) { EXPECT_EQ(0u, placed.message.rfind(c.refusal + path, 0)) << placed.message; }
+      if (c.text) { EXPECT_EQ(c.text, ReadBytes(path)) << c.name; }
     }
   }
   EXPECT_EQ("source", ReadBytes(dir_.File("in.k4t")));
