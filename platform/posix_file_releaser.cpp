@@ -32,6 +32,13 @@ class FileReleaser {
     ::close(fd);
   }
 
+  void ReleaseAllNow() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !closing_; });
+    for (int fd : pending_) ::close(fd);
+    pending_.clear();
+  }
+
  private:
   // Bounds the descriptors held, and the storage not yet freed, when the
   // thread falls behind: a small share of what the process may open, so
@@ -73,28 +80,37 @@ class FileReleaser {
       wake_.wait(lock, [this] { return !pending_.empty(); });
       wake_.wait_for(lock, kGathering, [this] { return pending_.size() >= Batch(); });
       closing.swap(pending_);
+      closing_ = true;
       lock.unlock();
       for (int fd : closing) ::close(fd);
       closing.clear();
       lock.lock();
+      closing_ = false;
+      done_.notify_all();
     }
   }
 
   enum class State { kNotYet, kRunning, kUnavailable };
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable done_;  // the thread has closed what it took
+  bool closing_ = false;
   const size_t most_pending_;
   std::vector<int> pending_;
   State state_ = State::kNotYet;
 };
 
-}  // namespace
-
-void ReleaseLater(int fd) {
+FileReleaser& Releaser() {
   // Never destroyed: the thread may still wait on it while the process ends,
   // and the system closes what is left then.
   static FileReleaser* const releaser = new FileReleaser;
-  releaser->Release(fd);
+  return *releaser;
 }
+
+}  // namespace
+
+void ReleaseLater(int fd) { Releaser().Release(fd); }
+
+void ReleaseHeldFilesNow() { Releaser().ReleaseAllNow(); }
 
 }  // namespace k4t::posix

@@ -13,4 +13,8 @@ namespace k4t::posix {
 // be started or has fallen too far behind.
 void ReleaseLater(int fd);
 
+// Returns once the storage of every file handed over is freed: a write
+// that finds the disk full tries once more after it.
+void ReleaseHeldFilesNow();
+
 }  // namespace k4t::posix

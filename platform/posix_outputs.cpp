@@ -93,10 +93,17 @@ bool NamesFile(int folder, const char* name, const FileIdentity& input, const st
 }
 
 bool WriteAll(int fd, const char* data, size_t length) {
+  bool released = false;
   while (length > 0) {
     const ssize_t n = ::write(fd, data, length);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // The room may be held by files that outputs replaced, not freed yet.
+      if ((errno == ENOSPC || errno == EDQUOT) && !released) {
+        released = true;
+        ReleaseHeldFilesNow();
+        continue;
+      }
       return false;
     }
     if (n == 0) {

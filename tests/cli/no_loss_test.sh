@@ -73,6 +73,18 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev
   check "full disk: prep to a new name names the reason" has_match "write error in full.new\.out: No space left on device" err
   check "full disk: prep to a new name leaves no file" test ! -e full/new.out
   check "full disk: no temporary files" no_temporaries full
+  # Room for one new output only, and replaced files that give theirs back:
+  # every output lands, each in the room of the one before.
+  rm -f full/*
+  mkdir full/dest && { echo "$header"; for i in $(seq 1 440); do echo "int value_$i = $i;"; done; } > twelve.k4t
+  "$k4t" prep twelve.k4t twelve.expected >/dev/null 2>&1
+  for i in 1 2 3 4; do cp twelve.k4t f$i.k4t; head -c 12000 /dev/zero | tr '\0' o > full/dest/f$i.k4t; done
+  head -c 4096 /dev/zero > full/filler  # 12 KiB left: the room of one translation (9.5 KB)
+  "$k4t" convert --jobs 1 --dest full/dest f1.k4t f2.k4t f3.k4t f4.k4t >/dev/null 2>err
+  check "full disk, replacing: exit 0" test $? -eq 0
+  complete=0
+  for f in full/dest/*.k4t; do cmp -s "$f" twelve.expected && complete=$((complete + 1)); done
+  check "full disk, replacing: every output lands ($complete of 4)" test $complete -eq 4
   umount "$work/full"
   trap 'rm -rf "$work"' EXIT
 else
