@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -36,6 +37,7 @@ void ScannerInput::Bind(TextReader* stream) {
   fetches_ = 0;
   line_from_ = line_searched_ = 0;
   line_feed_found_ = false;
+  line_feed_bound_ = 0;
 }
 
 void ScannerInput::ReleaseAbove(size_t bytes) {
@@ -43,6 +45,7 @@ void ScannerInput::ReleaseAbove(size_t bytes) {
   line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
+  line_feed_bound_ = 0;
 }
 
 bool ScannerInput::Fetch() {
@@ -58,6 +61,10 @@ bool ScannerInput::Fetch() {
   Status read = stream_->ReadInto(to, room, &got);
   if (!read) throw InputFailure{std::move(read)};
   text_.Extend(got);
+  // The chunk's last line feed, looked for from its end: usually near it.
+  const std::reverse_iterator<const char*> first_back(to + got), last_back(to);
+  const auto lf = std::find(first_back, last_back, '\n');
+  if (lf != last_back) line_feed_bound_ = had + static_cast<size_t>(lf.base() - to);
   return got > 0;
 }
 
@@ -83,17 +90,11 @@ size_t ScannerInput::EnsureLine(size_t from) {
   }
 }
 
-size_t ScannerInput::SkipBlanks(size_t from) {
+size_t ScannerInput::SkipBlanksReading(size_t from) {
   for (;;) {
     while (from < text_.size() && IsBlank(text_.data()[from])) ++from;
     if (from < text_.size() || !Fetch()) return from;
   }
-}
-
-size_t ScannerInput::EnsureTagWindow(size_t from) {
-  const size_t q = SkipBlanks(from);
-  if (q < text_.size() && text_.data()[q] == '/') EnsureLine(q);
-  return q;
 }
 
 void ScannerInput::ReadRestOfLine() noexcept {

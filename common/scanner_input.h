@@ -62,10 +62,22 @@ class ScannerInput {
   size_t EnsureLine(size_t from);
   // The first position at or after `from` that is not a blank or tab,
   // reading as far as the run of blanks goes; size() at the end.
-  size_t SkipBlanks(size_t from);
+  size_t SkipBlanks(size_t from) {
+    const char* s = text_.data();
+    const size_t n = text_.size();
+    while (from < n && (s[from] == ' ' || s[from] == '\t')) ++from;
+    return from < n ? from : SkipBlanksReading(from);
+  }
   // What a tag match at `from` needs: the blanks, and the rest of the line
   // when a "/" follows them.  Returns the position after the blanks.
-  size_t EnsureTagWindow(size_t from);
+  size_t EnsureTagWindow(size_t from) { return EnsureTagLine(SkipBlanks(from)); }
+  // The same where the blanks are known to end at `q`, below size().
+  size_t EnsureTagLine(size_t q) {
+    // A line feed read at or after q already ends the line: nothing to read.
+    if (q < line_feed_bound_ || q >= text_.size() || text_.data()[q] != '/') return q;
+    EnsureLine(q);
+    return q;
+  }
   // Reads on to the end of the line at the scanner's position, so that a
   // listener can show the line where a run stopped whole; at most about
   // kKeptBufferBytes further (an endless input has no line end).  The run
@@ -83,6 +95,11 @@ class ScannerInput {
   size_t line_from_ = 0;
   size_t line_searched_ = 0;
   bool line_feed_found_ = false;
+  // One past the last line feed read (0: none): every position below it
+  // has a line feed at or after it in the text.
+  size_t line_feed_bound_ = 0;
+
+  size_t SkipBlanksReading(size_t from);
 };
 
 }  // namespace k4t

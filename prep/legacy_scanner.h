@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ class LegacyScanner {
   // InputFailure.
   int Next(SpanArena& arena);
   // As Next, but a run of up to `most` (>= 1) source characters that cannot
-  // begin a tag or a comment mark comes as one SOURCE_CHAR whose value holds
-  // them all.  It reads no further than Next would for those characters.
+  // begin a tag or a comment mark comes as one SOURCE_CHAR from
+  // token_start() to token_end(); only a run of one character has a value.
+  // It reads no further than Next would for those characters.
   int NextRun(SpanArena& arena, size_t most);
   // Back to the first character and a closed comment, nothing read again.
   void Rewind();
@@ -51,6 +53,10 @@ class LegacyScanner {
   void ReleaseBuffer();
 
  private:
+  // Next's token at the position, or kDropped for a tag or comment opener
+  // that was passed over (the position is behind it).
+  static constexpr int kDropped = -1;
+  int Step(SpanArena& arena);
   // Length of the tag at the current position, or 0; its rule in *rule.
   size_t MatchTag(const LegacyTagRule** rule);
 
@@ -61,6 +67,10 @@ class LegacyScanner {
   SpanText value_;
   size_t tag_fail_at_ = 0;     // no tag starts at any position <= this (blank runs)
   bool tag_fail_valid_ = false;
+  // The blanks at blanks_from_ end at blanks_end_, where a '/' stands (a run
+  // stopped in front of them); kept until the text is forgotten.
+  size_t blanks_from_ = SIZE_MAX;
+  size_t blanks_end_ = 0;
 };
 
 }  // namespace k4t

@@ -93,12 +93,14 @@ TEST(LegacyScanner, TokenSequences) {
 
 TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
   // NextRun's runs, split into characters, are Next's tokens; a run holds
-  // no '/' or '*' and no blanks in front of a '/', and at most `most`.
+  // no '/' or '*' and no blanks in front of a '/', and at most `most`.  A
+  // run is read from its place; one character also has it as its value.
   const std::string inputs[] = {
       "int a = b * c / d;\n",
       "x  /*~A*/\n  y\t/*~+:c*/\n z  */ w /* v\n  /*~-*/\n",
       "/*~K*/\n/*~+:k*/\nab /**/ cd\n\t \t/*~E*/\n   ",
       "a /*~XSF_LANGUAGE: C/C++*/\nb  /*~T*/\nc/",
+      "/*~-*/\n/*~-*/\nab  /*~T*/\n  /*~K*/\n /* /* x */\t/*~E*/\n",
   };
   LegacyTranslator tr;
   for (const std::string& input : inputs) {
@@ -113,11 +115,13 @@ TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
         scanner.Restart(&in, arena);
         V split;
         for (int token; (token = scanner.NextRun(arena, most)) != 0;) {
-          const std::string value = arena.ToString(scanner.value());
           if (token != SOURCE_CHAR) {
-            split.push_back(Word(token, value));
+            split.push_back(Word(token, arena.ToString(scanner.value())));
             continue;
           }
+          const std::string value(
+              scanner.text().substr(scanner.token_start(), scanner.token_end() - scanner.token_start()));
+          if (value.size() == 1) EXPECT_EQ(arena.ToString(scanner.value()), value);
           EXPECT_LE(value.size(), most) << input;
           if (value.size() > 1) {
             EXPECT_EQ(value.find_first_of("/*"), std::string::npos) << value;
