@@ -32,6 +32,7 @@ void ScannerInput::Bind(TextReader* stream) {
   // size (elsewhere the usual one holds any file, and no status is asked).
   uint64_t file_size = 0;
   if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
+  data_ = text_.data();
   pos = 0;
   stream_ = stream;
   fetches_ = 0;
@@ -42,6 +43,7 @@ void ScannerInput::Bind(TextReader* stream) {
 
 void ScannerInput::ReleaseAbove(size_t bytes) {
   text_.Clear(bytes);
+  data_ = text_.data();
   line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
@@ -57,6 +59,7 @@ bool ScannerInput::Fetch() {
   ++fetches_;
   size_t room = 0;
   char* to = text_.Grow(wanted, &room);
+  data_ = text_.data();
   size_t got = 0;
   Status read = stream_->ReadInto(to, room, &got);
   if (!read) throw InputFailure{std::move(read)};

@@ -46,7 +46,7 @@ class ScannerInput {
 
   // Never moves while the input stays bound (Bind and ReleaseAbove forget
   // the text).
-  const char* data() const { return text_.data(); }
+  const char* data() const { return data_; }
   size_t size() const { return text_.size(); }
   // Reads the next chunk behind the text read so far (nothing read before
   // moves); false at the end of the input.  Throws InputFailure on a read
@@ -63,7 +63,7 @@ class ScannerInput {
   // The first position at or after `from` that is not a blank or tab,
   // reading as far as the run of blanks goes; size() at the end.
   size_t SkipBlanks(size_t from) {
-    const char* s = text_.data();
+    const char* s = data_;
     const size_t n = text_.size();
     while (from < n && (s[from] == ' ' || s[from] == '\t')) ++from;
     return from < n ? from : SkipBlanksReading(from);
@@ -74,7 +74,7 @@ class ScannerInput {
   // The same where the blanks are known to end at `q`, below size().
   size_t EnsureTagLine(size_t q) {
     // A line feed read at or after q already ends the line: nothing to read.
-    if (q < line_feed_bound_ || q >= text_.size() || text_.data()[q] != '/') return q;
+    if (q < line_feed_bound_ || q >= text_.size() || data_[q] != '/') return q;
     EnsureLine(q);
     return q;
   }
@@ -88,6 +88,7 @@ class ScannerInput {
 
  private:
   TextRegion text_;
+  const char* data_ = text_.data();  // text_.data(), asked once per change
   TextReader* stream_ = nullptr;
   size_t fetches_ = 0;  // chunks read since Bind
   // No line feed in [line_from_, line_searched_); with line_feed_found_

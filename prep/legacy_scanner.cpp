@@ -17,7 +17,15 @@ struct LegacyTagRule {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// MatchTag is part of Step: a call of its own would cost as much as the
+// match of a short tag.
+#if defined(__GNUC__)
+#define LEGACY_SCANNER_INLINE __attribute__((always_inline)) inline
+#else
+#define LEGACY_SCANNER_INLINE inline
+#endif
+
+using legacy_scan::IsBlank;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The tags of one fixed form: the text after "/*~" up to and including "*/".
@@ -53,28 +61,11 @@ static_assert(FirstCharactersDiffer(), "a fixed tag is found by its first charac
 
 // The fixed tag whose body starts with `c`, or null: no two bodies start
 // with the same character, so one comparison decides.
-const FixedTag* FixedTagStartingWith(char c) {
-  static const auto table = [] {
-    std::array<const FixedTag*, 256> out{};
-    for (const FixedTag& tag : kFixedTags) out[static_cast<unsigned char>(tag.body[0])] = &tag;
-    return out;
-  }();
-  return table[static_cast<unsigned char>(c)];
-}
-
-// The characters that end a run of source characters: comment marks and
-// tags begin with them (blanks in front of a tag are found from its '/').
-constexpr std::array<bool, 256> kStopsRun = [] {
-  std::array<bool, 256> out{};
-  for (const char c : {'/', '*'}) out[static_cast<unsigned char>(c)] = true;
+constexpr std::array<const FixedTag*, 256> kFixedTagByFirst = [] {
+  std::array<const FixedTag*, 256> out{};
+  for (const FixedTag& tag : kFixedTags) out[static_cast<unsigned char>(tag.body[0])] = &tag;
   return out;
 }();
-
-// Where the blanks right in front of `at` begin, not before `from`.
-size_t BlanksStart(const char* s, size_t from, size_t at) {
-  while (at > from && IsBlank(s[at - 1])) --at;
-  return at;
-}
 
 // The tags with a variable part: "/*~-" digits "*/" and "/*~+:" text "*/".
 constexpr LegacyTagRule kDashNumberTag = {TAG_DASH_NUMBER, true};
@@ -109,7 +100,7 @@ void LegacyScanner::ReleaseBuffer() {
   blanks_from_ = SIZE_MAX;
 }
 
-size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
+LEGACY_SCANNER_INLINE size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
   const size_t pos = in_.pos;
   if (tag_fail_valid_ && pos <= tag_fail_at_) return 0;
   // The run that stopped here saw where its blanks end.
@@ -143,7 +134,7 @@ size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
     *rule = &kDashNumberTag;
     return d + 3 - pos;
   }
-  const FixedTag* tag = FixedTagStartingWith(s[body]);
+  const FixedTag* tag = kFixedTagByFirst[static_cast<unsigned char>(s[body])];
   // Most bodies are a letter and "*/": compared in place, without a call.
   if (tag && rest > tag->length &&
       (tag->length == 3 ? s[body + 1] == '*' && s[body + 2] == '/'
@@ -208,42 +199,12 @@ int LegacyScanner::Step(SpanArena& arena) {
   return SOURCE_CHAR;
 }
 
-int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
-  for (;;) {
-    const char* s = in_.data();
-    const size_t n = in_.size();
-    const size_t start = in_.pos;
-    const size_t stop = start + std::min(most, n - start);
-    size_t end = start;
-    while (end < stop && !kStopsRun[static_cast<unsigned char>(s[end])]) ++end;
-    if (end < stop) {
-      // A comment mark or a tag may begin here; a tag takes the blanks in
-      // front of its '/' along.
-      if (s[end] == '/') {
-        const size_t blanks = BlanksStart(s, start, end);
-        blanks_from_ = blanks;
-        blanks_end_ = end;
-        end = blanks;
-      }
-    } else if (end > start && IsBlank(s[end - 1])) {
-      // Blanks at the limit stay in the run when something other than '/'
-      // follows them in the buffer (Next reads no further to find that out).
-      size_t after = end;
-      while (after < n && IsBlank(s[after])) ++after;
-      if (after == n || s[after] == '/') end = BlanksStart(s, start, end);
-    }
-    if (end > start) {
-      token_start_ = start;
-      in_.pos = end;
-      // A longer run is taken by its place: a value would be a node that
-      // nothing reads.
-      value_ = end - start == 1 ? arena.Input(s + start, 1) : SpanText{};
-      return SOURCE_CHAR;
-    }
-    // A dropped tag: the run goes on behind it.
-    const int token = Step(arena);
-    if (token != kDropped) return token;
-  }
+size_t LegacyScanner::BlanksAtLimit(size_t start, size_t stop) const {
+  const char* s = in_.data();
+  const size_t n = in_.size();
+  size_t after = stop;
+  while (after < n && IsBlank(s[after])) ++after;
+  return after == n || s[after] == '/' ? legacy_scan::BlanksStart(s, start, stop) : stop;
 }
 
 }  // namespace k4t

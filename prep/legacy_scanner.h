@@ -2,6 +2,8 @@
 // numbers.  Every character outside tags is a token of its own.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,27 @@
 namespace k4t {
 
 struct LegacyTagRule;  // one row of the tag table
+
+namespace legacy_scan {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters that end a run of source characters: comment marks and
+// tags begin with them (blanks in front of a tag are found from its '/').
+inline constexpr std::array<bool, 256> kStopsRun = [] {
+  std::array<bool, 256> out{};
+  out[static_cast<unsigned char>('/')] = true;
+  out[static_cast<unsigned char>('*')] = true;
+  return out;
+}();
+
+// Where the blanks right in front of `at` begin, not before `from`.
+inline size_t BlanksStart(const char* s, size_t from, size_t at) {
+  while (at > from && IsBlank(s[at - 1])) --at;
+  return at;
+}
+
+}  // namespace legacy_scan
 
 class LegacyScanner {
  public:
@@ -57,6 +80,9 @@ class LegacyScanner {
   // that was passed over (the position is behind it).
   static constexpr int kDropped = -1;
   int Step(SpanArena& arena);
+  // Where a run that reached `stop` (> start, after a blank) ends: before
+  // its last blanks when nothing or a '/' follows them in the buffer.
+  size_t BlanksAtLimit(size_t start, size_t stop) const;
   // Length of the tag at the current position, or 0; its rule in *rule.
   size_t MatchTag(const LegacyTagRule** rule);
 
@@ -72,5 +98,41 @@ class LegacyScanner {
   size_t blanks_from_ = SIZE_MAX;
   size_t blanks_end_ = 0;
 };
+
+// Inline: the engine asks for a token this way once per token.
+inline int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
+  for (;;) {
+    const char* s = in_.data();
+    const size_t start = in_.pos;
+    const size_t stop = start + std::min(most, in_.size() - start);
+    size_t end = start;
+    while (end < stop && !legacy_scan::kStopsRun[static_cast<unsigned char>(s[end])]) ++end;
+    if (end < stop) {
+      // A comment mark or a tag may begin here; a tag takes the blanks in
+      // front of its '/' along.
+      if (s[end] == '/') {
+        const size_t blanks = legacy_scan::BlanksStart(s, start, end);
+        blanks_from_ = blanks;
+        blanks_end_ = end;
+        end = blanks;
+      }
+    } else if (end > start && legacy_scan::IsBlank(s[end - 1])) {
+      // Blanks at the limit stay in the run unless a tag may follow them
+      // (Next reads no further to find that out).
+      end = BlanksAtLimit(start, end);
+    }
+    if (end > start) {
+      token_start_ = start;
+      in_.pos = end;
+      // A longer run is taken by its place: a value would be a node that
+      // nothing reads.
+      value_ = end - start == 1 ? arena.Input(s + start, 1) : SpanText{};
+      return SOURCE_CHAR;
+    }
+    // A dropped tag: the run goes on behind it.
+    const int token = Step(arena);
+    if (token != kDropped) return token;
+  }
+}
 
 }  // namespace k4t
