@@ -17,14 +17,6 @@ struct LegacyTagRule {
 
 namespace {
 
-// MatchTag is part of Step: a call of its own would cost as much as the
-// match of a short tag.
-#if defined(__GNUC__)
-#define LEGACY_SCANNER_INLINE __attribute__((always_inline)) inline
-#else
-#define LEGACY_SCANNER_INLINE inline
-#endif
-
 using legacy_scan::IsBlank;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -100,6 +92,7 @@ void LegacyScanner::ReleaseBuffer() {
   blanks_from_ = SIZE_MAX;
 }
 
+// Part of Step: a call of its own would cost as much as a short tag's match.
 LEGACY_SCANNER_INLINE size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
   const size_t pos = in_.pos;
   if (tag_fail_valid_ && pos <= tag_fail_at_) return 0;

@@ -19,6 +19,14 @@ namespace k4t {
 
 struct LegacyTagRule;  // one row of the tag table
 
+// The scanner's steps per token are small: a call costs about as much as
+// one, so they are inlined where the compiler can be told to.
+#if defined(__GNUC__)
+#define LEGACY_SCANNER_INLINE __attribute__((always_inline)) inline
+#else
+#define LEGACY_SCANNER_INLINE inline
+#endif
+
 namespace legacy_scan {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -80,6 +88,8 @@ class LegacyScanner {
   // that was passed over (the position is behind it).
   static constexpr int kDropped = -1;
   int Step(SpanArena& arena);
+  // Where a run of source characters from `start` ends, stop at the most.
+  size_t RunEnd(size_t start, size_t stop);
   // Where a run that reached `stop` (> start, after a blank) ends: before
   // its last blanks when nothing or a '/' follows them in the buffer.
   size_t BlanksAtLimit(size_t start, size_t stop) const;
@@ -100,39 +110,40 @@ class LegacyScanner {
 };
 
 // Inline: the engine asks for a token this way once per token.
-inline int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
+LEGACY_SCANNER_INLINE int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
   for (;;) {
-    const char* s = in_.data();
     const size_t start = in_.pos;
-    const size_t stop = start + std::min(most, in_.size() - start);
-    size_t end = start;
-    while (end < stop && !legacy_scan::kStopsRun[static_cast<unsigned char>(s[end])]) ++end;
-    if (end < stop) {
-      // A comment mark or a tag may begin here; a tag takes the blanks in
-      // front of its '/' along.
-      if (s[end] == '/') {
-        const size_t blanks = legacy_scan::BlanksStart(s, start, end);
-        blanks_from_ = blanks;
-        blanks_end_ = end;
-        end = blanks;
-      }
-    } else if (end > start && legacy_scan::IsBlank(s[end - 1])) {
-      // Blanks at the limit stay in the run unless a tag may follow them
-      // (Next reads no further to find that out).
-      end = BlanksAtLimit(start, end);
-    }
+    // Blanks that the last run found in front of a '/' begin no run.
+    const size_t end = start == blanks_from_ ? start : RunEnd(start, start + std::min(most, in_.size() - start));
     if (end > start) {
       token_start_ = start;
       in_.pos = end;
       // A longer run is taken by its place: a value would be a node that
       // nothing reads.
-      value_ = end - start == 1 ? arena.Input(s + start, 1) : SpanText{};
+      value_ = end - start == 1 ? arena.Input(in_.data() + start, 1) : SpanText{};
       return SOURCE_CHAR;
     }
     // A dropped tag: the run goes on behind it.
     const int token = Step(arena);
     if (token != kDropped) return token;
   }
+}
+
+LEGACY_SCANNER_INLINE size_t LegacyScanner::RunEnd(size_t start, size_t stop) {
+  const char* s = in_.data();
+  size_t end = start;
+  while (end < stop && !legacy_scan::kStopsRun[static_cast<unsigned char>(s[end])]) ++end;
+  if (end < stop) {
+    // A comment mark or a tag may begin here; a tag takes the blanks in
+    // front of its '/' along.
+    if (s[end] != '/') return end;
+    blanks_from_ = legacy_scan::BlanksStart(s, start, end);
+    blanks_end_ = end;
+    return blanks_from_;
+  }
+  // Blanks at the limit stay in the run unless a tag may follow them (Next
+  // reads no further to find that out).
+  return end > start && legacy_scan::IsBlank(s[end - 1]) ? BlanksAtLimit(start, end) : end;
 }
 
 }  // namespace k4t
