@@ -18,8 +18,6 @@ constexpr size_t kLargestChunk = 256 * 1024;
 std::atomic<size_t> g_first_chunk{kFirstChunk};
 thread_local std::vector<size_t> t_chunk_plan;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
@@ -94,10 +92,11 @@ size_t ScannerInput::EnsureLine(size_t from) {
 }
 
 size_t ScannerInput::SkipBlanksReading(size_t from) {
-  for (;;) {
-    while (from < text_.size() && IsBlank(text_.data()[from])) ++from;
-    if (from < text_.size() || !Fetch()) return from;
+  while (Fetch()) {
+    from = BlanksEnd(from);
+    if (from < text_.size()) break;
   }
+  return from;
 }
 
 void ScannerInput::ReadRestOfLine() noexcept {

@@ -35,6 +35,9 @@ void SetScannerFirstChunk(size_t bytes);
 // the chunk ends anywhere.  A size of 0 counts as 1.
 void SetScannerChunkPlan(std::vector<size_t> sizes);
 
+// A blank as tags see it: the blanks in front of a tag belong to it.
+inline bool IsTagBlank(char c) { return c == ' ' || c == '\t'; }
+
 class ScannerInput {
  public:
   // Forgets the text and binds to `stream` (null: an empty input).
@@ -60,13 +63,17 @@ class ScannerInput {
   // Makes the line holding `from` available up to its line feed, or to the
   // end of the input; returns the position of that line feed, or size().
   size_t EnsureLine(size_t from);
+  // The first position at or after `from` that is not a blank, or size();
+  // nothing is read.
+  size_t BlanksEnd(size_t from) const {
+    while (from < text_.size() && IsTagBlank(data_[from])) ++from;
+    return from;
+  }
   // The first position at or after `from` that is not a blank or tab,
   // reading as far as the run of blanks goes; size() at the end.
   size_t SkipBlanks(size_t from) {
-    const char* s = data_;
-    const size_t n = text_.size();
-    while (from < n && (s[from] == ' ' || s[from] == '\t')) ++from;
-    return from < n ? from : SkipBlanksReading(from);
+    from = BlanksEnd(from);
+    return from < text_.size() ? from : SkipBlanksReading(from);
   }
   // What a tag match at `from` needs: the blanks, and the rest of the line
   // when a "/" follows them.  Returns the position after the blanks.
@@ -100,6 +107,7 @@ class ScannerInput {
   // has a line feed at or after it in the text.
   size_t line_feed_bound_ = 0;
 
+  // SkipBlanks where the blanks reach the end of the text read so far.
   size_t SkipBlanksReading(size_t from);
 };
 

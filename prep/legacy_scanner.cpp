@@ -17,7 +17,6 @@ struct LegacyTagRule {
 
 namespace {
 
-using legacy_scan::IsBlank;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The tags of one fixed form: the text after "/*~" up to and including "*/".
@@ -153,7 +152,7 @@ int LegacyScanner::Step(SpanArena& arena) {
     return kLegacyEnd;
   }
   const char c = in_.data()[in_.pos];
-  if (IsBlank(c) || c == '/') {
+  if (IsTagBlank(c) || c == '/') {
     const LegacyTagRule* rule = nullptr;
     if (const size_t length = MatchTag(&rule)) {
       const size_t start = in_.pos;
@@ -194,10 +193,8 @@ int LegacyScanner::Step(SpanArena& arena) {
 
 size_t LegacyScanner::BlanksAtLimit(size_t start, size_t stop) const {
   const char* s = in_.data();
-  const size_t n = in_.size();
-  size_t after = stop;
-  while (after < n && IsBlank(s[after])) ++after;
-  return after == n || s[after] == '/' ? legacy_scan::BlanksStart(s, start, stop) : stop;
+  const size_t after = in_.BlanksEnd(stop);
+  return after == in_.size() || s[after] == '/' ? legacy_scan::BlanksStart(s, start, stop) : stop;
 }
 
 }  // namespace k4t

@@ -29,8 +29,6 @@ struct LegacyTagRule;  // one row of the tag table
 
 namespace legacy_scan {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The characters that end a run of source characters: comment marks and
 // tags begin with them (blanks in front of a tag are found from its '/').
 inline constexpr std::array<bool, 256> kStopsRun = [] {
@@ -42,7 +40,7 @@ inline constexpr std::array<bool, 256> kStopsRun = [] {
 
 // Where the blanks right in front of `at` begin, not before `from`.
 inline size_t BlanksStart(const char* s, size_t from, size_t at) {
-  while (at > from && IsBlank(s[at - 1])) --at;
+  while (at > from && IsTagBlank(s[at - 1])) --at;
   return at;
 }
 
@@ -143,7 +141,7 @@ LEGACY_SCANNER_INLINE size_t LegacyScanner::RunEnd(size_t start, size_t stop) {
   }
   // Blanks at the limit stay in the run unless a tag may follow them (Next
   // reads no further to find that out).
-  return end > start && legacy_scan::IsBlank(s[end - 1]) ? BlanksAtLimit(start, end) : end;
+  return end > start && IsTagBlank(s[end - 1]) ? BlanksAtLimit(start, end) : end;
 }
 
 }  // namespace k4t
