@@ -116,6 +116,7 @@ LEGACY_SCANNER_INLINE size_t LegacyScanner::MatchTag(const LegacyTagRule** rule)
     const size_t nl = in_.EnsureLine(text_start);
     if (nl == n || nl < text_start + 2 || s[nl - 2] != '*' || s[nl - 1] != '/') return fail();
     *rule = &kCommentLineTag;
+    comment_text_ = text_start;
     return nl + 1 - pos;
   }
   // "/*~-" digits "*/".
@@ -155,7 +156,6 @@ int LegacyScanner::Step(SpanArena& arena) {
   if (IsTagBlank(c) || c == '/') {
     const LegacyTagRule* rule = nullptr;
     if (const size_t length = MatchTag(&rule)) {
-      const size_t start = in_.pos;
       in_.pos += length;
       if (rule->needs_open_comment && !comment_open_) return kDropped;
       comment_open_ = false;
@@ -163,8 +163,7 @@ int LegacyScanner::Step(SpanArena& arena) {
         // The text after the first "+:" without the closing "*/"; the
         // line feed stays.
         const char* s = in_.data();
-        const char* plus = static_cast<const char*>(std::memchr(s + start, '+', length));
-        const char* text = plus + 2;
+        const char* text = s + comment_text_;
         const char* close = s + in_.pos - 3;
         value_ = arena.Join(arena.Input(text, static_cast<size_t>(close - text)),
                             arena.Input(s + in_.pos - 1, 1));

@@ -105,6 +105,7 @@ class LegacyScanner {
   // stopped in front of them); kept until the text is forgotten.
   size_t blanks_from_ = SIZE_MAX;
   size_t blanks_end_ = 0;
+  size_t comment_text_ = 0;  // where the text of the comment line matched last begins
 };
 
 // Inline: the engine asks for a token this way once per token.

@@ -121,7 +121,9 @@ TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
           }
           const std::string value(
               scanner.text().substr(scanner.token_start(), scanner.token_end() - scanner.token_start()));
-          if (value.size() == 1) EXPECT_EQ(arena.ToString(scanner.value()), value);
+          if (value.size() == 1) {
+            EXPECT_EQ(arena.ToString(scanner.value()), value);
+          }
           EXPECT_LE(value.size(), most) << input;
           if (value.size() > 1) {
             EXPECT_EQ(value.find_first_of("/*"), std::string::npos) << value;
