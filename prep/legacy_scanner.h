@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,31 @@ inline constexpr std::array<bool, 256> kStopsRun = [] {
   out[static_cast<unsigned char>('*')] = true;
   return out;
 }();
+
+// The top bit of every byte of `word` that is `c`, and perhaps of bytes
+// above the first such (a borrow): the lowest bit set is always exact.
+constexpr uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// The first '/' or '*' in [from, stop), or stop.  Where the compiler counts
+// the trailing zeros of a little-endian word, eight bytes are looked at a
+// time: most runs are longer than that.
+inline size_t RunStop(const char* s, size_t from, size_t stop) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (stop - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + from, 8);
+    if (const uint64_t found = BytesEqual(word, '/') | BytesEqual(word, '*')) {
+      return from + static_cast<size_t>(__builtin_ctzll(found)) / 8;
+    }
+    from += 8;
+  }
+#endif
+  while (from < stop && !kStopsRun[static_cast<unsigned char>(s[from])]) ++from;
+  return from;
+}
 
 // Where the blanks right in front of `at` begin, not before `from`.
 inline size_t BlanksStart(const char* s, size_t from, size_t at) {
@@ -130,8 +156,11 @@ LEGACY_SCANNER_INLINE int LegacyScanner::NextRun(SpanArena& arena, size_t most) 
 
 LEGACY_SCANNER_INLINE size_t LegacyScanner::RunEnd(size_t start, size_t stop) {
   const char* s = in_.data();
-  size_t end = start;
-  while (end < stop && !legacy_scan::kStopsRun[static_cast<unsigned char>(s[end])]) ++end;
+  // A tag or comment mark often comes first: the word-wise search is not
+  // worth its set-up there.
+  const size_t end = start < stop && legacy_scan::kStopsRun[static_cast<unsigned char>(s[start])]
+                         ? start
+                         : legacy_scan::RunStop(s, start, stop);
   if (end < stop) {
     // A comment mark or a tag may begin here; a tag takes the blanks in
     // front of its '/' along.

@@ -67,7 +67,7 @@ class LegacyTranslator final : public TextTranslator, public RunListener {
   // caught by the run), the actions' texts and the start rule's writes.
   int NextParserToken();
   // Inline: the engine asks once per token.  Run set the scanner up.
-  int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value) {
+  LEGACY_SCANNER_INLINE int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value) {
     engine_read_ = true;
     const int token = scanner_.NextRun(arena_, most);
     *start = scanner_.token_start();

@@ -95,13 +95,21 @@ TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
   // NextRun's runs, split into characters, are Next's tokens; a run holds
   // no '/' or '*' and no blanks in front of a '/', and at most `most`.  A
   // run is read from its place; one character also has it as its value.
-  const std::string inputs[] = {
+  std::vector<std::string> inputs = {
       "int a = b * c / d;\n",
       "x  /*~A*/\n  y\t/*~+:c*/\n z  */ w /* v\n  /*~-*/\n",
       "/*~K*/\n/*~+:k*/\nab /**/ cd\n\t \t/*~E*/\n   ",
       "a /*~XSF_LANGUAGE: C/C++*/\nb  /*~T*/\nc/",
       "/*~-*/\n/*~-*/\nab  /*~T*/\n  /*~K*/\n /* /* x */\t/*~E*/\n",
   };
+  // Runs are searched a word at a time: a '/' or '*' at every place in
+  // and across words, next to bytes one off from them or with the top bit.
+  const std::string filler = std::string("ab.0\x80\xff+") + '\0' + "\x2e\xaf\xaa)";
+  for (size_t at = 0; at < 20; ++at) {
+    for (const char* mark : {"/", "*", " /", "\t*"}) {
+      inputs.push_back((filler + filler).substr(0, at) + mark + filler);
+    }
+  }
   LegacyTranslator tr;
   for (const std::string& input : inputs) {
     const V single = Tokens(tr, input);
