@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -17,8 +18,6 @@ constexpr size_t kLargestChunk = 256 * 1024;
 std::atomic<size_t> g_first_chunk{kFirstChunk};
 thread_local std::vector<size_t> t_chunk_plan;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 void SetScannerFirstChunk(size_t bytes) { g_first_chunk = bytes > 0 ? bytes : kFirstChunk; }
@@ -31,18 +30,22 @@ void ScannerInput::Bind(TextReader* stream) {
   // size (elsewhere the usual one holds any file, and no status is asked).
   uint64_t file_size = 0;
   if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
+  data_ = text_.data();
   pos = 0;
   stream_ = stream;
   fetches_ = 0;
   line_from_ = line_searched_ = 0;
   line_feed_found_ = false;
+  line_feed_bound_ = 0;
 }
 
 void ScannerInput::ReleaseAbove(size_t bytes) {
   text_.Clear(bytes);
+  data_ = text_.data();
   line_feed_found_ = false;
   pos = 0;
   line_from_ = line_searched_ = 0;
+  line_feed_bound_ = 0;
 }
 
 bool ScannerInput::Fetch() {
@@ -54,10 +57,15 @@ bool ScannerInput::Fetch() {
   ++fetches_;
   size_t room = 0;
   char* to = text_.Grow(wanted, &room);
+  data_ = text_.data();
   size_t got = 0;
   Status read = stream_->ReadInto(to, room, &got);
   if (!read) throw InputFailure{std::move(read)};
   text_.Extend(got);
+  // The chunk's last line feed, looked for from its end: usually near it.
+  const std::reverse_iterator<const char*> first_back(to + got), last_back(to);
+  const auto lf = std::find(first_back, last_back, '\n');
+  if (lf != last_back) line_feed_bound_ = had + static_cast<size_t>(lf.base() - to);
   return got > 0;
 }
 
@@ -83,17 +91,12 @@ size_t ScannerInput::EnsureLine(size_t from) {
   }
 }
 
-size_t ScannerInput::SkipBlanks(size_t from) {
-  for (;;) {
-    while (from < text_.size() && IsBlank(text_.data()[from])) ++from;
-    if (from < text_.size() || !Fetch()) return from;
+size_t ScannerInput::SkipBlanksReading(size_t from) {
+  while (Fetch()) {
+    from = BlanksEnd(from);
+    if (from < text_.size()) break;
   }
-}
-
-size_t ScannerInput::EnsureTagWindow(size_t from) {
-  const size_t q = SkipBlanks(from);
-  if (q < text_.size() && text_.data()[q] == '/') EnsureLine(q);
-  return q;
+  return from;
 }
 
 void ScannerInput::ReadRestOfLine() noexcept {

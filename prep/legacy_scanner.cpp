@@ -17,7 +17,6 @@ struct LegacyTagRule {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The tags of one fixed form: the text after "/*~" up to and including "*/".
@@ -53,20 +52,9 @@ static_assert(FirstCharactersDiffer(), "a fixed tag is found by its first charac
 
 // The fixed tag whose body starts with `c`, or null: no two bodies start
 // with the same character, so one comparison decides.
-const FixedTag* FixedTagStartingWith(char c) {
-  static const auto table = [] {
-    std::array<const FixedTag*, 256> out{};
-    for (const FixedTag& tag : kFixedTags) out[static_cast<unsigned char>(tag.body[0])] = &tag;
-    return out;
-  }();
-  return table[static_cast<unsigned char>(c)];
-}
-
-// The characters where a run of source characters may end: comment marks,
-// tags, and blanks (which may stand in front of a tag).
-constexpr std::array<bool, 256> kMayStopRun = [] {
-  std::array<bool, 256> out{};
-  for (const char c : {'/', '*', ' ', '\t'}) out[static_cast<unsigned char>(c)] = true;
+constexpr std::array<const FixedTag*, 256> kFixedTagByFirst = [] {
+  std::array<const FixedTag*, 256> out{};
+  for (const FixedTag& tag : kFixedTags) out[static_cast<unsigned char>(tag.body[0])] = &tag;
   return out;
 }();
 
@@ -84,6 +72,7 @@ void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   comment_open_ = false;
   value_ = {};
   tag_fail_valid_ = false;
+  blanks_from_ = SIZE_MAX;
 }
 
 void LegacyScanner::Rewind() {
@@ -91,6 +80,7 @@ void LegacyScanner::Rewind() {
   comment_open_ = false;
   value_ = {};
   tag_fail_valid_ = false;
+  blanks_from_ = SIZE_MAX;
 }
 
 void LegacyScanner::ReleaseBuffer() {
@@ -98,12 +88,15 @@ void LegacyScanner::ReleaseBuffer() {
   in_.ReleaseAbove(kKeptBufferBytes);
   value_ = {};
   tag_fail_valid_ = false;
+  blanks_from_ = SIZE_MAX;
 }
 
-size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
+// Part of Step: a call of its own would cost as much as a short tag's match.
+LEGACY_SCANNER_INLINE size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
   const size_t pos = in_.pos;
   if (tag_fail_valid_ && pos <= tag_fail_at_) return 0;
-  const size_t q = in_.EnsureTagWindow(pos);
+  // The run that stopped here saw where its blanks end.
+  const size_t q = pos == blanks_from_ ? in_.EnsureTagLine(blanks_end_) : in_.EnsureTagWindow(pos);
   const char* s = in_.data();
   const size_t n = in_.size();
   const auto fail = [&]() -> size_t {
@@ -123,6 +116,7 @@ size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
     const size_t nl = in_.EnsureLine(text_start);
     if (nl == n || nl < text_start + 2 || s[nl - 2] != '*' || s[nl - 1] != '/') return fail();
     *rule = &kCommentLineTag;
+    comment_text_ = text_start;
     return nl + 1 - pos;
   }
   // "/*~-" digits "*/".
@@ -133,8 +127,11 @@ size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
     *rule = &kDashNumberTag;
     return d + 3 - pos;
   }
-  const FixedTag* tag = FixedTagStartingWith(s[body]);
-  if (tag && rest > tag->length && std::memcmp(s + body, tag->body, tag->length) == 0 &&
+  const FixedTag* tag = kFixedTagByFirst[static_cast<unsigned char>(s[body])];
+  // Most bodies are a letter and "*/": compared in place, without a call.
+  if (tag && rest > tag->length &&
+      (tag->length == 3 ? s[body + 1] == '*' && s[body + 2] == '/'
+                        : std::memcmp(s + body, tag->body, tag->length) == 0) &&
       s[body + tag->length] == '\n') {
     *rule = &tag->rule;
     return body + tag->length + 1 - pos;
@@ -144,81 +141,59 @@ size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
 
 int LegacyScanner::Next(SpanArena& arena) {
   for (;;) {
-    token_start_ = in_.pos;
-    if (in_.pos >= in_.size() && !in_.Fetch()) {
-      // End of input: the buffer is spent; the flag keeps its value.
-      return kLegacyEnd;
-    }
-    const char c = in_.data()[in_.pos];
-    if (IsBlank(c) || c == '/') {
-      const LegacyTagRule* rule = nullptr;
-      if (const size_t length = MatchTag(&rule)) {
-        const size_t start = in_.pos;
-        in_.pos += length;
-        if (rule->needs_open_comment && !comment_open_) continue;  // dropped
-        comment_open_ = false;
-        if (rule->token == TAG_COMMENT_LINE) {
-          // The text after the first "+:" without the closing "*/"; the
-          // line feed stays.
-          const char* s = in_.data();
-          const char* plus = static_cast<const char*>(std::memchr(s + start, '+', length));
-          const char* text = plus + 2;
-          const char* close = s + in_.pos - 3;
-          value_ = arena.Join(arena.Input(text, static_cast<size_t>(close - text)),
-                              arena.Input(s + in_.pos - 1, 1));
-        }
-        return rule->token;
-      }
-    }
-    if (c == '/' || c == '*') in_.Ensure(in_.pos + 2);
-    const char* s = in_.data();
-    const size_t n = in_.size();
-    if (c == '/' && in_.pos + 1 < n && s[in_.pos + 1] == '*') {
-      in_.pos += 2;
-      if (comment_open_) continue;  // comments do not nest
-      comment_open_ = true;
-      return COMMENT_OPEN;
-    }
-    if (c == '*' && in_.pos + 1 < n && s[in_.pos + 1] == '/') {
-      in_.pos += 2;
-      comment_open_ = false;
-      return COMMENT_CLOSE;
-    }
-    value_ = arena.Input(s + in_.pos, 1);
-    ++in_.pos;
-    return SOURCE_CHAR;
+    const int token = Step(arena);
+    if (token != kDropped) return token;
   }
 }
 
-int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
+int LegacyScanner::Step(SpanArena& arena) {
+  token_start_ = in_.pos;
+  if (in_.pos >= in_.size() && !in_.Fetch()) {
+    // End of input: the buffer is spent; the flag keeps its value.
+    return kLegacyEnd;
+  }
+  const char c = in_.data()[in_.pos];
+  if (IsTagBlank(c) || c == '/') {
+    const LegacyTagRule* rule = nullptr;
+    if (const size_t length = MatchTag(&rule)) {
+      in_.pos += length;
+      if (rule->needs_open_comment && !comment_open_) return kDropped;
+      comment_open_ = false;
+      if (rule->token == TAG_COMMENT_LINE) {
+        // The text after the first "+:" without the closing "*/"; the
+        // line feed stays.
+        const char* s = in_.data();
+        const char* text = s + comment_text_;
+        const char* close = s + in_.pos - 3;
+        value_ = arena.Join(arena.Input(text, static_cast<size_t>(close - text)),
+                            arena.Input(s + in_.pos - 1, 1));
+      }
+      return rule->token;
+    }
+  }
+  if (c == '/' || c == '*') in_.Ensure(in_.pos + 2);
   const char* s = in_.data();
   const size_t n = in_.size();
-  const size_t start = in_.pos;
-  const size_t stop = start + std::min(most, n - start);
-  size_t end = start;
-  while (end < stop) {
-    // Most characters stop nothing: one table look-up each passes them.
-    while (end < stop && !kMayStopRun[static_cast<unsigned char>(s[end])]) ++end;
-    if (end == stop) break;
-    const char c = s[end];
-    if (c == '/' || c == '*') break;  // a comment mark or a tag may begin here
-    if (IsBlank(c)) {
-      // Blanks are source characters when something other than '/' follows
-      // them in the buffer: no tag can start there (and Next reads no
-      // further to find that out).
-      size_t after = end;
-      while (after < n && IsBlank(s[after])) ++after;
-      if (after == n || s[after] == '/') break;
-      end = std::min(after, stop);
-      continue;
-    }
-    ++end;
+  if (c == '/' && in_.pos + 1 < n && s[in_.pos + 1] == '*') {
+    in_.pos += 2;
+    if (comment_open_) return kDropped;  // comments do not nest
+    comment_open_ = true;
+    return COMMENT_OPEN;
   }
-  if (end == start) return Next(arena);
-  token_start_ = start;
-  in_.pos = end;
-  value_ = arena.Input(s + start, end - start);
+  if (c == '*' && in_.pos + 1 < n && s[in_.pos + 1] == '/') {
+    in_.pos += 2;
+    comment_open_ = false;
+    return COMMENT_CLOSE;
+  }
+  value_ = arena.Input(s + in_.pos, 1);
+  ++in_.pos;
   return SOURCE_CHAR;
+}
+
+size_t LegacyScanner::BlanksAtLimit(size_t start, size_t stop) const {
+  const char* s = in_.data();
+  const size_t after = in_.BlanksEnd(stop);
+  return after == in_.size() || s[after] == '/' ? legacy_scan::BlanksStart(s, start, stop) : stop;
 }
 
 }  // namespace k4t

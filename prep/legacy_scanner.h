@@ -2,7 +2,11 @@
 // numbers.  Every character outside tags is a token of its own.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,6 +20,58 @@ namespace k4t {
 
 struct LegacyTagRule;  // one row of the tag table
 
+// The scanner's steps per token are small: a call costs about as much as
+// one, so they are inlined where the compiler can be told to.
+#if defined(__GNUC__)
+#define LEGACY_SCANNER_INLINE __attribute__((always_inline)) inline
+#else
+#define LEGACY_SCANNER_INLINE inline
+#endif
+
+namespace legacy_scan {
+
+// The characters that end a run of source characters: comment marks and
+// tags begin with them (blanks in front of a tag are found from its '/').
+inline constexpr std::array<bool, 256> kStopsRun = [] {
+  std::array<bool, 256> out{};
+  out[static_cast<unsigned char>('/')] = true;
+  out[static_cast<unsigned char>('*')] = true;
+  return out;
+}();
+
+// The top bit of every byte of `word` that is `c`, and perhaps of bytes
+// above the first such (a borrow): the lowest bit set is always exact.
+constexpr uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// The first '/' or '*' in [from, stop), or stop.  Where the compiler counts
+// the trailing zeros of a little-endian word, eight bytes are looked at a
+// time: most runs are longer than that.
+inline size_t RunStop(const char* s, size_t from, size_t stop) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (stop - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + from, 8);
+    if (const uint64_t found = BytesEqual(word, '/') | BytesEqual(word, '*')) {
+      return from + static_cast<size_t>(__builtin_ctzll(found)) / 8;
+    }
+    from += 8;
+  }
+#endif
+  while (from < stop && !kStopsRun[static_cast<unsigned char>(s[from])]) ++from;
+  return from;
+}
+
+// Where the blanks right in front of `at` begin, not before `from`.
+inline size_t BlanksStart(const char* s, size_t from, size_t at) {
+  while (at > from && IsTagBlank(s[at - 1])) --at;
+  return at;
+}
+
+}  // namespace legacy_scan
+
 class LegacyScanner {
  public:
   // Discards all buffered text, binds to `stream` (read in chunks as the
@@ -27,8 +83,9 @@ class LegacyScanner {
   // InputFailure.
   int Next(SpanArena& arena);
   // As Next, but a run of up to `most` (>= 1) source characters that cannot
-  // begin a tag or a comment mark comes as one SOURCE_CHAR whose value holds
-  // them all.  It reads no further than Next would for those characters.
+  // begin a tag or a comment mark comes as one SOURCE_CHAR from
+  // token_start() to token_end(); only a run of one character has a value.
+  // It reads no further than Next would for those characters.
   int NextRun(SpanArena& arena, size_t most);
   // Back to the first character and a closed comment, nothing read again.
   void Rewind();
@@ -51,6 +108,15 @@ class LegacyScanner {
   void ReleaseBuffer();
 
  private:
+  // Next's token at the position, or kDropped for a tag or comment opener
+  // that was passed over (the position is behind it).
+  static constexpr int kDropped = -1;
+  int Step(SpanArena& arena);
+  // Where a run of source characters from `start` ends, stop at the most.
+  size_t RunEnd(size_t start, size_t stop);
+  // Where a run that reached `stop` (> start, after a blank) ends: before
+  // its last blanks when nothing or a '/' follows them in the buffer.
+  size_t BlanksAtLimit(size_t start, size_t stop) const;
   // Length of the tag at the current position, or 0; its rule in *rule.
   size_t MatchTag(const LegacyTagRule** rule);
 
@@ -61,6 +127,51 @@ class LegacyScanner {
   SpanText value_;
   size_t tag_fail_at_ = 0;     // no tag starts at any position <= this (blank runs)
   bool tag_fail_valid_ = false;
+  // The blanks at blanks_from_ end at blanks_end_, where a '/' stands (a run
+  // stopped in front of them); kept until the text is forgotten.
+  size_t blanks_from_ = SIZE_MAX;
+  size_t blanks_end_ = 0;
+  size_t comment_text_ = 0;  // where the text of the comment line matched last begins
 };
+
+// Inline: the engine asks for a token this way once per token.
+LEGACY_SCANNER_INLINE int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
+  for (;;) {
+    const size_t start = in_.pos;
+    // Blanks that the last run found in front of a '/' begin no run.
+    const size_t end = start == blanks_from_ ? start : RunEnd(start, start + std::min(most, in_.size() - start));
+    if (end > start) {
+      token_start_ = start;
+      in_.pos = end;
+      // A longer run is taken by its place: a value would be a node that
+      // nothing reads.
+      value_ = end - start == 1 ? arena.Input(in_.data() + start, 1) : SpanText{};
+      return SOURCE_CHAR;
+    }
+    // A dropped tag: the run goes on behind it.
+    const int token = Step(arena);
+    if (token != kDropped) return token;
+  }
+}
+
+LEGACY_SCANNER_INLINE size_t LegacyScanner::RunEnd(size_t start, size_t stop) {
+  const char* s = in_.data();
+  // A tag or comment mark often comes first: the word-wise search is not
+  // worth its set-up there.
+  const size_t end = start < stop && legacy_scan::kStopsRun[static_cast<unsigned char>(s[start])]
+                         ? start
+                         : legacy_scan::RunStop(s, start, stop);
+  if (end < stop) {
+    // A comment mark or a tag may begin here; a tag takes the blanks in
+    // front of its '/' along.
+    if (s[end] != '/') return end;
+    blanks_from_ = legacy_scan::BlanksStart(s, start, end);
+    blanks_end_ = end;
+    return blanks_from_;
+  }
+  // Blanks at the limit stay in the run unless a tag may follow them (Next
+  // reads no further to find that out).
+  return end > start && IsTagBlank(s[end - 1]) ? BlanksAtLimit(start, end) : end;
+}
 
 }  // namespace k4t

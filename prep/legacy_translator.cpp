@@ -15,17 +15,6 @@ int LegacyTranslator::NextParserToken() {
   return token;
 }
 
-int LegacyTranslator::NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value) {
-  engine_read_ = true;
-  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
-  const int token = scanner_.NextRun(arena_, most);
-  *end = scanner_.token_end();
-  // Only comment lines and source characters carry a text the actions read.
-  *value = token == TAG_COMMENT_LINE || token == SOURCE_CHAR ? scanner_.value() : SpanText{};
-  *start = scanner_.token_start();
-  return token;
-}
-
 int LegacyTranslator::NextToken() {
   try {
     return NextParserToken();

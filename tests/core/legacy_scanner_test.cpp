@@ -93,13 +93,23 @@ TEST(LegacyScanner, TokenSequences) {
 
 TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
   // NextRun's runs, split into characters, are Next's tokens; a run holds
-  // no '/' or '*' and no blanks in front of a '/', and at most `most`.
-  const std::string inputs[] = {
+  // no '/' or '*' and no blanks in front of a '/', and at most `most`.  A
+  // run is read from its place; one character also has it as its value.
+  std::vector<std::string> inputs = {
       "int a = b * c / d;\n",
       "x  /*~A*/\n  y\t/*~+:c*/\n z  */ w /* v\n  /*~-*/\n",
       "/*~K*/\n/*~+:k*/\nab /**/ cd\n\t \t/*~E*/\n   ",
       "a /*~XSF_LANGUAGE: C/C++*/\nb  /*~T*/\nc/",
+      "/*~-*/\n/*~-*/\nab  /*~T*/\n  /*~K*/\n /* /* x */\t/*~E*/\n",
   };
+  // Runs are searched a word at a time: a '/' or '*' at every place in
+  // and across words, next to bytes one off from them or with the top bit.
+  const std::string filler = std::string("ab.0\x80\xff+") + '\0' + "\x2e\xaf\xaa)";
+  for (size_t at = 0; at < 20; ++at) {
+    for (const char* mark : {"/", "*", " /", "\t*"}) {
+      inputs.push_back((filler + filler).substr(0, at) + mark + filler);
+    }
+  }
   LegacyTranslator tr;
   for (const std::string& input : inputs) {
     const V single = Tokens(tr, input);
@@ -113,10 +123,14 @@ TEST(LegacyScanner, RunsHoldTheSourceCharactersOfSingleTokens) {
         scanner.Restart(&in, arena);
         V split;
         for (int token; (token = scanner.NextRun(arena, most)) != 0;) {
-          const std::string value = arena.ToString(scanner.value());
           if (token != SOURCE_CHAR) {
-            split.push_back(Word(token, value));
+            split.push_back(Word(token, arena.ToString(scanner.value())));
             continue;
+          }
+          const std::string value(
+              scanner.text().substr(scanner.token_start(), scanner.token_end() - scanner.token_start()));
+          if (value.size() == 1) {
+            EXPECT_EQ(arena.ToString(scanner.value()), value);
           }
           EXPECT_LE(value.size(), most) << input;
           if (value.size() > 1) {
