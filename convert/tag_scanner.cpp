@@ -11,7 +11,6 @@ constexpr size_t kNone = std::string::npos;
 constexpr std::string_view kCommentIntroducer = "/*~+:";
 constexpr std::string_view kCommentOpen = "/* ";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Tag letters after "E:", "O:" and ",:": upper case, A excluded.
 bool IsTagLetter(char c) { return c >= 'B' && c <= 'Z'; }
@@ -233,7 +232,7 @@ int TagScanner::Next(SpanArena& arena) {
   while (in_.pos < in_.size() || in_.Fetch()) {
     token_start_ = in_.pos;
     const char c = in_.data()[in_.pos];
-    if (IsBlank(c) || c == '/') {
+    if (IsTagBlank(c) || c == '/') {
       if (const Match m = MatchTag(); m.length) {
         const char* s = in_.data();
         const size_t start = in_.pos;
@@ -244,7 +243,7 @@ int TagScanner::Next(SpanArena& arena) {
           case TAG_COMMENT: {
             // Blanks in front stay in front of the comment.
             size_t q = start;
-            while (IsBlank(s[q])) ++q;
+            while (IsTagBlank(s[q])) ++q;
             const size_t text = q + kCommentIntroducer.size();
             value_ = arena.Join(arena.Input(s + start, q - start), arena.Literal(kCommentOpen),
                                 arena.Input(s + text, in_.pos - text));
@@ -314,7 +313,7 @@ int TagScanner::NextRun(SpanArena& arena) {
       size_t safe = end;
       if (safe > start && s[safe - 1] == '*') --safe;
       if (safe > start && s[safe - 1] == '/') --safe;
-      while (safe > start && IsBlank(s[safe - 1])) --safe;
+      while (safe > start && IsTagBlank(s[safe - 1])) --safe;
       if (safe > start) {
         end = safe;
         break;
@@ -326,7 +325,7 @@ int TagScanner::NextRun(SpanArena& arena) {
     }
     if (s[end] == '\n' || end < start + 2 || s[end - 1] != '*' || s[end - 2] != '/') break;
     size_t tag_start = end - 2;
-    while (tag_start > start && IsBlank(s[tag_start - 1])) --tag_start;
+    while (tag_start > start && IsTagBlank(s[tag_start - 1])) --tag_start;
     in_.pos = tag_start;
     const bool tag = MatchTag().length != 0;
     in_.pos = start;

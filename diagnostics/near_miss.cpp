@@ -14,7 +14,6 @@ namespace k4t {
 namespace m = messages;
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Asks the scanners whether one line (with its line feed) is a tag.
 class TagTest {
@@ -53,13 +52,13 @@ TagKind Other(TagKind mode) { return mode == TagKind::kLegacy ? TagKind::kNumber
 // "/*", maybe blanks, "~" and more: what every tag begins with, or nearly.
 bool OpensLikeATag(std::string_view line) {
   size_t tilde = 2;
-  while (tilde < line.size() && IsBlank(line[tilde])) ++tilde;
+  while (tilde < line.size() && IsTagBlank(line[tilde])) ++tilde;
   return tilde + 1 < line.size() && line[tilde] == '~';
 }
 
 std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf) {
   size_t tilde = 2;
-  while (IsBlank(line[tilde])) ++tilde;
+  while (IsTagBlank(line[tilde])) ++tilde;
   if (test.IsTag(line, mode, !last_without_lf)) return {};
   if (last_without_lf && test.IsTag(line, mode)) return m::NoLineFeedAtEnd();
   if (tilde > 2) {
