@@ -1,21 +1,21 @@
 #include "common/span_text.h"
 
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace k4t {
 
-SpanText SpanArena::Make(uintptr_t where, size_t length, bool from_input) {
-  if (length == 0) return {};
-  int32_t index;
-  if (free_list_ >= 0) {
-    index = free_list_;
-    free_list_ = nodes_[index].next;
-  } else {
-    index = static_cast<int32_t>(nodes_.size());
-    nodes_.push_back({});
-  }
-  nodes_[index] = {where, static_cast<uint32_t>(length), -1, -1, from_input};
-  return {index, index};
+void SpanArena::Grow() {
+  // Indices are int32_t: an arena holds fewer nodes than that counts.
+  constexpr int32_t kMost = INT32_MAX;
+  constexpr int32_t kFirst = 1024;
+  if (capacity_ == kMost) throw std::bad_alloc();
+  const int32_t grown = capacity_ == 0 ? kFirst : capacity_ > kMost / 2 ? kMost : 2 * capacity_;
+  std::unique_ptr<Node[]> nodes(new Node[static_cast<size_t>(grown)]);
+  if (used_ > 0) std::memcpy(nodes.get(), nodes_.get(), static_cast<size_t>(used_) * sizeof(Node));
+  nodes_ = std::move(nodes);
+  capacity_ = grown;
 }
 
 void SpanArena::Free(int32_t index) {
@@ -86,13 +86,13 @@ size_t SpanArena::Size(SpanText text) const {
 }
 
 void SpanArena::Clear() {
-  nodes_.clear();
+  used_ = 0;
   free_list_ = -1;
   owned_.clear();
 }
 
 void SpanArena::ReleaseAbove(size_t bytes) {
-  if (nodes_.capacity() * sizeof(Node) > bytes) {
+  if (static_cast<size_t>(capacity_) * sizeof(Node) > bytes) {
     Release();
   } else {
     Clear();
@@ -101,7 +101,8 @@ void SpanArena::ReleaseAbove(size_t bytes) {
 
 void SpanArena::Release() {
   Clear();
-  std::vector<Node>().swap(nodes_);
+  nodes_.reset();
+  capacity_ = 0;
   std::deque<std::string>().swap(owned_);
 }
 
