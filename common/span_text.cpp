@@ -30,24 +30,15 @@ SpanText SpanArena::Own(std::string text) {
   return Make(reinterpret_cast<uintptr_t>(kept.data()), kept.size(), false);
 }
 
-SpanText SpanArena::Join(SpanText a, SpanText b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  Node& last = nodes_[a.tail];
-  Node& first = nodes_[b.head];
-  if (last.from_input && first.from_input && last.where + last.length == first.where) {
-    // Neighbours in the input buffer: one span covers both.
-    last.length += first.length;
-    const int32_t after = (b.head == b.tail) ? -1 : first.next;
-    const int32_t tail = (b.head == b.tail) ? a.tail : b.tail;
-    Free(b.head);
-    nodes_[a.tail].next = after;
-    if (after >= 0) nodes_[after].prev = a.tail;
-    return {a.head, tail};
-  }
-  last.next = b.head;
-  first.prev = a.tail;
-  return {a.head, b.tail};
+SpanText SpanArena::Merge(SpanText a, SpanText b) {
+  Node* const nodes = nodes_.get();
+  nodes[a.tail].length += nodes[b.head].length;
+  const int32_t after = (b.head == b.tail) ? -1 : nodes[b.head].next;
+  const int32_t tail = (b.head == b.tail) ? a.tail : b.tail;
+  Free(b.head);
+  nodes[a.tail].next = after;
+  if (after >= 0) nodes[after].prev = a.tail;
+  return {a.head, tail};
 }
 
 void SpanArena::TrimTrailing(SpanText& text, char c) {

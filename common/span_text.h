@@ -50,8 +50,20 @@ class SpanArena {
   // A copy of text kept by the arena until Clear().
   SpanText Own(std::string text);
 
-  // a + b.  Both operands are consumed: do not use them afterwards.
-  SpanText Join(SpanText a, SpanText b);
+  // a + b.  Both operands are consumed: do not use them afterwards.  Every
+  // reduction joins: inline, but for the melting of neighbours.
+  SpanText Join(SpanText a, SpanText b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    Node* const nodes = nodes_.get();
+    Node& last = nodes[a.tail];
+    Node& first = nodes[b.head];
+    // Neighbours in the input buffer: one span covers both.
+    if (last.from_input && first.from_input && last.where + last.length == first.where) return Merge(a, b);
+    last.next = b.head;
+    first.prev = a.tail;
+    return {a.head, b.tail};
+  }
   SpanText Join(SpanText a, SpanText b, SpanText c) { return Join(Join(a, b), c); }
 
   // Removes every trailing `c` (across spans).
@@ -106,6 +118,7 @@ class SpanArena {
   static const char* Bytes(const Node& node) { return reinterpret_cast<const char*>(node.where); }
   void Free(int32_t index);
   void Grow();
+  SpanText Merge(SpanText a, SpanText b);  // Join of neighbours in the input
 
   // Nodes [0, used_) are in use or on the free list; the rest is room.
   std::unique_ptr<Node[]> nodes_;
