@@ -102,6 +102,14 @@ int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& pa
 
 namespace lr_detail {
 
+// A helper that the engine's loop calls from several places and the compiler
+// would leave as a call: one per pop, and the loop's registers saved around it.
+#if defined(__GNUC__)
+#define K4T_LR_INLINE inline __attribute__((always_inline))
+#else
+#define K4T_LR_INLINE inline
+#endif
+
 inline constexpr int kMaxRhs = 8;     // symbols on a rule's right-hand side
 inline constexpr int kNoLoop = -2;    // the automaton does not loop on text here
 inline constexpr int kEmpty = -2;     // no lookahead (yacc.c's YYEMPTY)
@@ -406,7 +414,7 @@ class Engine {
   }
 
   // The value of the top entry, taken off the stack, and where it began.
-  Value Pop(size_t* start) {
+  K4T_LR_INLINE Value Pop(size_t* start) {
     Entry& top = *top_;
     --depth_;
     if (top.run == kLrValue) {
