@@ -13,6 +13,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace k4t {
 namespace {
@@ -41,10 +44,29 @@ size_t PlainRun(const char* from, size_t n) {
 
 // Copies [in, in + n) to `out` (room for 2n bytes) with every LF as CR LF;
 // returns how many bytes it stored.  Lines are short, so a memchr call per
-// line costs more than the line: eight bytes are tested at once instead.
+// line costs more than the line: sixteen or eight bytes are tested at once
+// instead.
 size_t EncodeLineEnds(const char* in, size_t n, char* out) {
   char* o = out;
   const char* const end = in + n;
+#if defined(__SSE2__)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  while (end - in >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);  // the bytes past an LF are stored again below
+    if (lf == 0) {
+      o += 16;
+      in += 16;
+      continue;
+    }
+    const size_t before = static_cast<size_t>(__builtin_ctz(lf));
+    o += before;
+    *o++ = '\r';
+    *o++ = '\n';
+    in += before + 1;
+  }
+#endif
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   while (end - in >= 8) {

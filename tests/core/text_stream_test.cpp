@@ -242,12 +242,12 @@ TEST(TextWriter, LineFeedsAtTheBufferEndsInPiecesOfAnySize) {
 // encode them.
 TEST(TextWriter, EveryByteAroundLineFeedsKeepsItsValue) {
   std::string text;
-  for (int gap = 0; gap < 19; ++gap) {
+  for (int gap = 0; gap < 35; ++gap) {
     for (int i = 0; i < gap; ++i) text += static_cast<char>((gap * 37 + i * 11) & 0xFF);
     text += '\n';
   }
   for (int byte = 0; byte < 256; ++byte) text += std::string{static_cast<char>(byte), '\n'};
-  text += std::string(9, '\n') + "\r\n\x8a\x0b\x09\x1a\n";
+  text += std::string(17, '\n') + "\r\n\x8a\x0b\x09\x1a\n";
   for (size_t length = 0; length <= text.size(); length += (length < 40 ? 1 : 97)) {
     const std::string_view piece = std::string_view(text).substr(0, length);
     std::string expected;
