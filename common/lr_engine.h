@@ -102,6 +102,14 @@ int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& pa
 
 namespace lr_detail {
 
+// A helper that the engine's loop calls from several places and the compiler
+// would leave as a call: one per pop, and the loop's registers saved around it.
+#if defined(__GNUC__)
+#define K4T_LR_INLINE inline __attribute__((always_inline))
+#else
+#define K4T_LR_INLINE inline
+#endif
+
 inline constexpr int kMaxRhs = 8;     // symbols on a rule's right-hand side
 inline constexpr int kNoLoop = -2;    // the automaton does not loop on text here
 inline constexpr int kEmpty = -2;     // no lookahead (yacc.c's YYEMPTY)
@@ -394,7 +402,7 @@ class Engine {
   // The value of `count` entries of a segment from its character at `start`.
   Value SegmentValue(int run, size_t start, size_t count) {
     const Value chars = lexer_.Chars(start, count);
-    if (run == kLrRawRun) return chars;
+    if (run == kLrRawRun || G::CopiesFirst(run)) return chars;
     Value rhs[kMaxRhs];  // an action reads only its rule's symbols
     Location places[kMaxRhs];
     rhs[kMaxRhs - 1] = chars;
@@ -406,7 +414,7 @@ class Engine {
   }
 
   // The value of the top entry, taken off the stack, and where it began.
-  Value Pop(size_t* start) {
+  K4T_LR_INLINE Value Pop(size_t* start) {
     Entry& top = *top_;
     --depth_;
     if (top.run == kLrValue) {
@@ -479,14 +487,16 @@ class Engine {
       }
     }
     if (length == 1 && top.run == kLrValue) {
-      // One entry in, one out: the entry takes the result in place.
+      // One entry in, one out: the entry takes the result in place (an
+      // action that copies the value leaves it as it is).
+      const int state = GotoAfter(top_[-1].state, rule);
+      top.state = static_cast<int16_t>(state);
+      if (G::CopiesFirst(rule)) return state;
       last[0] = top.value;
       last_place[0].start = top.start;
       Value value = last[0];
       Location place = last_place[0];
       G::Act(rule, last, value, last_place, place, param_);
-      const int state = GotoAfter(top_[-1].state, rule);
-      top.state = static_cast<int16_t>(state);
       top.value = value;
       top.start = place.start;
       return state;
@@ -496,7 +506,7 @@ class Engine {
     Location place;
     place.start = length > 0 ? last_place[1 - length].start : top_->start;
     if (length > 0) value = last[1 - length];
-    G::Act(rule, last, value, last_place, place, param_);
+    if (!G::CopiesFirst(rule)) G::Act(rule, last, value, last_place, place, param_);
     const int state = GotoAfter(top_->state, rule);
     PushValue(state, value, place.start);
     return state;
@@ -552,6 +562,7 @@ template <class Grammar, class Lexer>
 std::string CheckLrTables() {
   for (int rule = 1; rule < Grammar::kRules + 1; ++rule) {
     if (Grammar::Length(rule) > lr_detail::kMaxRhs) return "a rule is longer than the engine's right-hand side";
+    if (Grammar::CopiesFirst(rule) && Grammar::Length(rule) != 1) return "a rule that copies its value has no one symbol";
   }
   if (Grammar::kStates > INT16_MAX || Grammar::kRules > INT16_MAX) return "more states or rules than an entry holds";
   if (Grammar::Symbol(Lexer::kTextToken) <= Grammar::kErrorSymbol + 1) return "the text token is no symbol of the grammar";

@@ -12,6 +12,25 @@ m4_ifdef([b4_epilogue],
          [m4_define([k4t_grammar_epilogue], m4_defn([b4_epilogue]))],
          [m4_define([k4t_grammar_epilogue], [])])
 
+# k4t_copies_first(STATEMENTS): 1 when a rule's action is `$$ = $1;` and
+# nothing else, 0 otherwise.  The action is expanded with its values as
+# plain names and without its line directive, then compared with that form
+# with all blanks dropped: any other action (and any other way of writing
+# it) counts as one that does more.
+m4_define([k4t_value_name], [[k4t_rhs_$1_$2]])
+m4_define([k4t_copies_first],
+[m4_pushdef([b4_syncline], [])dnl
+m4_pushdef([b4_lhs_value], [[k4t_lhs]])dnl
+m4_pushdef([b4_rhs_value], m4_defn([k4t_value_name]))dnl
+m4_if(m4_bpatsubst(m4_expand(m4_bpatsubst([$1], [b4_syncline([^)]*)dnl], [])), [[
+ 	]+], []), [{k4t_lhs=k4t_rhs_1_1;}], [1], [0])dnl
+m4_popdef([b4_rhs_value], [b4_lhs_value], [b4_syncline])])
+
+# k4t_copies_first_case(LABEL, STATEMENTS): the label of a rule whose action
+# only copies its value, read in place of b4_case.
+m4_define([k4t_copies_first_case],
+[m4_if(k4t_copies_first([$2]), [1], [[ || rule == $1]])])
+
 m4_define([k4t_engine_grammar],
 [[
 /* The engine's view of this grammar: the tables of the parser above and the
@@ -77,6 +96,14 @@ struct ]b4_prefix[engine_grammar
 ]b4_user_actions[
         default: break;
       }
+  }
+
+  /* Whether RULE's action only copies its one value ($$ = $1): the engine
+     leaves the value where it is instead of running the action. */
+  static bool CopiesFirst (int rule)
+  {
+    (void) rule;
+    return false]m4_pushdef([b4_case], m4_defn([k4t_copies_first_case]))b4_actions[]m4_popdef([b4_case])[;
   }
 
   static void Error (]m4_ifset([b4_parse_param], [b4_formals(b4_parse_param), ])[const char *yymessage)

@@ -1,21 +1,21 @@
 #include "common/span_text.h"
 
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace k4t {
 
-SpanText SpanArena::Make(uintptr_t where, size_t length, bool from_input) {
-  if (length == 0) return {};
-  int32_t index;
-  if (free_list_ >= 0) {
-    index = free_list_;
-    free_list_ = nodes_[index].next;
-  } else {
-    index = static_cast<int32_t>(nodes_.size());
-    nodes_.push_back({});
-  }
-  nodes_[index] = {where, static_cast<uint32_t>(length), -1, -1, from_input};
-  return {index, index};
+void SpanArena::Grow() {
+  // Indices are int32_t: an arena holds fewer nodes than that counts.
+  constexpr int32_t kMost = INT32_MAX;
+  constexpr int32_t kFirst = 1024;
+  if (capacity_ == kMost) throw std::bad_alloc();
+  const int32_t grown = capacity_ == 0 ? kFirst : capacity_ > kMost / 2 ? kMost : 2 * capacity_;
+  std::unique_ptr<Node[]> nodes(new Node[static_cast<size_t>(grown)]);
+  if (used_ > 0) std::memcpy(nodes.get(), nodes_.get(), static_cast<size_t>(used_) * sizeof(Node));
+  nodes_ = std::move(nodes);
+  capacity_ = grown;
 }
 
 void SpanArena::Free(int32_t index) {
@@ -30,24 +30,15 @@ SpanText SpanArena::Own(std::string text) {
   return Make(reinterpret_cast<uintptr_t>(kept.data()), kept.size(), false);
 }
 
-SpanText SpanArena::Join(SpanText a, SpanText b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  Node& last = nodes_[a.tail];
-  Node& first = nodes_[b.head];
-  if (last.from_input && first.from_input && last.where + last.length == first.where) {
-    // Neighbours in the input buffer: one span covers both.
-    last.length += first.length;
-    const int32_t after = (b.head == b.tail) ? -1 : first.next;
-    const int32_t tail = (b.head == b.tail) ? a.tail : b.tail;
-    Free(b.head);
-    nodes_[a.tail].next = after;
-    if (after >= 0) nodes_[after].prev = a.tail;
-    return {a.head, tail};
-  }
-  last.next = b.head;
-  first.prev = a.tail;
-  return {a.head, b.tail};
+SpanText SpanArena::Merge(SpanText a, SpanText b) {
+  Node* const nodes = nodes_.get();
+  nodes[a.tail].length += nodes[b.head].length;
+  const int32_t after = (b.head == b.tail) ? -1 : nodes[b.head].next;
+  const int32_t tail = (b.head == b.tail) ? a.tail : b.tail;
+  Free(b.head);
+  nodes[a.tail].next = after;
+  if (after >= 0) nodes[after].prev = a.tail;
+  return {a.head, tail};
 }
 
 void SpanArena::TrimTrailing(SpanText& text, char c) {
@@ -86,13 +77,13 @@ size_t SpanArena::Size(SpanText text) const {
 }
 
 void SpanArena::Clear() {
-  nodes_.clear();
+  used_ = 0;
   free_list_ = -1;
   owned_.clear();
 }
 
 void SpanArena::ReleaseAbove(size_t bytes) {
-  if (nodes_.capacity() * sizeof(Node) > bytes) {
+  if (static_cast<size_t>(capacity_) * sizeof(Node) > bytes) {
     Release();
   } else {
     Clear();
@@ -101,7 +92,8 @@ void SpanArena::ReleaseAbove(size_t bytes) {
 
 void SpanArena::Release() {
   Clear();
-  std::vector<Node>().swap(nodes_);
+  nodes_.reset();
+  capacity_ = 0;
   std::deque<std::string>().swap(owned_);
 }
 

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace k4t {
 
@@ -50,8 +50,20 @@ class SpanArena {
   // A copy of text kept by the arena until Clear().
   SpanText Own(std::string text);
 
-  // a + b.  Both operands are consumed: do not use them afterwards.
-  SpanText Join(SpanText a, SpanText b);
+  // a + b.  Both operands are consumed: do not use them afterwards.  Every
+  // reduction joins: inline, but for the melting of neighbours.
+  SpanText Join(SpanText a, SpanText b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    Node* const nodes = nodes_.get();
+    Node& last = nodes[a.tail];
+    Node& first = nodes[b.head];
+    // Neighbours in the input buffer: one span covers both.
+    if (last.from_input && first.from_input && last.where + last.length == first.where) return Merge(a, b);
+    last.next = b.head;
+    first.prev = a.tail;
+    return {a.head, b.tail};
+  }
   SpanText Join(SpanText a, SpanText b, SpanText c) { return Join(Join(a, b), c); }
 
   // Removes every trailing `c` (across spans).
@@ -88,11 +100,30 @@ class SpanArena {
     bool from_input;
   };
 
-  SpanText Make(uintptr_t where, size_t length, bool from_input);
+  // Every token and most reductions make a node: inline, and the storage
+  // grows out of line only when a node finds no room.
+  SpanText Make(uintptr_t where, size_t length, bool from_input) {
+    if (length == 0) return {};
+    int32_t index;
+    if (free_list_ >= 0) {
+      index = free_list_;
+      free_list_ = nodes_[index].next;
+    } else {
+      if (used_ == capacity_) Grow();
+      index = used_++;
+    }
+    nodes_[index] = {where, static_cast<uint32_t>(length), -1, -1, from_input};
+    return {index, index};
+  }
   static const char* Bytes(const Node& node) { return reinterpret_cast<const char*>(node.where); }
   void Free(int32_t index);
+  void Grow();
+  SpanText Merge(SpanText a, SpanText b);  // Join of neighbours in the input
 
-  std::vector<Node> nodes_;
+  // Nodes [0, used_) are in use or on the free list; the rest is room.
+  std::unique_ptr<Node[]> nodes_;
+  int32_t used_ = 0;
+  int32_t capacity_ = 0;
   int32_t free_list_ = -1;
   std::deque<std::string> owned_;
 };

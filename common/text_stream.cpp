@@ -11,6 +11,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace k4t {
 namespace {
@@ -35,6 +38,60 @@ size_t PlainRun(const char* from, size_t n) {
   const size_t before_cr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : n;
   const void* ctrl_z = std::memchr(from, kCtrlZ, before_cr);
   return ctrl_z ? static_cast<size_t>(static_cast<const char*>(ctrl_z) - from) : before_cr;
+}
+
+// Copies [in, in + n) to `out` (room for 2n bytes) with every LF as CR LF;
+// returns how many bytes it stored.  Lines are short, so a memchr call per
+// line costs more than the line: sixteen or eight bytes are tested at once
+// instead.
+size_t EncodeLineEnds(const char* in, size_t n, char* out) {
+  char* o = out;
+  const char* const end = in + n;
+#if defined(__SSE2__)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  while (end - in >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);  // the bytes past an LF are stored again below
+    if (lf == 0) {
+      o += 16;
+      in += 16;
+      continue;
+    }
+    const size_t before = static_cast<size_t>(__builtin_ctz(lf));
+    o += before;
+    *o++ = '\r';
+    *o++ = '\n';
+    in += before + 1;
+  }
+#endif
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  while (end - in >= 8) {
+    uint64_t word;
+    std::memcpy(&word, in, 8);
+    // The high bit of every byte that is an LF, maybe also of bytes after
+    // the first one: the lowest marks the first LF exactly.
+    const uint64_t x = word ^ (kOnes * '\n');
+    const uint64_t lf = (x - kOnes) & ~x & (kOnes * 0x80);
+    std::memcpy(o, &word, 8);  // the bytes past an LF are stored again below
+    if (lf == 0) {
+      o += 8;
+      in += 8;
+      continue;
+    }
+    const size_t before = static_cast<size_t>(__builtin_ctzll(lf)) / 8;
+    o += before;
+    *o++ = '\r';
+    *o++ = '\n';
+    in += before + 1;
+  }
+#endif
+  for (; in < end; ++in) {
+    if (*in == '\n') *o++ = '\r';
+    *o++ = *in;
+  }
+  return static_cast<size_t>(o - out);
 }
 
 }  // namespace
@@ -328,18 +385,11 @@ void TextWriter::Write(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    // Below a chunk the buffer has room for this piece and the CR its LF gains.
-    const size_t take = std::min(kOutBuffer - out_used_ - 1, static_cast<size_t>(end - p));
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', take));
-    const size_t plain = lf ? static_cast<size_t>(lf - p) : take;
-    std::memcpy(out_.get() + out_used_, p, plain);
-    out_used_ += plain;
-    p += plain;
-    if (lf) {
-      out_[out_used_++] = '\r';
-      out_[out_used_++] = '\n';
-      ++p;
-    }
+    // Below a chunk the buffer has room for this piece even if every byte
+    // is an LF that gains a CR.
+    const size_t take = std::min((kOutBuffer - out_used_) / 2, static_cast<size_t>(end - p));
+    out_used_ += EncodeLineEnds(p, take, out_.get() + out_used_);
+    p += take;
     if (out_used_ >= kChunk) Flush();
   }
 }

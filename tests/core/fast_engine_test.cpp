@@ -140,8 +140,8 @@ std::string Chars(size_t n) { return std::string(n, 'x'); }
 
 // Tables of a grammar of two states that the engine must refuse: every
 // state reduces without a lookahead, so nothing loops on the text token;
-// `kLength` and `kTextSymbol` break the other assumptions.
-template <int kLength, int kTextSymbol>
+// `kLength`, `kTextSymbol` and `kCopies` break the other assumptions.
+template <int kLength, int kTextSymbol, bool kCopies = false>
 struct RefusedGrammar {
   using Value = int;
   static constexpr int kFinal = 1, kLast = 0, kTokens = 4, kStates = 2, kRules = 1, kMaxDepth = 10;
@@ -157,6 +157,7 @@ struct RefusedGrammar {
   static int Lhs(int) { return 4; }
   static int Length(int) { return kLength; }
   static int Symbol(int) { return kTextSymbol; }
+  static bool CopiesFirst(int) { return kCopies; }
 };
 struct TextLexer {
   static constexpr int kTextToken = 258;
@@ -168,6 +169,7 @@ TEST(FastEngine, TablesFitTheEngine) {
   EXPECT_EQ("the automaton never loops on the text token", (CheckLrTables<RefusedGrammar<1, 3>, TextLexer>()));
   EXPECT_EQ("a rule is longer than the engine's right-hand side", (CheckLrTables<RefusedGrammar<9, 3>, TextLexer>()));
   EXPECT_EQ("the text token is no symbol of the grammar", (CheckLrTables<RefusedGrammar<1, 2>, TextLexer>()));
+  EXPECT_EQ("a rule that copies its value has no one symbol", (CheckLrTables<RefusedGrammar<2, 3, true>, TextLexer>()));
 }
 
 TEST(FastEngine, LegacyAgreesWithTheParser) {

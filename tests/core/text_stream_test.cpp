@@ -236,6 +236,33 @@ TEST(TextWriter, LineFeedsAtTheBufferEndsInPiecesOfAnySize) {
   }
 }
 
+// The writer tests several bytes at once for a line feed: every byte value
+// beside line feeds at every place within such a group, runs of line feeds,
+// and texts that end at every place of one, come out as a byte loop would
+// encode them.
+TEST(TextWriter, EveryByteAroundLineFeedsKeepsItsValue) {
+  std::string text;
+  for (int gap = 0; gap < 35; ++gap) {
+    for (int i = 0; i < gap; ++i) text += static_cast<char>((gap * 37 + i * 11) & 0xFF);
+    text += '\n';
+  }
+  for (int byte = 0; byte < 256; ++byte) text += std::string{static_cast<char>(byte), '\n'};
+  text += std::string(17, '\n') + "\r\n\x8a\x0b\x09\x1a\n";
+  for (size_t length = 0; length <= text.size(); length += (length < 40 ? 1 : 97)) {
+    const std::string_view piece = std::string_view(text).substr(0, length);
+    std::string expected;
+    for (const char c : piece) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const size_t step : {size_t{3}, size_t{8}, size_t{100000}}) {
+      std::string sink;
+      TextWriter out;
+      out.AttachMemory(&sink);
+      for (size_t at = 0; at < piece.size(); at += step) out.Write(piece.substr(at, step));
+      ASSERT_TRUE(out.Close().ok);
+      ASSERT_TRUE(sink == expected) << length << " bytes in pieces of " << step;
+    }
+  }
+}
+
 TEST(TextWriter, MemorySinkStoresTheSameBytesAsAFile) {
   std::string sink = "kept:";
   TextWriter out;
