@@ -223,17 +223,21 @@ class Engine {
         return End(2);
       }
       if (K4T_LR_EXPECT(state == G::kFinal, 0)) return End(0);
-      if (la_ == kEmpty && run_next_ < run_end_ && loops_[state] != kNoLoop) {
-        PushRestOfRun(state);
-        continue;
-      }
       // yybackup: the action for the state and the lookahead.
       int rule;
       int n = G::Pact(state);
       if (G::PactIsDefault(n)) {
         rule = G::Defact(state);
       } else {
-        if (la_ == kEmpty) Read();
+        if (la_ == kEmpty) {
+          // The rest of a run goes on as one push where the state loops on
+          // text; TextLoops finds no loop where a state reduces by default.
+          if (run_next_ < run_end_ && loops_[state] != kNoLoop) {
+            PushRestOfRun(state);
+            continue;
+          }
+          Read();
+        }
         const int move = Action(state, la_symbol_);
         if (move > 0) {
           state = Shift(move);
