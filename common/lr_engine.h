@@ -106,8 +106,10 @@ namespace lr_detail {
 // would leave as a call: one per pop, and the loop's registers saved around it.
 #if defined(__GNUC__)
 #define K4T_LR_INLINE inline __attribute__((always_inline))
+#define K4T_LR_EXPECT(condition, likely) __builtin_expect(static_cast<long>(condition), likely)
 #else
 #define K4T_LR_INLINE inline
+#define K4T_LR_EXPECT(condition, likely) (condition)
 #endif
 
 inline constexpr int kMaxRhs = 8;     // symbols on a rule's right-hand side
@@ -216,22 +218,26 @@ class Engine {
     PushValue(state, Value{}, 0);
     for (;;) {
       // yysetstate: a push that fills the stack's last entry exhausts it.
-      if (depth_ >= G::kMaxDepth) {
+      if (K4T_LR_EXPECT(depth_ >= G::kMaxDepth, 0)) {
         G::Error(param_, "memory exhausted");
         return End(2);
       }
-      if (state == G::kFinal) return End(0);
-      if (la_ == kEmpty && run_next_ < run_end_ && loops_[state] != kNoLoop) {
-        PushRestOfRun(state);
-        continue;
-      }
+      if (K4T_LR_EXPECT(state == G::kFinal, 0)) return End(0);
       // yybackup: the action for the state and the lookahead.
       int rule;
       int n = G::Pact(state);
       if (G::PactIsDefault(n)) {
         rule = G::Defact(state);
       } else {
-        if (la_ == kEmpty) Read();
+        if (la_ == kEmpty) {
+          // The rest of a run goes on as one push where the state loops on
+          // text; TextLoops finds no loop where a state reduces by default.
+          if (run_next_ < run_end_ && loops_[state] != kNoLoop) {
+            PushRestOfRun(state);
+            continue;
+          }
+          Read();
+        }
         const int move = Action(state, la_symbol_);
         if (move > 0) {
           state = Shift(move);
@@ -239,7 +245,7 @@ class Engine {
         }
         rule = -move;
       }
-      if (rule != 0) {
+      if (K4T_LR_EXPECT(rule != 0, 1)) {
         state = Reduce(rule);
         continue;
       }
@@ -297,7 +303,7 @@ class Engine {
     entry.count = 1;
     entry.value = value;
     entry.start = start;
-    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
+    if (K4T_LR_EXPECT(top_ + 1 == end_, 0)) Grow(2 * stack_.capacity);
     *++top_ = entry;
     ++depth_;
   }
@@ -316,7 +322,7 @@ class Engine {
     entry.run = static_cast<int16_t>(run);
     entry.count = count;
     entry.start = start;
-    if (top_ + 1 == end_) Grow(2 * stack_.capacity);
+    if (K4T_LR_EXPECT(top_ + 1 == end_, 0)) Grow(2 * stack_.capacity);
     *++top_ = entry;
   }
 
@@ -378,7 +384,7 @@ class Engine {
     const bool fills = left >= room;
     const size_t count = fills ? room : left;
     const size_t start = run_next_;
-    if (fills) {
+    if (K4T_LR_EXPECT(fills, 0)) {
       // The parser stops at the character that fills the stack: it is the
       // last token read.
       if (count > 1) lexer_.Observe(Lexer::kTextToken, start, start + count - 1);
@@ -389,7 +395,7 @@ class Engine {
     run_next_ += count;
     errstatus_ = static_cast<size_t>(errstatus_) > count ? errstatus_ - static_cast<int>(count) : 0;
     const int loop = loops_[state];
-    if (fills && loop != kLrRawRun) {
+    if (K4T_LR_EXPECT(fills && loop != kLrRawRun, 0)) {
       // The character that fills the stack is shifted and never reduced:
       // its entry holds the text token, in the state that shifts it.
       if (count > 1) PushRun(state, loop, start, static_cast<int32_t>(count - 1));
