@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/token_observer.h"
@@ -26,7 +27,9 @@ enum class Outcome {
 };
 
 struct FileResult {
-  Outcome outcome = Outcome::kConverted;
+  FileResult(Outcome what = Outcome::kConverted, std::string about = {}, TypeTestRead read = {})
+      : outcome(what), detail(std::move(about)), type_test(std::move(read)) {}
+  Outcome outcome;
   std::string detail;
   TypeTestRead type_test;  // kNotK4TFile in process: what the test read
 };
