@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/byte_words.h"
 #include "common/error_texts.h"
 #include "platform/services.h"
 
@@ -65,28 +66,23 @@ size_t EncodeLineEnds(const char* in, size_t n, char* out) {
     in += before + 1;
   }
 #endif
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  while (end - in >= 8) {
-    uint64_t word;
-    std::memcpy(&word, in, 8);
-    // The high bit of every byte that is an LF, maybe also of bytes after
-    // the first one: the lowest marks the first LF exactly.
-    const uint64_t x = word ^ (kOnes * '\n');
-    const uint64_t lf = (x - kOnes) & ~x & (kOnes * 0x80);
-    std::memcpy(o, &word, 8);  // the bytes past an LF are stored again below
-    if (lf == 0) {
-      o += 8;
-      in += 8;
-      continue;
+  if constexpr (byte_words::kAvailable) {
+    while (end - in >= 8) {
+      const uint64_t word = byte_words::Load(in);
+      const uint64_t lf = byte_words::BytesEqual(word, '\n');
+      std::memcpy(o, &word, 8);  // the bytes past an LF are stored again below
+      if (lf == 0) {
+        o += 8;
+        in += 8;
+        continue;
+      }
+      const size_t before = byte_words::FirstMarked(lf);
+      o += before;
+      *o++ = '\r';
+      *o++ = '\n';
+      in += before + 1;
     }
-    const size_t before = static_cast<size_t>(__builtin_ctzll(lf)) / 8;
-    o += before;
-    *o++ = '\r';
-    *o++ = '\n';
-    in += before + 1;
   }
-#endif
   for (; in < end; ++in) {
     if (*in == '\n') *o++ = '\r';
     *o++ = *in;
@@ -110,7 +106,6 @@ Status TextReader::Open(const std::string& path) {
   // add a copy (and an fstat and an allocation per file).
   std::setvbuf(file_, nullptr, _IONBF, 0);
   opened_ = StatusOfOpenedFile(file_);
-  sized_ = opened_.regular && opened_.size > 0;
   unread_ = opened_.size;
   return Status::Ok();
 }
@@ -146,7 +141,7 @@ void TextReader::Close() {
   if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
   owns_file_ = in_memory_ = false;
-  ended_ = ctrl_z_ = failed_ = drained_ = sized_ = false;
+  ended_ = ctrl_z_ = failed_ = drained_ = false;
   opened_ = OpenedFileStatus();
   unread_ = 0;
   error_ = 0;
@@ -172,14 +167,14 @@ bool TextReader::Fill() {
 
 size_t TextReader::ReadFile(char* out, size_t bytes) {
   // The last piece of a sized file ends the reading once it has come.
-  const bool last = sized_ && unread_ <= bytes;
+  const bool last = sized() && unread_ <= bytes;
   if (last) bytes = static_cast<size_t>(unread_);
   size_t got = 0;
   for (;;) {
     errno = 0;
     got += std::fread(out + got, 1, bytes - got, file_);
     if (got == bytes) {
-      unread_ -= sized_ ? got : 0;
+      unread_ -= sized() ? got : 0;
       drained_ = last;
       return got;
     }

@@ -90,9 +90,9 @@ class TextReader {
   // A regular file that is not empty is read up to its size as of its
   // opening and no further, so no read is spent on finding its end (one
   // that grows meanwhile is read as it was; one that shrinks ends short).
-  bool sized_ = false;
-  OpenedFileStatus opened_;  // as of the opening (its size counts with sized_)
-  uint64_t unread_ = 0;      // with sized_: how much of the size no read has fetched yet
+  bool sized() const { return opened_.regular && opened_.size > 0; }
+  OpenedFileStatus opened_;  // as of the opening
+  uint64_t unread_ = 0;      // when sized(): how much of the size no read has fetched yet
   // The raw bytes not yet delivered are raw_[raw_pos_, raw_len_): they lie in
   // chunk_ (read from the file; left uninitialised, kept for reuse) or in
   // memory_ (OpenBytes).

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_words.h"
 #include "common/scanner_input.h"
 #include "common/span_text.h"
 #include "common/status.h"
@@ -39,27 +40,18 @@ inline constexpr std::array<bool, 256> kStopsRun = [] {
   return out;
 }();
 
-// The top bit of every byte of `word` that is `c`, and perhaps of bytes
-// above the first such (a borrow): the lowest bit set is always exact.
-constexpr uint64_t BytesEqual(uint64_t word, char c) {
-  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
-
-// The first '/' or '*' in [from, stop), or stop.  Where the compiler counts
-// the trailing zeros of a little-endian word, eight bytes are looked at a
-// time: most runs are longer than that.
+// The first '/' or '*' in [from, stop), or stop: eight bytes at a time
+// where that can be done, since most runs are longer than that.
 inline size_t RunStop(const char* s, size_t from, size_t stop) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  while (stop - from >= 8) {
-    uint64_t word;
-    std::memcpy(&word, s + from, 8);
-    if (const uint64_t found = BytesEqual(word, '/') | BytesEqual(word, '*')) {
-      return from + static_cast<size_t>(__builtin_ctzll(found)) / 8;
+  if constexpr (byte_words::kAvailable) {
+    while (stop - from >= 8) {
+      const uint64_t word = byte_words::Load(s + from);
+      if (const uint64_t found = byte_words::BytesEqual(word, '/') | byte_words::BytesEqual(word, '*')) {
+        return from + byte_words::FirstMarked(found);
+      }
+      from += 8;
     }
-    from += 8;
   }
-#endif
   while (from < stop && !kStopsRun[static_cast<unsigned char>(s[from])]) ++from;
   return from;
 }
