@@ -5,7 +5,9 @@
 # the fastest runs.  With strace installed
 # it also counts the system calls per new output and per replaced one: the
 # difference between a batch of all files and one of half of them, over the
-# files it adds.
+# files it adds.  Beside k4t, batch_copy (bench/batch_copy.cpp, built into
+# the same folder) does the batch's file work with nothing translated: what
+# k4t costs above it is the translation.
 #
 #   bench/convert-vs-cp.sh [K4T]          default: build/bin/k4t
 #   FILES=2000 ROUNDS=9 WORK_DIR=/dev/shm bench/convert-vs-cp.sh
@@ -16,6 +18,8 @@ k4t=${1:-$root/build/bin/k4t}
 files=${FILES:-2000}
 rounds=${ROUNDS:-9}
 [ -x "$k4t" ] || { echo "convert-vs-cp.sh: $k4t not found (build first)" >&2; exit 2; }
+copier=$(dirname "$k4t")/batch_copy
+[ -x "$copier" ] || copier=
 
 work=$(mktemp -d "${WORK_DIR:-${TMPDIR:-/tmp}}/k4t-vs-cp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -38,7 +42,7 @@ now_ns() { date +%s%N; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Each round times the four runs back to back; the fastest of each counts
 # (the machine's other work only ever adds time).
-best_k4t_empty= best_cp_empty= best_k4t_over= best_cp_over=
+best_k4t_empty= best_cp_empty= best_k4t_over= best_cp_over= best_copy_empty= best_copy_over=
 keep_best() { local var=$1 us=$2; if [ -z "${!var}" ] || [ "$us" -lt "${!var}" ]; then printf -v "$var" %s "$us"; fi; }
 for ((r = 0; r < rounds; r++)); do
   rm -rf "$work/out" "$work/cp" && mkdir "$work/out" "$work/cp"
@@ -49,6 +53,13 @@ for ((r = 0; r < rounds; r++)); do
   t4=$(now_ns)
   keep_best best_k4t_empty $(((t1 - t0) / 1000)); keep_best best_cp_empty $(((t2 - t1) / 1000))
   keep_best best_k4t_over $(((t3 - t2) / 1000)); keep_best best_cp_over $(((t4 - t3) / 1000))
+  if [ -n "$copier" ]; then
+    rm -rf "$work/copy" && mkdir "$work/copy"
+    t5=$(now_ns); "$copier" "$work/copy" "${inputs[@]}" >/dev/null 2>&1 || true
+    t6=$(now_ns); "$copier" "$work/copy" "${inputs[@]}" >/dev/null 2>&1 || true
+    t7=$(now_ns)
+    keep_best best_copy_empty $(((t6 - t5) / 1000)); keep_best best_copy_over $(((t7 - t6) / 1000))
+  fi
   printf 'round %d: empty folder: k4t %d us, cp %d us; over existing: k4t %d us, cp %d us\n' "$r" \
     $(((t1 - t0) / 1000)) $(((t2 - t1) / 1000)) $(((t3 - t2) / 1000)) $(((t4 - t3) / 1000))
 done
@@ -79,5 +90,8 @@ fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev
 echo "k4t convert --jobs 1 vs cp, $files files ($((size / files)) bytes each on average) on $fs, fastest of $rounds:"
 echo "  into an empty folder:    $(ratio "$best_k4t_empty" "$best_cp_empty")x   (k4t $best_k4t_empty us, cp $best_cp_empty us; goal <= 1.5x)"
 echo "  over existing files:     $(ratio "$best_k4t_over" "$best_cp_over")x   (k4t $best_k4t_over us, cp $best_cp_over us; goal <= 1.5x)"
+if [ -n "$copier" ]; then
+  echo "  the same file work, nothing translated (batch_copy): $(ratio "$best_copy_empty" "$best_cp_empty")x into an empty folder, $(ratio "$best_copy_over" "$best_cp_over")x over existing files   ($best_copy_empty us, $best_copy_over us)"
+fi
 echo "  system calls per new output: $calls   (goal <= 9)"
 echo "  system calls per replaced output: $replacing_calls"

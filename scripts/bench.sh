@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DK4T_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target k4t_bench k4t process_cost crlf_copy
+cmake --build "$build" -j "$(nproc)" --target k4t_bench k4t process_cost crlf_copy batch_copy
 "$root/bench/report.sh" "$build"
 echo
 exec "$root/bench/input_processes.sh" "$build"
