@@ -21,6 +21,8 @@ class CopyingTranslator final : public k4t::batch::Translator {
  public:
   k4t::batch::FileResult Convert(const std::string& source, const std::string& output) override {
     using k4t::batch::Outcome;
+    // Not ReadTextFile/WriteTextFile: the writer is to get the input as
+    // opened, as the translators hand it over, for its check at placing.
     k4t::TextReader in;
     if (k4t::Status opened = in.Open(source); !opened) return {Outcome::kFileFailed, opened.message};
     k4t::TextWriter out;
