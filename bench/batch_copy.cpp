@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/text_stream.h"
-#include "convert/batch/conversion_step.h"
-#include "platform/services.h"
+#include "io/text_stream.h"
+#include "batch/conversion_step.h"
+#include "io/services.h"
 
 namespace {
 

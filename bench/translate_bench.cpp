@@ -14,13 +14,13 @@
 #include "bench/bench_ratios.h"
 #include "bench/heap_counter.h"
 #include "bench/k4t_content.h"
-#include "common/text_stream.h"
-#include "convert/numbered_run.h"
-#include "convert/numbered_translator.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_run.h"
+#include "numbered/numbered_translator.h"
 #include "diagnostics/legacy_explainer.h"
 #include "diagnostics/numbered_explainer.h"
-#include "prep/legacy_translator.h"
-#include "prep/preparser.h"
+#include "legacy/legacy_translator.h"
+#include "legacy/preparser.h"
 
 namespace k4t::bench {
 namespace {

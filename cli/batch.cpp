@@ -11,12 +11,12 @@
 #include <unordered_map>
 
 #include "cli/list_order.h"
-#include "convert/batch/batch_texts.h"
-#include "convert/batch/conversion_step.h"
-#include "convert/batch/in_process_translators.h"
+#include "batch/batch_texts.h"
+#include "batch/conversion_step.h"
+#include "batch/in_process_translators.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/run_explanation.h"
-#include "platform/usable_cpus.h"
+#include "io/usable_cpus.h"
 
 namespace k4t::cli {
 namespace {

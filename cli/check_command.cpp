@@ -12,7 +12,7 @@
 #include "cli/color_choice.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
-#include "common/text_stream.h"
+#include "io/text_stream.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"

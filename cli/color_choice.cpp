@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 

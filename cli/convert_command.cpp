@@ -12,7 +12,7 @@
 #include "cli/progress.h"
 #include "cli/quoting.h"
 #include "diagnostics/messages.h"
-#include "platform/usable_cpus.h"
+#include "io/usable_cpus.h"
 
 namespace k4t::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
-#include "platform/services.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 

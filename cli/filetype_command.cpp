@@ -3,7 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/quoting.h"
-#include "prep/preparser.h"
+#include "legacy/preparser.h"
 
 namespace k4t::cli {
 

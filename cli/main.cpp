@@ -8,9 +8,9 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
-#include "common/error_texts.h"
-#include "platform/program_arguments.h"
-#include "platform/services.h"
+#include "base/error_texts.h"
+#include "cli/program_arguments.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 

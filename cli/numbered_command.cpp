@@ -5,9 +5,9 @@
 #include "cli/explanation.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
-#include "common/text_stream.h"
-#include "convert/numbered_run.h"
-#include "convert/numbered_translator.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_run.h"
+#include "numbered/numbered_translator.h"
 
 namespace k4t::cli {
 

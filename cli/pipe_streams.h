@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/error_texts.h"
-#include "common/text_stream.h"
+#include "base/error_texts.h"
+#include "io/text_stream.h"
 
 namespace k4t::cli {
 

@@ -5,8 +5,8 @@
 #include "cli/explanation.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
-#include "common/text_stream.h"
-#include "prep/preparser.h"
+#include "io/text_stream.h"
+#include "legacy/preparser.h"
 
 namespace k4t::cli {
 

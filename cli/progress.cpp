@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/console_output.h"
-#include "platform/services.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 namespace {

@@ -27,7 +27,7 @@ endif()
 # the release files (cmake/Package.cmake) that it installs.
 set(msi_build ${CMAKE_BINARY_DIR}/msi-build)
 set(msi_sources ${CMAKE_SOURCE_DIR}/packaging/msi)
-set(component_sources ${CMAKE_SOURCE_DIR}/prep/component)
+set(component_sources ${CMAKE_SOURCE_DIR}/win/K4Tprep)
 set(registry_rows ${Python3_EXECUTABLE} ${msi_sources}/component_registry.py
     ${component_sources}/K4Tprep.rgs ${component_sources}/K4Tprep.idl)
 add_custom_command(

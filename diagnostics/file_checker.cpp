@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/text_stream.h"
+#include "io/text_stream.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/run_explanation.h"
-#include "prep/preparser.h"
+#include "legacy/preparser.h"
 
 namespace k4t {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/text_stream.h"
-#include "convert/numbered_translator.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_translator.h"
 #include "diagnostics/diagnostic.h"
-#include "prep/legacy_translator.h"
-#include "prep/type_test_read.h"
+#include "legacy/legacy_translator.h"
+#include "legacy/type_test_read.h"
 
 namespace k4t {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diagnostics/parse_explainer.h"
-#include "prep/legacy_translator.h"
+#include "legacy/legacy_translator.h"
 
 namespace k4t {
 

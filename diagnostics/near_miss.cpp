@@ -4,11 +4,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "common/span_text.h"
-#include "common/text_stream.h"
-#include "convert/tag_scanner.h"
+#include "lr/span_text.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_scanner.h"
 #include "diagnostics/messages.h"
-#include "prep/legacy_scanner.h"
+#include "legacy/legacy_scanner.h"
 
 namespace k4t {
 namespace m = messages;
@@ -42,7 +42,7 @@ class TagTest {
  private:
   SpanArena arena_;
   LegacyScanner legacy_;
-  TagScanner numbered_;
+  NumberedScanner numbered_;
 };
 
 TagKind Other(TagKind mode) { return mode == TagKind::kLegacy ? TagKind::kNumbered : TagKind::kLegacy; }

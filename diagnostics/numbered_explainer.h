@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "convert/numbered_translator.h"
+#include "numbered/numbered_translator.h"
 #include "diagnostics/parse_explainer.h"
 
 namespace k4t {

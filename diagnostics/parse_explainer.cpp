@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/translation.h"
+#include "lr/translation.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/near_miss.h"
 #include "diagnostics/source_place.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/token_observer.h"
+#include "lr/token_observer.h"
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/source_place.h"
 

@@ -1,6 +1,6 @@
 #include "diagnostics/run_explanation.h"
 
-#include "common/translation.h"
+#include "lr/translation.h"
 #include "diagnostics/legacy_explainer.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/numbered_explainer.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/token_observer.h"
-#include "convert/numbered_translator.h"
+#include "lr/token_observer.h"
+#include "numbered/numbered_translator.h"
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/parse_explainer.h"
-#include "prep/legacy_translator.h"
+#include "legacy/legacy_translator.h"
 
 namespace k4t {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/text_stream.h"
-#include "common/translation.h"
+#include "io/text_stream.h"
+#include "lr/translation.h"
 
 namespace k4t::fuzz {
 

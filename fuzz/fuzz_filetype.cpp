@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "prep/preparser.h"
+#include "legacy/preparser.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_stream.h"
+#include "io/text_stream.h"
 #include "fuzz/marker_check.h"
-#include "prep/legacy_translator.h"
+#include "legacy/legacy_translator.h"
 
 namespace {
 

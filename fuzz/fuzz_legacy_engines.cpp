@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/scanner_input.h"
+#include "io/scanner_input.h"
 #include "fuzz/engine_diff.h"
-#include "prep/legacy_translator.h"
+#include "legacy/legacy_translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::LegacyTranslator fast;

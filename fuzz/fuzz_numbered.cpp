@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_stream.h"
-#include "convert/numbered_translator.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_translator.h"
 #include "fuzz/marker_check.h"
 
 namespace {

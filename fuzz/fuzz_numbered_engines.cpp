@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/scanner_input.h"
-#include "convert/numbered_translator.h"
+#include "io/scanner_input.h"
+#include "numbered/numbered_translator.h"
 #include "fuzz/engine_diff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "common/scanner_input.h"
-#include "common/text_stream.h"
-#include "convert/numbered_translator.h"
+#include "io/scanner_input.h"
+#include "io/text_stream.h"
+#include "numbered/numbered_translator.h"
 #include "fuzz/engine_diff.h"
-#include "prep/legacy_translator.h"
+#include "legacy/legacy_translator.h"
 
 namespace {
 

@@ -18,7 +18,10 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(legacy numbered filetype check numbered_engines legacy_engines reader)
+# fuzz/targets.txt: each target, its seed corpora and its dictionary.
+list=$root/fuzz/targets.txt
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(awk '/^[a-z]/ { print $1 }' "$list")
+fields() { awk -v t="$1" '$1 == t { $1 = ""; print }' "$list"; }
 
 for tool in clang clang++ cmake; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing" >&2; exit 2; }
@@ -48,12 +51,11 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target      # grows across runs; seeds copied in
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
-  # The check target reads both kinds of file: it starts from both corpora;
-  # a differential target from its translator's.
-  seeds=${target%_engines}
-  [ "$target" = check ] && seeds="legacy numbered"
-  [ "$target" = reader ] && seeds="reader legacy numbered"
-  for s in $seeds; do cp -n "$root/fuzz/corpus/$s/"* "$corpus/" 2>/dev/null || true; done
+  seeds=() dict=
+  for field in $(fields "$target"); do
+    case $field in dict=*) dict=$root/fuzz/dict/${field#dict=} ;; *) seeds+=("$field") ;; esac
+  done
+  for s in "${seeds[@]}"; do cp -n "$root/fuzz/corpus/$s/"* "$corpus/" 2>/dev/null || true; done
   common=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   log=$build/fuzz_$target.log
@@ -70,10 +72,7 @@ for target in "${targets[@]}"; do
       fi ;;
   esac
   options=("${common[@]}" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1)
-  dict=$root/fuzz/dict/${target%_engines}.dict
-  [ "$target" = check ] && dict=$root/fuzz/dict/legacy.dict
-  [ "$target" = reader ] && dict=$root/fuzz/dict/numbered.dict
-  [ -f "$dict" ] && options+=(-dict="$dict")
+  [ -n "$dict" ] && options+=(-dict="$dict")
   echo "== fuzz_$target: ${seconds}s"
   if "$bin" "${options[@]}" "$corpus" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|Done [0-9]+ runs" "$log" || true

@@ -5,7 +5,7 @@ Four images: 16x16 and 32x32, each with a 256-colour palette and in 24-bit
 colour, every one with its transparency mask.  The artwork: a source sheet
 with coloured tag lines and a blue arrow that turns it into structure.
 
-    scripts/make_icon.py [output.ico]   (default convert/app/res/K4TConvert.ico)
+    scripts/make_icon.py [output.ico]   (default win/K4TConvert/res/K4TConvert.ico)
 """
 import os
 import struct

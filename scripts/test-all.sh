@@ -12,12 +12,12 @@ scripts/install-deps.sh $([ "${K4T_SKIP_WINE:-0}" = 1 ] && echo native)
 step() { printf '\n==== %s\n' "$*"; }
 
 step "native build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK4T_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DK4T_SANITIZE=ON -DK4T_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DK4T_SANITIZE=ON -DK4T_BUILD_BENCH=OFF -DK4T_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
@@ -25,7 +25,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if [ "${K4T_SKIP_WINE:-0}" != 1 ]; then
   step "Windows cross build and tests under Wine"
   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DK4T_WERROR=ON >/dev/null
   cmake --build build-win32 -j"$jobs"
   ctest --test-dir build-win32 --output-on-failure
   step "64-bit K4Tprep.dll, both DLLs side by side and the installer under Wine (WoW64)"

@@ -2,7 +2,7 @@
 # which gets the installers and the 32-bit DLL and client from the 32-bit
 # tree: K4T_MSI, K4T_MSI_PREVIOUS, K4T_PREP32_DLL, K4T_PREP32_CLIENT, and
 # K4T_RELEASE_DIR, the files the installer holds.
-# Included by prep/component/tests, beside the clients it runs.
+# Included by win/K4Tprep/tests, beside the clients it runs.
 if(NOT (K4T_MSI AND K4T_MSI_PREVIOUS AND K4T_PREP32_DLL AND K4T_PREP32_CLIENT AND K4T_RELEASE_DIR))
   return()
 endif()

@@ -1,0 +1,26 @@
+# The grammars: Bison's yacc.c through the project's skeleton (lr/lr_skeleton.c),
+# which adds the fast engine's view of each grammar to the generated parser.
+#
+#   k4t_grammar(<target> <name>.y)   adds the generated parser to <target>
+#
+# The generated header <dir>/<name>.tab.h holds the token codes (the %token
+# lines are their one definition) and the grammar's entry points; the
+# scanner includes it.  -Wno-other: every symbol has a destructor (a listener
+# hears what leaves the stack), so Bison would warn of each value an action
+# leaves unused; values are handles into an arena, nothing leaks.
+include_guard(GLOBAL)
+
+# The skeleton reads Bison's own internals of this version and later.
+set(K4T_BISON_VERSION 3.6)
+find_package(BISON ${K4T_BISON_VERSION} REQUIRED)
+set(K4T_SKELETON ${CMAKE_SOURCE_DIR}/lr/lr_skeleton.c)
+
+function(k4t_grammar target grammar)
+  get_filename_component(name ${grammar} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  bison_target(${name} ${grammar} ${out}.cpp
+               DEFINES_FILE ${out}.tab.h
+               COMPILE_FLAGS "-Wall -Wno-other -Werror=conflicts-sr -Werror=conflicts-rr")
+  add_custom_command(OUTPUT ${out}.cpp APPEND DEPENDS ${K4T_SKELETON})
+  target_sources(${target} PRIVATE ${BISON_${name}_OUTPUTS})
+endfunction()

@@ -1,8 +1,0 @@
-// K4TConvert.exe: the one application object and the program entry.
-#include "convert/app/convert_app.h"
-
-CConvertApp theApp;
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
-  return AfxWinMain(instance, previous, command_line, show);
-}

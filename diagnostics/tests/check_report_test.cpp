@@ -1,0 +1,509 @@
+// What `k4t check` reports for broken files of both kinds: each case is a
+// file and its exact report in both forms.  The place comes from the
+// translator's own run, the words from the explainers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/scanner_input.h"
+#include "io/text_stream.h"
+#include "diagnostics/file_checker.h"
+#include "diagnostics/report_format.h"
+#include "tests/support/test_files.h"
+
+namespace k4t {
+namespace {
+
+constexpr TagKind kLegacy = TagKind::kLegacy;
+constexpr TagKind kNumbered = TagKind::kNumbered;
+
+struct ReportCase {
+  const char* name;
+  TagKind mode;
+  std::string input;
+  std::string text;  // "FILE" stands for the path
+  std::string json;
+};
+
+std::string WithPath(std::string report, const std::string& path) {
+  for (size_t at; (at = report.find("FILE")) != std::string::npos;) report.replace(at, 4, path);
+  return report;
+}
+
+// The path as a JSON string holds it (Windows paths have backslashes).
+std::string JsonPath(const std::string& path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+// The translators read in chunks and the explainers name places while the
+// text still grows: every report is the same whatever the chunk size.
+void ExpectReports(const std::vector<ReportCase>& cases) {
+  testing::ScratchDir dir;
+  FileChecker checker;
+  for (const size_t first_chunk : {size_t{0}, size_t{1}, size_t{7}}) {
+    SetScannerFirstChunk(first_chunk);  // 0: the ordinary size
+    for (const ReportCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", first chunk " + std::to_string(first_chunk));
+      const std::string path = dir.File("case.k4t");
+      testing::WriteBytes(path, c.input);
+      const FileCheck check = checker.Check(path, c.mode);
+      EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
+      EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
+      // An input that is open already (standard input) reads as its file.
+      TextReader in;
+      in.OpenBytes(c.input);
+      EXPECT_EQ(FormatJson(checker.Check(path, in, c.mode)), FormatJson(check));
+    }
+  }
+  SetScannerFirstChunk(0);
+}
+
+TEST(CheckReport, BrokenFilesOfBothKinds) {
+  // A comment holding a block, and after the block a second comment inside
+  // the first: an end tag ends both.
+  const std::string kTwoComments =
+      "/*~XSF_LANGUAGE: C/C++*/\n"
+      "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+      "/* a\n/*~F*/\nb\n/*~E*/\nc /* d\n";
+  ExpectReports({
+    {"unclosed block", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~A*/\n"
+     "x;\n",
+     "FILE:4:3: error: block opened by \"/*~A*/\" at line 3 is never closed\n"
+     "x;\n"
+     "  ^\n"
+     "FILE:3:1: note: block opened here\n"
+     "/*~A*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":3,\"message\":\"block opened by \\\"/*~A*/\\\" at line 3 is never closed\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"stray end tag", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "x;\n"
+     "/*~E*/\n"
+     "y;\n",
+     "FILE:4:1: error: end tag \"/*~E*/\" closes no open block\n"
+     "/*~E*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"stray end tag, CR LF line ends", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\r\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\r\n"
+     "x;\r\n"
+     "  /*~E*/\r\n",
+     "FILE:4:3: error: end tag \"/*~E*/\" closes no open block\n"
+     "  /*~E*/\n"
+     "  ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":3,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"empty block", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~A*/\n"
+     "/*~+:caption*/\n"
+     "/*~E*/\n",
+     "FILE:5:1: error: end tag \"/*~E*/\" closes the block opened by \"/*~A*/\" at line 3, which is empty (a block needs some text)\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:3:1: note: block opened here\n"
+     "/*~A*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes the block opened by \\\"/*~A*/\\\" at line 3, which is empty (a block needs some text)\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"comment open at the end (repaired)", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "x; /* open\n"
+     "y;\n",
+     "FILE:3:4: warning: comment opened here is still open at the end of the file\n"
+     "x; /* open\n"
+     "   ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":4,\"message\":\"comment opened here is still open at the end of the file\",\"notes\":[]}]}\n"},
+    {"comment open at the end of a block", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~A*/\n"
+     "x; /* open\n",
+     "FILE:4:11: error: block opened by \"/*~A*/\" at line 3 is never closed\n"
+     "x; /* open\n"
+     "          ^\n"
+     "FILE:3:1: note: block opened here\n"
+     "/*~A*/\n"
+     "^\n"
+     "FILE:4:4: note: comment opened here is still open at the end of the file\n"
+     "x; /* open\n"
+     "   ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":11,\"message\":\"block opened by \\\"/*~A*/\\\" at line 3 is never closed\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"},{\"line\":4,\"column\":4,\"message\":\"comment opened here is still open at the end of the file\"}]}]}\n"},
+    {"comment ended by an end tag (repaired)", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~A*/\n"
+     "\tx; /* note\n"
+     "/*~E*/\n",
+     "FILE:5:1: warning: \"/*~E*/\" ends the comment opened at line 4, which has no \"*/\"\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:4:5: note: comment opened here\n"
+     "\tx; /* note\n"
+     "\t   ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":5,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 4, which has no \\\"*/\\\"\",\"notes\":[{\"line\":4,\"column\":5,\"message\":\"comment opened here\"}]}]}\n"},
+    {"end tag after a comment, no block open", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "x; /* note\n"
+     "/*~E*/\n",
+     "FILE:4:1: error: end tag \"/*~E*/\" closes no open block\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:3:4: note: comment opened here has no \"*/\"\n"
+     "x; /* note\n"
+     "   ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[{\"line\":3,\"column\":4,\"message\":\"comment opened here has no \\\"*/\\\"\"}]}]}\n"},
+    {"tag inside an ordinary comment", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/* a\n"
+     "/*~O*/\n"
+     "x\n",
+     "FILE:4:1: error: \"/*~O*/\" cannot stand inside the ordinary comment opened at line 3\n"
+     "/*~O*/\n"
+     "^\n"
+     "FILE:3:1: note: comment opened here\n"
+     "/* a\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"\\\"/*~O*/\\\" cannot stand inside the ordinary comment opened at line 3\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
+    {"tag directly after /*", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "x /*/*~-*/\n",
+     "FILE:3:5: error: \"/*~-*/\" follows \"/*\" directly: an ordinary comment needs some text\n"
+     "x /*/*~-*/\n"
+     "    ^\n"
+     "FILE:3:3: note: comment opened here\n"
+     "x /*/*~-*/\n"
+     "  ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":5,\"message\":\"\\\"/*~-*/\\\" follows \\\"/*\\\" directly: an ordinary comment needs some text\",\"notes\":[{\"line\":3,\"column\":3,\"message\":\"comment opened here\"}]}]}\n"},
+    {"*/ with no comment open", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "x = a */ b;\n",
+     "FILE:3:7: error: \"*/\" ends no open comment\n"
+     "x = a */ b;\n"
+     "      ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":7,\"message\":\"\\\"*/\\\" ends no open comment\",\"notes\":[]}]}\n"},
+    {"*/ inside a block inside a comment", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/* a\n"
+     "/*~I*/\n"
+     "b */\n"
+     "/*~E*/\n",
+     "FILE:5:3: error: \"*/\" cannot end the comment opened at line 3 while the block opened by \"/*~I*/\" at line 4 is open\n"
+     "b */\n"
+     "  ^\n"
+     "FILE:4:1: note: block opened here\n"
+     "/*~I*/\n"
+     "^\n"
+     "FILE:3:1: note: comment opened here\n"
+     "/* a\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":3,\"message\":\"\\\"*/\\\" cannot end the comment opened at line 3 while the block opened by \\\"/*~I*/\\\" at line 4 is open\",\"notes\":[{\"line\":4,\"column\":1,\"message\":\"block opened here\"},{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
+    {"K tag without comment line", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~K*/\n"
+     "x;\n",
+     "FILE:4:1: error: \"/*~K*/\" at line 3 must be followed by a comment line \"/*~+:...*/\", not by text \"x\"\n"
+     "x;\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"\\\"/*~K*/\\\" at line 3 must be followed by a comment line \\\"/*~+:...*/\\\", not by text \\\"x\\\"\",\"notes\":[]}]}\n"},
+    {"misplaced comment line", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+     "/*~A*/\n"
+     "x;\n"
+     "/*~+:late*/\n"
+     "/*~E*/\n",
+     "FILE:5:1: error: comment line \"/*~+:late*/\" must follow an \"/*~A*/\" or \"/*~K*/\" tag or another comment line directly\n"
+     "/*~+:late*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"comment line \\\"/*~+:late*/\\\" must follow an \\\"/*~A*/\\\" or \\\"/*~K*/\\\" tag or another comment line directly\",\"notes\":[]}]}\n"},
+    {"nothing to translate", kLegacy,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "/*~T*/\n"
+     "/*~-1*/\n"
+     "/*~O*/\n"
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "/*~T*/\n",
+     "FILE:1:1: error: nothing to translate: the file is empty or holds only tags that are dropped\n"
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":1,\"message\":\"nothing to translate: the file is empty or holds only tags that are dropped\",\"notes\":[]}]}\n"},
+    {"two comments ended by one end tag (repaired)", kLegacy,
+     kTwoComments + "/*~E*/\n" "e;\n",
+     "FILE:8:1: warning: \"/*~E*/\" ends the comment opened at line 7, which has no \"*/\"\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:7:3: note: comment opened here\n"
+     "c /* d\n"
+     "  ^\n"
+     "FILE:8:1: warning: \"/*~E*/\" ends the comment opened at line 3, which has no \"*/\"\n"
+     "/*~E*/\n"
+     "^\n"
+     "FILE:3:1: note: comment opened here\n"
+     "/* a\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 7, which has no \\\"*/\\\"\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here\"}]},{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 3, which has no \\\"*/\\\"\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
+    {"two comments open at the end", kLegacy,
+     kTwoComments,
+     "FILE:3:1: error: comment opened here is still open at the end of the file\n"
+     "/* a\n"
+     "^\n"
+     "FILE:7:3: note: comment opened here is still open at the end of the file\n"
+     "c /* d\n"
+     "  ^\n",
+     "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":1,\"message\":\"comment opened here is still open at the end of the file\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here is still open at the end of the file\"}]}]}\n"},
+    {"unclosed block", kNumbered,
+     "/*~A:1*/\n"
+     "x;\n"
+     "  /*~A:2*/\n"
+     "y;\n"
+     "/*~E:A2*/\n",
+     "FILE:5:10: error: block opened by \"/*~A:1*/\" at line 1 is never closed\n"
+     "/*~E:A2*/\n"
+     "         ^\n"
+     "FILE:1:1: note: block opened here\n"
+     "/*~A:1*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":10,\"message\":\"block opened by \\\"/*~A:1*/\\\" at line 1 is never closed\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"stray end tag", kNumbered,
+     "x;\n"
+     "\t/*~E:A12*/\n"
+     "y;\n",
+     "FILE:2:2: error: end tag \"/*~E:A12*/\" closes no open block\n"
+     "\t/*~E:A12*/\n"
+     "\t^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":2,\"column\":2,\"message\":\"end tag \\\"/*~E:A12*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"columns count bytes: a lone CR is one, a tab is one", kNumbered,
+     "x\r;\t/*~E:A1*/\n",
+     "FILE:1:5: error: end tag \"/*~E:A1*/\" closes no open block\n"
+     "x\r;\t/*~E:A1*/\n"
+     "   \t^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":5,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"end tag of another number (warning)", kNumbered,
+     "/*~A:7*/\n"
+     "x;\n"
+     "/*~E:A3*/\n",
+     "FILE:3:1: warning: end tag \"/*~E:A3*/\" closes the block opened by \"/*~A:7*/\" at line 1 (the numbers differ)\n"
+     "/*~E:A3*/\n"
+     "^\n"
+     "FILE:1:1: note: block opened here\n"
+     "/*~A:7*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"inner block of another number among blocks that match", kNumbered,
+     "/*~A:1*/\n"
+     "a;\n"
+     "/*~A:20*/\n"
+     "b;\n"
+     "/*~E:A21*/\n"
+     "/*~E:A1*/\n"
+     "/*~A:3*/\n"
+     "c;\n"
+     "/*~E:A03*/\n",
+     "FILE:5:1: warning: end tag \"/*~E:A21*/\" closes the block opened by \"/*~A:20*/\" at line 3 (the numbers differ)\n"
+     "/*~E:A21*/\n"
+     "^\n"
+     "FILE:3:1: note: block opened here\n"
+     "/*~A:20*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A21*/\\\" closes the block opened by \\\"/*~A:20*/\\\" at line 3 (the numbers differ)\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"a warning, then an error on a later line", kNumbered,
+     "/*~A:7*/\n"
+     "x;\n"
+     "/*~E:A3*/\n"
+     "y;\n"
+     "/*~E:A3*/\n",
+     "FILE:3:1: warning: end tag \"/*~E:A3*/\" closes the block opened by \"/*~A:7*/\" at line 1 (the numbers differ)\n"
+     "/*~E:A3*/\n"
+     "^\n"
+     "FILE:1:1: note: block opened here\n"
+     "/*~A:7*/\n"
+     "^\n"
+     "FILE:5:1: error: end tag \"/*~E:A3*/\" closes no open block\n"
+     "/*~E:A3*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]},{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes no open block\",\"notes\":[]}]}\n"},
+    {"empty block", kNumbered,
+     "/*~A:1*/\n"
+     "/*~+:caption*/\n"
+     "/*~E:A1*/\n",
+     "FILE:3:1: error: end tag \"/*~E:A1*/\" closes the block opened by \"/*~A:1*/\" at line 1, which is empty (a block needs some text)\n"
+     "/*~E:A1*/\n"
+     "^\n"
+     "FILE:1:1: note: block opened here\n"
+     "/*~A:1*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes the block opened by \\\"/*~A:1*/\\\" at line 1, which is empty (a block needs some text)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
+    {"nothing to translate", kNumbered,
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "/*~I:1*/\n",
+     "FILE:1:1: error: nothing to translate: the file is empty or holds only tags that are dropped\n"
+     "/*~XSF_LANGUAGE: C/C++*/\n"
+     "^\n",
+     "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":1,\"message\":\"nothing to translate: the file is empty or holds only tags that are dropped\",\"notes\":[]}]}\n"},
+  });
+}
+
+const std::string kHeader = "/*~XSF_LANGUAGE: C/C++*/\n";
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string NumberedOpeners(size_t count) {
+  std::string out;
+  for (size_t i = 1; i <= count; ++i) out += "/*~A:" + std::to_string(i) + "*/\n";
+  return out;
+}
+
+// One case per structure that can fill the stack; the note names it.
+TEST(CheckReport, StackOverflowOfEachStructure) {
+  const std::string x29999(29999, 'x'), x29997(29997, 'x');
+  const std::string overflow = "structure too deep or too long for the 30,000-entry parser stack";
+  const std::string legacy_unit = " characters and elements (every character outside tags is one), each takes an entry until ";
+  const std::string numbered_unit = " items (each line's text, line break, comment and inner block is one), each takes an entry until ";
+  ExpectReports({
+      {"legacy: one long text", kLegacy, kHeader + x29999,
+       "FILE:2:29999: error: " + overflow + "\n" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
+           "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
+           overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
+           "the end of the file\"}]}]}\n"},
+      {"legacy: one long text, the line going on", kLegacy, kHeader + x29999 + "x" + x29999 + "\n",
+       "FILE:2:29999: error: " + overflow + "\n" + x29999 + "x" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
+           "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
+           overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
+           "the end of the file\"}]}]}\n"},
+      {"legacy: a long block body", kLegacy, kHeader + "/*~A*/\n" + std::string(29997, 'x') + "\n/*~E*/\n",
+       "FILE:3:29998: error: " + overflow + "\n" + x29997 + "\n" + std::string(29997, ' ') + "^\n" +
+           "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":29998,"message":")" +
+           overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
+           "the block ends\"}]}]}\n"},
+      // The caption's three lines are one entry once the body begins: the
+      // stack holds the bottom, the opener and 29,998 entries of the block.
+      {"legacy: a long block body after a caption", kLegacy,
+       kHeader + "/*~A*/\n/*~+:one*/\n/*~+:two*/\n/*~+:three*/\n" + x29999 + "\n/*~E*/\n",
+       "FILE:6:29997: error: " + overflow + "\n" + x29999 + "\n" + std::string(29996, ' ') + "^\n" +
+           "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":6,"column":29997,"message":")" +
+           overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
+           "the block ends\"}]}]}\n"},
+      {"legacy: blocks nested too deep", kLegacy, kHeader + Repeat("/*~A*/\n", 29999),
+       "FILE:30000:1: error: " + overflow + "\n/*~A*/\n^\n" +
+           "FILE:30000:1: note: 29,999 blocks and comments are open, each takes an entry; the innermost was opened here\n"
+           "/*~A*/\n^\n",
+       R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":30000,"column":1,"message":")" +
+           overflow + R"(","notes":[{"line":30000,"column":1,"message":"29,999 blocks and comments are open, each takes an entry; the innermost was opened here"}]}]})" "\n"},
+      {"numbered: one long line", kNumbered, "/*~A:1*/\n" + x29997,
+       "FILE:2:29997: error: " + overflow + "\n" + x29997 + "\n" + std::string(29996, ' ') + "^\n" +
+           "FILE:2:1: note: a run of 29,997 characters without a line break or tag starts here; each character takes an "
+           "entry until the run ends\n" + x29997 + "\n^\n",
+       R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29997,"message":")" +
+           overflow + R"(","notes":[{"line":2,"column":1,"message":"a run of 29,997 characters without a line break or tag starts here; each character takes an entry until the run ends"}]}]})" "\n"},
+      {"numbered: too many lines", kNumbered, Repeat("x\n", 15000),
+       "FILE:15000:1: error: " + overflow + "\nx\n^\n" + "FILE:1:1: note: the file's top level holds 29,998" +
+           numbered_unit + "the end of the file\nx\n^\n",
+       R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":15000,"column":1,"message":")" +
+           overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,998)" + numbered_unit +
+           "the end of the file\"}]}]}\n"},
+      {"numbered: blocks nested too deep", kNumbered, NumberedOpeners(15000),
+       "FILE:15000:1: error: " + overflow + "\n/*~A:15000*/\n^\n" +
+           "FILE:15000:1: note: 15,000 blocks are open, each takes an entry; the innermost was opened here\n/*~A:15000*/\n^\n",
+       R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":15000,"column":1,"message":")" +
+           overflow + R"(","notes":[{"line":15000,"column":1,"message":"15,000 blocks are open, each takes an entry; the innermost was opened here"}]}]})" "\n"},
+  });
+}
+
+TEST(CheckReport, FileTypeTestSaysWhyItFailed) {
+  testing::ScratchDir dir;
+  FileChecker checker;
+  const std::string padding = " int padding_so_that_the_test_reads_fifty;\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"too short", "int x; /* XSF_LANGUAGE */\n",
+       "not a K4T file (it holds only 26 characters; the test reads the first 50 characters)"},
+      {"a Ctrl-Z among the first 50", "/*~XSF_LANGUAGE: C/C++*/\x1a" + padding,
+       "not a K4T file (its text ends at a Ctrl-Z after 24 characters; the test reads the first 50 characters)"},
+      {"a NUL before the keyword", std::string("/*\0 ~XSF_LANGUAGE: C/C++*/", 27) + padding,
+       "not a K4T file (a NUL character within the first 50 characters ends the test before \"XSF_LANGUAGE\")"},
+      {"no keyword", "int no_keyword_here;" + padding,
+       "not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("kein.c");
+    testing::WriteBytes(path, c.bytes);
+    const FileCheck check = checker.Check(path, kLegacy);
+    EXPECT_FALSE(check.converts);
+    EXPECT_EQ(FormatText(path, check.diagnostics), path + ":1:1: error: " + c.message + "\n");
+  }
+  // A directory cannot be read: that is the reason, not the keyword.
+  const FileCheck folder = checker.Check(dir.File(""), kLegacy);
+  ASSERT_EQ(folder.diagnostics.size(), 1u);
+  EXPECT_EQ(folder.diagnostics[0].place.line, 0u);
+  EXPECT_EQ(folder.diagnostics[0].message.rfind("cannot read the file: ", 0), 0u) << folder.diagnostics[0].message;
+}
+
+TEST(CheckReport, FileLevelFailures) {
+  testing::ScratchDir dir;
+  FileChecker checker;
+  const std::string short_file = dir.File("kein.c");
+  testing::WriteBytes(short_file, "int x; /* XSF_LANGUAGE */\n");  // fewer than 50 characters
+  FileCheck check;
+  // The numbered translator makes no file-type test.
+  EXPECT_TRUE(checker.Check(short_file, kNumbered).converts);
+
+  const std::string missing = dir.File("missing.k4t");
+  check = checker.Check(missing, kNumbered);
+  EXPECT_FALSE(check.converts);
+  ASSERT_EQ(check.diagnostics.size(), 1u);
+  EXPECT_EQ(check.diagnostics[0].place.line, 0u);
+  EXPECT_EQ(FormatText(missing, check.diagnostics).rfind(missing + ": error: cannot read the file: ", 0), 0u);
+  EXPECT_NE(FormatJson(check).find(R"("line":null,"column":null)"), std::string::npos);
+}
+
+// Paths and texts that are not plain ASCII stay valid JSON.
+TEST(CheckReport, JsonEscapes) {
+  FileCheck check;
+  check.path = std::string("a\"b\\c\td\x01\xC3\xA4\xE4.k4t");
+  check.converts = true;
+  EXPECT_EQ(FormatJson(check),
+            "{\"path\":\"a\\\"b\\\\c\\td\\u0001\xC3\xA4\xC3\xA4.k4t\",\"mode\":\"legacy\",\"result\":\"converts\","
+            "\"diagnostics\":[]}\n");
+}
+
+// Every shipped example converts without a word.
+TEST(CheckReport, ShippedExamplesReportNothing) {
+  FileChecker checker;
+  for (const char* name : {"legacy/ringpuffer.k4t", "legacy/zaehler.k4t", "numbered/nested_blocks.k4t",
+                           "numbered/worked_example.k4t"}) {
+    SCOPED_TRACE(name);
+    const TagKind mode = std::string(name).rfind("legacy", 0) == 0 ? kLegacy : kNumbered;
+    const FileCheck check = checker.Check(std::string(K4T_SOURCE_DIR) + "/examples/" + name, mode);
+    EXPECT_TRUE(check.converts);
+    EXPECT_TRUE(check.diagnostics.empty());
+  }
+}
+
+}  // namespace
+}  // namespace k4t

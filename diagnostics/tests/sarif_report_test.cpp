@@ -1,0 +1,152 @@
+// The SARIF log of a check run, held to what SARIF 2.1.0 requires of each
+// object it holds: sarifLog (version "2.1.0", runs), run (tool), tool
+// (driver), toolComponent (name), reportingDescriptor (id), result (message
+// with text; ruleId and ruleIndex naming one rule; level one of the four),
+// location / physicalLocation (artifactLocation with a uri), region
+// (startLine, startColumn integers >= 1).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "diagnostics/file_checker.h"
+#include "diagnostics/messages.h"
+#include "diagnostics/sarif_report.h"
+#include "tests/support/json_value.h"
+#include "tests/support/test_files.h"
+
+namespace k4t {
+namespace {
+
+using testing::JsonReader;
+using testing::JsonValue;
+
+bool IsPositiveInteger(const JsonValue& v) {
+  return v.kind == JsonValue::kNumber && v.number >= 1 && v.number == static_cast<double>(static_cast<long>(v.number));
+}
+
+void ExpectMessage(const JsonValue& message) {
+  ASSERT_EQ(message.kind, JsonValue::kObject);
+  EXPECT_EQ(message["text"].kind, JsonValue::kString);
+  EXPECT_FALSE(message["text"].text.empty());
+}
+
+// A physicalLocation; returns its region's (line, column), (0, 0) if none.
+std::pair<double, double> ExpectPhysicalLocation(const JsonValue& location) {
+  const JsonValue& physical = location["physicalLocation"];
+  EXPECT_EQ(physical.kind, JsonValue::kObject);
+  EXPECT_EQ(physical["artifactLocation"]["uri"].kind, JsonValue::kString);
+  if (!physical.Has("region")) return {0, 0};
+  const JsonValue& region = physical["region"];
+  EXPECT_TRUE(IsPositiveInteger(region["startLine"]));
+  EXPECT_TRUE(IsPositiveInteger(region["startColumn"]));
+  return {region["startLine"].number, region["startColumn"].number};
+}
+
+TEST(SarifReport, HoldsWhatTheStandardRequires) {
+  testing::ScratchDir dir;
+  const std::string header =
+      "/*~XSF_LANGUAGE: C/C++*/\nint padding_so_that_the_file_type_test_reads_fifty_characters;\n";
+  const std::string broken = dir.File("b r.k4t");
+  testing::WriteBytes(broken, header + "/*~A*/\n\xC3\xA4=1;\n/*~E*/ \n");
+  const std::string repaired = dir.File("repaired.k4t");
+  testing::WriteBytes(repaired, header + "/* open\n");
+  const std::string good = dir.File("good.k4t");
+  testing::WriteBytes(good, header + "/*~A*/\nx;\n/*~E*/\n");
+  FileChecker checker;
+  std::vector<FileCheck> checks = {checker.Check(broken, TagKind::kLegacy), checker.Check(repaired, TagKind::kLegacy),
+                                   checker.Check(good, TagKind::kLegacy), checker.Check(dir.File("none"), TagKind::kLegacy)};
+  const std::string sarif = FormatSarif(checks, "7.5.2");
+
+  JsonValue log;
+  ASSERT_TRUE(JsonReader::Parse(sarif, &log)) << sarif;
+  EXPECT_EQ(log["version"].text, "2.1.0");
+  ASSERT_EQ(log["runs"].items.size(), 1u);
+  const JsonValue& run = log["runs"].items[0];
+  const JsonValue& driver = run["tool"]["driver"];
+  EXPECT_EQ(driver["name"].text, "k4t");
+  EXPECT_EQ(driver["version"].text, "7.5.2");
+  const std::vector<JsonValue>& rules = driver["rules"].items;
+  ASSERT_FALSE(rules.empty());
+  for (const JsonValue& rule : rules) {
+    EXPECT_FALSE(rule["id"].text.empty());
+    ExpectMessage(rule["shortDescription"]);
+  }
+  // A rule for each kind: no two rules share an id.
+  for (size_t i = 0; i < rules.size(); ++i)
+    for (size_t k = i + 1; k < rules.size(); ++k) EXPECT_NE(rules[i]["id"].text, rules[k]["id"].text);
+
+  const std::vector<JsonValue>& results = run["results"].items;
+  ASSERT_EQ(results.size(), 3u) << sarif;  // the good file has none
+  const std::string levels[] = {"none", "note", "warning", "error"};
+  for (const JsonValue& result : results) {
+    ExpectMessage(result["message"]);
+    const size_t index = static_cast<size_t>(result["ruleIndex"].number);
+    ASSERT_LT(index, rules.size());
+    EXPECT_EQ(result["ruleId"].text, rules[index]["id"].text);
+    EXPECT_NE(std::find(std::begin(levels), std::end(levels), result["level"].text), std::end(levels));
+    ASSERT_EQ(result["locations"].items.size(), 1u);
+    ExpectPhysicalLocation(result["locations"].items[0]);
+    for (const JsonValue& related : result["relatedLocations"].items) {
+      ExpectPhysicalLocation(related);
+      ExpectMessage(related["message"]);
+    }
+  }
+  // The broken file: the error at the end of its last line, columns in
+  // characters (the "ä" is one), a note for the block and for the look-alike.
+  EXPECT_EQ(results[0]["ruleId"].text, "block-never-closed");
+  EXPECT_EQ(ExpectPhysicalLocation(results[0]["locations"].items[0]), std::make_pair(5.0, 8.0));
+  ASSERT_EQ(results[0]["relatedLocations"].items.size(), 2u);
+  EXPECT_EQ(ExpectPhysicalLocation(results[0]["relatedLocations"].items[1]), std::make_pair(5.0, 1.0));
+  const std::string uri = results[0]["locations"].items[0]["physicalLocation"]["artifactLocation"]["uri"].text;
+  EXPECT_NE(uri.find("b%20r.k4t"), std::string::npos) << uri;
+  EXPECT_EQ(results[1]["level"].text, "warning");
+  EXPECT_EQ(results[1]["ruleId"].text, "comment-open-at-end");
+  // A file that cannot be read: a location without a region.
+  EXPECT_EQ(results[2]["ruleId"].text, "cannot-read");
+  EXPECT_EQ(ExpectPhysicalLocation(results[2]["locations"].items[0]), std::make_pair(0.0, 0.0));
+}
+
+// Each error and warning text is its own kind, whatever the file's text
+// quoted in it says.
+TEST(SarifReport, EachMessageHasItsRule) {
+  namespace m = messages;
+  const std::pair<std::string, const char*> cases[] = {
+      {m::EndClosesNoBlock("/*~E*/"), "end-closes-no-block"},
+      {m::EndClosesEmptyBlock("/*~E*/", "/*~A*/", 3), "empty-block"},
+      {m::NeverClosed("/*~A*/", 3), "block-never-closed"},
+      {m::NoText(), "nothing-to-translate"},
+      {m::CommentOpenAtEnd(), "comment-open-at-end"},
+      {m::CommentEndedByTag("/*~E*/", 2), "comment-ended-by-tag"},
+      {m::NotInComment("\"/*~E*/\"", 2), "tag-inside-comment"},
+      {m::DirectlyAfterCommentOpen("\"/*~E*/\""), "empty-comment"},
+      {m::CloseEndsNoComment(), "close-ends-no-comment"},
+      {m::CloseInsideBlock(2, "/*~A*/", 3), "close-inside-block"},
+      {m::KNeedsCommentLine("/*~K*/", 2, m::EndOfFile()), "k-needs-comment-line"},
+      {m::MisplacedCommentLine("/*~+:is never closed*/"), "misplaced-comment-line"},
+      {m::OtherNumber("/*~E:A2*/", "/*~A:1*/", 3), "end-number-differs"},
+      {m::DoesNotFit(m::Tag("/*~+:closes no open block*/")), "does-not-fit"},
+      {m::RepairedHere(), "repaired"},
+      {m::StackFull(), "stack-overflow"},
+      {m::NotK4TFile(), "not-k4t-file"},
+      {m::NotK4TFileShort(3, true), "not-k4t-file"},
+      {m::NotK4TFileNul(), "not-k4t-file"},
+      {m::OnlyOtherModeTags(true), "tags-of-the-other-mode"},
+      {m::OnlyOtherModeTags(false), "tags-of-the-other-mode"},
+      {m::CannotRead("Is a directory"), "cannot-read"},
+  };
+  for (const auto& [message, id] : cases) EXPECT_STREQ(m::Rules()[m::RuleOf(message)].id, id) << message;
+}
+
+TEST(SarifReport, PathsAreUriReferences) {
+  EXPECT_EQ(PathUri("src/a b.k4t"), "src/a%20b.k4t");
+  EXPECT_EQ(PathUri("Z\xC3\xA4hler.k4t"), "Z%C3%A4hler.k4t");
+  EXPECT_EQ(PathUri("/abs/x%y.k4t"), "/abs/x%25y.k4t");
+  EXPECT_EQ(PathUri("C:\\Ziel\\a.k4t"), "file:///C:/Ziel/a.k4t");
+  EXPECT_EQ(PathUri("sub\\a.k4t"), "sub/a.k4t");
+  EXPECT_EQ(PathUri("<stdin>"), "%3Cstdin%3E");
+}
+
+}  // namespace
+}  // namespace k4t

@@ -1,0 +1,296 @@
+// How outputs are put in place.  Every output is a new file: a new output has
+// no name until it is complete, a replaced file is never written again (a
+// reader that still has it open keeps its text), a link at the output's
+// name is replaced and not written through, and a held folder is used as it
+// was when it was held.  An output that is its own input is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "io/text_stream.h"
+#include "io/services.h"
+#include "tests/support/test_files.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace k4t {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Crlf;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OutputPlacement : public ::testing::Test {
+ protected:
+  std::string Out(const std::string& name) { return dir_.File("out/" + name); }
+  void SetUp() override { fs::create_directories(dir_.path() / "out"); }
+  ScratchDir dir_;
+};
+
+#ifdef __linux__
+TEST_F(OutputPlacement, ANewOutputHasNoNameUntilItIsComplete) {
+  {
+    TextWriter out;
+    ASSERT_TRUE(out.Open(Out("new.k4t")).ok);
+    out.Write(std::string(100000, 'n'));
+    EXPECT_TRUE(Entries(dir_.path() / "out").empty());
+    ASSERT_TRUE(out.Close().ok);
+  }
+  EXPECT_EQ(std::string(100000, 'n'), ReadBytes(Out("new.k4t")));
+  {
+    TextWriter abandoned;
+    ASSERT_TRUE(abandoned.Open(Out("abandoned.k4t")).ok);
+    abandoned.Write("never seen");
+  }
+  EXPECT_EQ((std::vector<std::string>{"new.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
+
+TEST_F(OutputPlacement, ANameTakenWhileTheOutputIsWrittenIsReplaced) {
+  const std::string path = Out("taken.k4t");
+  TextWriter out;
+  ASSERT_TRUE(out.Open(path).ok);
+  WriteBytes(path, "made meanwhile");
+  out.Write("ours");
+  ASSERT_TRUE(out.Close().ok);
+  EXPECT_EQ("ours", ReadBytes(path));
+  EXPECT_EQ((std::vector<std::string>{"taken.k4t"}), Entries(dir_.path() / "out"));
+}
+
+TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind) {
+  // Longer, shorter and longer again than what each replaces, and a new name.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a.k4t", std::string(5000, 'a') + "\n"}, {"b.k4t", "b\n"}, {"c.k4t", std::string(70000, 'c') + "\n"},
+      {"new.k4t", "new\n"}, {"d.k4t", "d\n"}};
+  for (const auto& [name, text] : cases)
+    if (name != "new.k4t") WriteBytes(Out(name), std::string(300, '-'));
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    for (const auto& [name, text] : cases) {
+      ASSERT_TRUE(WriteTextFile(Out(name), text).ok) << name;
+      EXPECT_EQ(Crlf(text), ReadBytes(Out(name))) << name;
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"a.k4t", "b.k4t", "c.k4t", "d.k4t", "new.k4t"}), Entries(dir_.path() / "out"));
+}
+
+#ifndef _WIN32
+// A reader of an earlier output (an editor, a build, a second run reading
+// the folder) must never see another file's text in what it has open.
+// (Windows does not replace a file that is open without delete sharing.)
+TEST_F(OutputPlacement, AReplacedFileThatIsStillOpenKeepsItsText) {
+  WriteBytes(Out("x.k4t"), "first");
+  std::ifstream reader(Out("x.k4t"), std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    for (const char* text : {"second", "third", "a much longer fourth text"}) {
+      ASSERT_TRUE(WriteTextFile(Out("x.k4t"), text).ok);
+      ASSERT_TRUE(WriteTextFile(Out("y.k4t"), text).ok);
+    }
+  }
+  EXPECT_EQ("first", std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()));
+  EXPECT_EQ("a much longer fourth text", ReadBytes(Out("x.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"x.k4t", "y.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
+
+TEST_F(OutputPlacement, AReplacedFileWithAnotherNameKeepsItsText) {
+  WriteBytes(Out("x.k4t"), "old x");
+  fs::create_hard_link(Out("x.k4t"), dir_.File("other-name"));
+  ASSERT_TRUE(WriteTextFile(Out("x.k4t"), "new x").ok);
+  EXPECT_EQ("old x", ReadBytes(dir_.File("other-name")));
+  EXPECT_EQ("new x", ReadBytes(Out("x.k4t")));
+}
+
+TEST_F(OutputPlacement, AFolderInAnOutputsPlaceStaysWhereItIs) {
+  fs::create_directories(dir_.path() / "out" / "d.k4t");
+  WriteBytes(Out("d.k4t/inside"), "kept");
+  const Status written = WriteTextFile(Out("d.k4t"), "text");
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(0u, written.message.rfind("write error in " + Out("d.k4t") + ": ", 0)) << written.message;
+  EXPECT_EQ("kept", ReadBytes(Out("d.k4t/inside")));
+  EXPECT_EQ((std::vector<std::string>{"d.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// An output whose name is its input (or a link to it) would destroy the text
+// it translates: refused when opened, and when the name has come to be the
+// input only while the output was written, when it is put in place.
+TEST_F(OutputPlacement, AnOutputThatIsItsInputIsRefused) {
+  WriteBytes(dir_.File("in.k4t"), "source");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(dir_.File("in.k4t").c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(input);
+  fs::create_hard_link(dir_.File("in.k4t"), Out("hard.k4t"));
+  TextWriter refused;
+  const Status opened = refused.Open(Out("hard.k4t"), input.get());
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ("output file is the input file in " + Out("hard.k4t"), opened.message);
+
+  TextWriter late;
+  ASSERT_TRUE(late.Open(Out("late.k4t"), input.get()).ok);
+  fs::create_hard_link(dir_.File("in.k4t"), Out("late.k4t"));
+  late.Write("translation");
+  const Status placed = late.Close();
+  EXPECT_FALSE(placed.ok);
+  EXPECT_EQ("output file is the input file in " + Out("late.k4t"), placed.message);
+  EXPECT_EQ("source", ReadBytes(dir_.File("in.k4t")));
+  EXPECT_EQ("source", ReadBytes(Out("late.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"hard.k4t", "late.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// The input an output is checked against is the file its reader has open
+// now, not one an earlier reader had (under the same stream and number).
+TEST_F(OutputPlacement, AnOutputIsCheckedAgainstTheFileItsReaderHasOpenNow) {
+  WriteBytes(dir_.File("first.k4t"), "first");
+  WriteBytes(dir_.File("second.k4t"), "second");
+  fs::create_hard_link(dir_.File("second.k4t"), Out("second.k4t"));
+  TextReader in;
+  for (const char* name : {"first.k4t", "second.k4t"}) {
+    in.Close();
+    ASSERT_TRUE(in.Open(dir_.File(name)).ok);
+  }
+  TextWriter out;
+  const Status opened = out.Open(Out("second.k4t"), in.source());
+  EXPECT_EQ("output file is the input file in " + Out("second.k4t"), opened.message);
+  EXPECT_EQ("second", ReadBytes(dir_.File("second.k4t")));
+}
+
+// A temporary name must fit wherever the output's own name fits.
+TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
+  const std::string name = std::string(251, 'n') + ".k4t";
+  ASSERT_EQ(255u, name.size());
+  ASSERT_TRUE(WriteTextFile(Out(name), "first").ok);
+  ASSERT_TRUE(WriteTextFile(Out(name), "second").ok);
+  EXPECT_EQ("second", ReadBytes(Out(name)));
+  EXPECT_EQ((std::vector<std::string>{name}), Entries(dir_.path() / "out"));
+}
+
+#ifndef _WIN32
+TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
+  const std::vector<std::pair<std::string, mode_t>> modes = {{"a", 0600}, {"b", 0644}, {"c", 0640}, {"d", 0600}};
+  for (const auto& [name, mode] : modes) {
+    WriteBytes(Out(name), "old");
+    ASSERT_EQ(0, ::chmod(Out(name).c_str(), mode));
+  }
+  for (const auto& [name, mode] : modes) ASSERT_TRUE(WriteTextFile(Out(name), "new").ok);
+  for (const auto& [name, mode] : modes) {
+    struct stat st;
+    ASSERT_EQ(0, ::stat(Out(name).c_str(), &st));
+    EXPECT_EQ(mode, st.st_mode & 07777) << name;
+  }
+}
+
+// A link put at an output's name (by anyone, at any time) never makes the
+// run write into the file it points to; a link to a device still reaches it.
+TEST_F(OutputPlacement, ALinkAtTheOutputsNameIsReplacedNotWrittenThrough) {
+  WriteBytes(dir_.File("victim.k4t"), "victim");
+  fs::create_symlink("../victim.k4t", Out("planted.k4t"));
+  ASSERT_TRUE(WriteTextFile(Out("planted.k4t"), "output").ok);
+  EXPECT_EQ("victim", ReadBytes(dir_.File("victim.k4t")));
+  EXPECT_FALSE(fs::is_symlink(Out("planted.k4t")));
+  EXPECT_EQ("output", ReadBytes(Out("planted.k4t")));
+
+  TextWriter late;
+  ASSERT_TRUE(late.Open(Out("late.k4t")).ok);
+  fs::create_symlink("../victim.k4t", Out("late.k4t"));
+  late.Write("late output");
+  ASSERT_TRUE(late.Close().ok);
+  EXPECT_EQ("victim", ReadBytes(dir_.File("victim.k4t")));
+  EXPECT_EQ("late output", ReadBytes(Out("late.k4t")));
+
+  fs::create_symlink("/dev/null", Out("null"));
+  ASSERT_TRUE(WriteTextFile(Out("null"), "gone").ok);
+  EXPECT_TRUE(fs::is_symlink(Out("null")));
+}
+
+// The batch looks at each output's name (is it an input?) before it reads
+// the input, and the output opened next under that name goes by that look:
+// whatever the name became meanwhile is met as a change while the output is
+// written, so the input is still refused and nothing stays behind.
+TEST_F(OutputPlacement, ANameThatChangesAfterTheBatchsLookIsMetWhenPlaced) {
+  WriteBytes(dir_.File("in.k4t"), "source");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(dir_.File("in.k4t").c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(input);
+  const struct {
+    const char* name;
+    bool there;                     // a file has the name when the batch looks
+    void (*change)(const std::string& path, const std::string& in);
+    const char* text;               // what the name holds in the end
+    const char* refusal;            // how placing it fails, or null
+  } cases[] = {
+      {"linked.k4t", true, [](const std::string& p, const std::string& in) { fs::remove(p); fs::create_hard_link(in, p); },
+       "source", "output file is the input file in "},
+      {"taken.k4t", false, [](const std::string& p, const std::string&) { WriteBytes(p, "made meanwhile"); }, "ours",
+       nullptr},
+      {"gone.k4t", true, [](const std::string& p, const std::string&) { fs::remove(p); }, "ours", nullptr},
+      {"folder.k4t", true, [](const std::string& p, const std::string&) { fs::remove(p); fs::create_directory(p); },
+       nullptr, "write error in "},
+  };
+  for (const auto& c : cases)
+    if (c.there) WriteBytes(Out(c.name), "old");
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    for (const auto& c : cases) {
+      const std::string path = Out(c.name);
+      FileIdentity id;
+      EXPECT_EQ(c.there, SystemServices().IdentityOf(path, id)) << c.name;
+      c.change(path, dir_.File("in.k4t"));
+      TextWriter out;
+      Status placed = out.Open(path, input.get());
+      if (placed.ok) {
+        out.Write("ours");
+        placed = out.Close();
+      }
+      EXPECT_EQ(c.refusal == nullptr, placed.ok) << c.name << ": " << placed.message;
+      if (c.refusal) { EXPECT_EQ(0u, placed.message.rfind(c.refusal + path, 0)) << placed.message; }
+      if (c.text) { EXPECT_EQ(c.text, ReadBytes(path)) << c.name; }
+    }
+  }
+  EXPECT_EQ("source", ReadBytes(dir_.File("in.k4t")));
+  EXPECT_TRUE(fs::is_directory(Out("folder.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"folder.k4t", "gone.k4t", "linked.k4t", "taken.k4t"}),
+            Entries(dir_.path() / "out"));
+}
+
+// The destination replaced by a link to another folder while a run writes
+// into it: the outputs still land in the folder that was held.
+TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
+  fs::create_directories(dir_.path() / "src");
+  WriteBytes(dir_.File("src/a.k4t"), "source a");
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    ASSERT_TRUE(WriteTextFile(Out("first.k4t"), "first").ok);
+    fs::rename(dir_.path() / "out", dir_.path() / "moved");
+    fs::create_directory_symlink("src", dir_.path() / "out");
+    ASSERT_TRUE(WriteTextFile(Out("a.k4t"), "translation").ok);
+    WriteBytes(dir_.File("moved/old.k4t"), "old");
+    ASSERT_TRUE(WriteTextFile(Out("old.k4t"), "replaced").ok);
+  }
+  EXPECT_EQ("source a", ReadBytes(dir_.File("src/a.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"a.k4t"}), Entries(dir_.path() / "src"));
+  EXPECT_EQ("translation", ReadBytes(dir_.File("moved/a.k4t")));
+  EXPECT_EQ("replaced", ReadBytes(dir_.File("moved/old.k4t")));
+  EXPECT_EQ((std::vector<std::string>{"a.k4t", "first.k4t", "old.k4t"}), Entries(dir_.path() / "moved"));
+}
+#endif
+
+}  // namespace
+}  // namespace k4t

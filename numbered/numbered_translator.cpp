@@ -1,0 +1,136 @@
+#include "numbered/numbered_translator.h"
+
+#include <new>
+
+#include "lr/markers.h"
+
+namespace k4t {
+namespace {
+
+// Words of the error print for a run that could not take in its input.
+constexpr const char* kReadError = "read error";
+constexpr const char* kOutOfMemory = "out of memory";
+
+}  // namespace
+
+void NumberedTranslator::RestartScanner(TextReader* stream) {
+  scanner_.Restart(stream, arena_);
+  input_status_ = Status::Ok();
+}
+
+void NumberedTranslator::SetUpScannerIfNeeded() {
+  if (!scanner_.set_up()) RestartScanner(input);
+}
+
+int NumberedTranslator::NextToken() {
+  try {
+    SetUpScannerIfNeeded();
+    return scanner_.Next(arena_);
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
+  } catch (const std::bad_alloc&) {
+    input_status_ = Status::Fail(kOutOfMemory);
+  }
+  return kTagEnd;
+}
+
+int NumberedTranslator::NextParserToken(SpanText* value) {
+  SetUpScannerIfNeeded();
+  const int token = scanner_.Next(arena_);
+  Observe(token, scanner_.token_start(), scanner_.token_end());
+  // The value now belongs to the parser; the slot must not alias it, since
+  // the parser's joins change the nodes it consists of.
+  *value = scanner_.TakeValue();
+  return token;
+}
+
+int NumberedTranslator::NextEngineToken(size_t* start, size_t* end, SpanText* value) {
+  engine_read_ = true;
+  SetUpScannerIfNeeded();
+  const int token = scanner_.NextRun(arena_);
+  *start = scanner_.token_start();
+  *end = scanner_.token_end();
+  *value = scanner_.TakeValue();
+  return token;
+}
+
+std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
+
+void NumberedTranslator::WriteTranslation(SpanText text) {
+  k4t::WriteTranslation(*run_output_, arena_, text, Markers().outer_closer_bare);
+}
+
+void NumberedTranslator::ReportError(const char* message) {
+  if (observer_) observer_->OnError(message);
+  run_error_ = message;
+}
+
+TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out, const RunOptions& options) {
+  return Run(&in, &out, options);
+}
+
+TranslateOutcome NumberedTranslator::ParseSlots(const RunOptions& options) {
+  return Run(input, output, options);
+}
+
+TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const RunOptions& options) {
+  run_error_.clear();
+  TranslateOutcome outcome;
+  outcome.engine = options.engine;
+  if (!in || !out) {
+    input_status_ = Status::Fail(!in ? "no input stream" : "no output stream");
+    outcome.error = input_status_.message;
+    return outcome;
+  }
+  RestartScanner(in);
+  run_output_ = out;
+  observer_ = options.observer;
+  engine_read_ = false;
+  try {
+    outcome.result = options.engine == Engine::kFast ? RunTagEngine(*this) : RunTagGrammar(*this);
+    // A listener shows the line where a failed run stopped.
+    if (observer_ && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
+  } catch (const InputFailure& failure) {
+    input_status_ = failure.status;
+    ReportError(kReadError);
+  } catch (const std::bad_alloc&) {
+    input_status_ = Status::Fail(kOutOfMemory);
+    ReportError(kOutOfMemory);
+  }
+  if (observer_) observer_->OnRunEnd(outcome.result, in->ended_at_ctrl_z());
+  observer_ = nullptr;
+  run_output_ = nullptr;
+  // The engine that read the input is the one that decided the run.
+  outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
+  outcome.error = std::move(run_error_);
+  // The texts of this run are spent; the buffer stays for the next restart.
+  scanner_.TakeValue();
+  arena_.Clear();
+  return outcome;
+}
+
+void NumberedTranslator::ReleaseMemory() {
+  scanner_.ReleaseBuffer();
+  arena_.ReleaseAbove(kKeptBufferBytes);
+  if (engine_stack_.capacity > 4096) engine_stack_ = {};
+}
+
+NumberedTranslator& ProcessNumberedTranslator() {
+  static NumberedTranslator translator;
+  return translator;
+}
+
+int NextTagToken() { return ProcessNumberedTranslator().NextToken(); }
+void RestartTagScanner(TextReader* stream) { ProcessNumberedTranslator().RestartScanner(stream); }
+int ParseNumberedTags() {
+  const TranslateOutcome outcome = ProcessNumberedTranslator().ParseSlots();
+  if (!outcome.error.empty()) PrintNumberedError(stdout, outcome.error);
+  return outcome.result;
+}
+
+void PrintNumberedError(std::FILE* to, const std::string& error) {
+  std::fprintf(to, "Fehler: %s", error.c_str());
+  std::fflush(to);
+}
+
+}  // namespace k4t
