@@ -23,4 +23,9 @@ function(k4t_grammar target grammar)
                COMPILE_FLAGS "-Wall -Wno-other -Werror=conflicts-sr -Werror=conflicts-rr")
   add_custom_command(OUTPUT ${out}.cpp APPEND DEPENDS ${K4T_SKELETON})
   target_sources(${target} PRIVATE ${BISON_${name}_OUTPUTS})
+  # yacc.c frees its stack only when it was moved off the one on the frame;
+  # gcc's sanitizer builds cannot see that condition and warn of the free.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${out}.cpp PROPERTIES COMPILE_OPTIONS -Wno-free-nonheap-object)
+  endif()
 endfunction()
