@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "convert/app/tests/test_support.h"
+#include "win/K4TConvert/tests/test_support.h"
 
 namespace k4t::apptest {
 namespace {
