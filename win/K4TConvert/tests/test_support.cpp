@@ -5,7 +5,6 @@
 #include <iterator>
 #include <random>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 namespace k4t::apptest {
 namespace {
@@ -111,30 +110,6 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
     }
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-std::optional<std::vector<DWORD>> ProcessThreadIds() {
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
-  const DWORD process = ::GetCurrentProcessId();
-  std::vector<DWORD> ids;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == process) ids.push_back(entry.th32ThreadID);
-  ::CloseHandle(snapshot);
-  // A list without the calling thread is no list of this process.
-  if (std::find(ids.begin(), ids.end(), ::GetCurrentThreadId()) == ids.end()) return std::nullopt;
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-std::optional<std::vector<DWORD>> ThreadsStartedSince(const std::vector<DWORD>& before) {
-  const std::optional<std::vector<DWORD>> now = ProcessThreadIds();
-  if (!now) return std::nullopt;
-  std::vector<DWORD> started;
-  std::set_difference(now->begin(), now->end(), before.begin(), before.end(), std::back_inserter(started));
-  return started;
 }
 
 void PumpMessages(DWORD milliseconds) {

@@ -1,11 +1,10 @@
 // Helpers shared by the K4TConvert tests under Wine: a scratch folder,
-// raw file bytes, a catcher that records and closes message boxes so that
-// no test ever waits for a user, and the list of the process's threads.
+// raw file bytes, and a catcher that records and closes message boxes so
+// that no test ever waits for a user.
 #pragma once
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,11 +61,5 @@ class MessageBoxCatcher {
 
 // Pumps this thread's messages for about `milliseconds`.
 void PumpMessages(DWORD milliseconds);
-
-// The ids of this process's threads, sorted; none if the system cannot list
-// them.
-std::optional<std::vector<DWORD>> ProcessThreadIds();
-// The threads of this process now that `before` (sorted) did not hold.
-std::optional<std::vector<DWORD>> ThreadsStartedSince(const std::vector<DWORD>& before);
 
 }  // namespace k4t::apptest

@@ -4,8 +4,11 @@
 // keeps a handler's exception to itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
+#include "tests/support/windows/thread_watcher.h"
 #include "win/framework/dialog.h"
 #include "win/framework/module_state.h"
 #include "win/framework/win_app.h"
@@ -187,6 +190,12 @@ TEST(String, FormatGrowsAndCountedBytesStay) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // tests/support/windows/thread_watcher.h says why.
+  const std::string watcher_problem = k4t::test_support::StartMainThreadWatcher();
+  if (!watcher_problem.empty()) {
+    std::fprintf(stderr, "GoogleTest's watcher of the main thread: %s\n", watcher_problem.c_str());
+    return 1;
+  }
   // Resources of this program, as a program's AfxWinMain would set them.
   AfxGetStaticModuleState()->m_hCurrentInstanceHandle = ::GetModuleHandleA(nullptr);
   return RUN_ALL_TESTS();

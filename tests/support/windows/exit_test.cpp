@@ -1,14 +1,14 @@
-// What a test leaves running for the exit of the test program.  A thread
+// What a test leaves running for the exit of its test program.  A thread
 // that is still starting when the process exits can crash it; GoogleTest
 // starts one for a thread's first trace or failure unless the test entry
-// started it before the tests.  Run alone (as ctest runs each test), a test
-// sees the first touch of the main thread itself.
+// started it before the tests (thread_watcher.h).  Run alone (as ctest runs
+// each test), a test sees the first touch of the main thread itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "win/K4TConvert/tests/test_support.h"
+#include "tests/support/windows/thread_watcher.h"
 
-namespace k4t::apptest {
+namespace k4t::test_support {
 namespace {
 
 using ::testing::IsEmpty;
@@ -21,8 +21,8 @@ TEST(TestProgramExit, FirstTraceOfTheMainThreadStartsNoThread) {
   ASSERT_TRUE(started) << "the threads of this process cannot be listed";
   EXPECT_THAT(*started, IsEmpty())
       << "a trace started a thread: a test that traces at its end leaves the process exiting while that "
-         "thread starts (test_main.cpp starts GoogleTest's watcher of the main thread before the tests)";
+         "thread starts (the test entry starts GoogleTest's watcher of the main thread before the tests)";
 }
 
 }  // namespace
-}  // namespace k4t::apptest
+}  // namespace k4t::test_support
