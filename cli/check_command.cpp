@@ -16,6 +16,7 @@
 #include "diagnostics/file_checker.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"
+#include "diagnostics/run_explanation.h"
 #include "diagnostics/sarif_report.h"
 
 namespace k4t::cli {
@@ -26,8 +27,8 @@ enum class Format { kText, kJson, kSarif };
 // A warning counts as an error: the file does not pass.
 void WarningsAsErrors(FileCheck& check) {
   for (Diagnostic& d : check.diagnostics) {
-    if (d.severity != Severity::kWarning) continue;
-    d.severity = Severity::kError;
+    if (d.severity() != Severity::kWarning) continue;
+    d.as_error = true;
     check.converts = false;
   }
 }
@@ -91,9 +92,7 @@ int RunCheck(const CommandLine& line) {
       if (Status opened = OpenInput(path, in); !opened) {
         check.path = stdin_name;
         check.mode = mode;
-        Diagnostic unread;
-        unread.message = messages::CannotRead(opened.message);
-        check.diagnostics.push_back(std::move(unread));
+        check.diagnostics.push_back(CannotReadDiagnostic(opened.message));
       } else {
         check = checker.Check(stdin_name, in, mode);
       }
