@@ -289,13 +289,4 @@ std::string StackListOfFile(size_t entries, bool legacy) {
          ", each takes an entry until the end of the file";
 }
 
-namespace {
-std::string Count(size_t failed, size_t files, const char* outcome) {
-  return "k4t: " + Grouped(failed) + " of " + Grouped(files) + (files == 1 ? " file " : " files ") + outcome;
-}
-}  // namespace
-
-std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
-std::string NotConvertedSummary(size_t failed, size_t files) { return Count(failed, files, "not converted"); }
-
 }  // namespace k4t::messages

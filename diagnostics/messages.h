@@ -1,9 +1,9 @@
-// Every text that `k4t check` and `--explain` print, in one table, in the
-// words of someone who writes K4T files: tags as they stand in the file,
-// lines as the editor counts them.  Each kind of diagnostic is one row of
-// the table (messages.cpp): its id, its severity, its wording and the SARIF
-// rule it is reported under.  The notes and the names of what the grammar
-// found are worded below it, in the same file.
+// Every text that `k4t check` and `--explain` say about a file, in one
+// table, in the words of someone who writes K4T files: tags as they stand
+// in the file, lines as the editor counts them.  Each kind of diagnostic is
+// one row of the table (messages.cpp): its id, its severity, its wording
+// and the SARIF rule it is reported under.  The notes and the names of
+// what the grammar found are worded below it, in the same file.
 #pragma once
 
 #include <cstddef>
@@ -144,11 +144,6 @@ std::string StackTextRun(size_t characters);
 std::string StackListOfBlock(size_t entries, bool legacy);
 std::string StackListOfComment(size_t entries);
 std::string StackListOfFile(size_t entries, bool legacy);
-
-// The last line of a run: "k4t: 1 of 1 file would not convert" (check),
-// "k4t: 2 of 3 files not converted" (convert).
-std::string Summary(size_t failed, size_t files);
-std::string NotConvertedSummary(size_t failed, size_t files);
 
 }  // namespace messages
 }  // namespace k4t
