@@ -1,4 +1,5 @@
 #include "cli/batch.h"
+#include "cli/cli_texts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +73,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
       result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
     } catch (const std::bad_alloc&) {
       // Unwound: the output under way was dropped, the old one stays.
-      result = {batch::Outcome::kFileFailed, "out of memory converting " + files[i]};
+      result = {batch::Outcome::kFileFailed, cli_texts::OutOfMemoryConverting(files[i])};
     }
     const batch::FileReport report = batch::Describe(result, files[i], batch::Voice::kConsole);
     FileOutcome outcome;
@@ -136,9 +137,8 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   try {
     for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
   } catch (const std::system_error& e) {
-    report.threads_notice = "cannot start thread " + std::to_string(workers.size() + 1) + " of " +
-                            std::to_string(jobs) + " (" + e.code().message() + "): converting on " +
-                            std::to_string(std::max<size_t>(1, workers.size()));
+    report.threads_notice = cli_texts::ThreadsNotStarted(workers.size() + 1, jobs, e.code().message(),
+                                                         std::max<size_t>(1, workers.size()));
     if (workers.empty()) return sequentially();
   }
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/color_choice.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "io/text_stream.h"
 #include "diagnostics/file_checker.h"
-#include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"
+#include "diagnostics/run_explanation.h"
 #include "diagnostics/sarif_report.h"
 
 namespace k4t::cli {
@@ -26,8 +27,8 @@ enum class Format { kText, kJson, kSarif };
 // A warning counts as an error: the file does not pass.
 void WarningsAsErrors(FileCheck& check) {
   for (Diagnostic& d : check.diagnostics) {
-    if (d.severity != Severity::kWarning) continue;
-    d.severity = Severity::kError;
+    if (d.severity() != Severity::kWarning) continue;
+    d.as_error = true;
     check.converts = false;
   }
 }
@@ -37,12 +38,12 @@ void WarningsAsErrors(FileCheck& check) {
 Status ReadList(const std::string& list, bool nul_separated, std::vector<std::string>& files) {
   std::string bytes;
   std::FILE* f = list == "-" ? stdin : std::fopen(list.c_str(), "rb");
-  if (!f) return Status::Fail("cannot open the list " + list + ": " + std::strerror(errno));
+  if (!f) return Status::Fail(cli_texts::CannotOpenList(list, std::strerror(errno)));
   char chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   if (f != stdin) std::fclose(f);
-  if (failed) return Status::Fail("cannot read the list " + list);
+  if (failed) return Status::Fail(cli_texts::CannotReadList(list));
   const char separator = nul_separated ? '\0' : '\n';
   size_t at = 0;
   while (at < bytes.size()) {
@@ -62,17 +63,17 @@ int RunCheck(const CommandLine& line) {
   const TagKind mode = line.Has("--numbered-tags") ? TagKind::kNumbered : TagKind::kLegacy;
   const std::string format_name = line.Value("--format");
   const Format format = format_name == "json" ? Format::kJson : format_name == "sarif" ? Format::kSarif : Format::kText;
-  const std::string stdin_name = line.Has("--stdin-filename") ? line.Value("--stdin-filename") : "<stdin>";
-  if (stdin_name.empty()) return UsageError("check", "--stdin-filename needs a NAME");
+  const std::string stdin_name = line.Has("--stdin-filename") ? line.Value("--stdin-filename") : cli_texts::kStdinName;
+  if (stdin_name.empty()) return UsageError("check", cli_texts::kStdinNameNeeded);
   const std::vector<std::string> lists = line.Values("--files-from");
   for (const std::string& list : lists)
-    if (list.empty()) return UsageError("check", "--files-from needs a LIST (a file, or - for standard input)");
+    if (list.empty()) return UsageError("check", cli_texts::kListNeeded);
   std::vector<std::string> files = line.operands();
-  if (files.empty() && lists.empty()) return UsageError("check", "needs a FILE or --files-from LIST");
+  if (files.empty() && lists.empty()) return UsageError("check", cli_texts::kFileNeeded);
   // Standard input can be read once: as one file or as the list.
   const size_t stdin_uses = static_cast<size_t>(std::count(files.begin(), files.end(), "-") +
                                                 std::count(lists.begin(), lists.end(), "-"));
-  if (stdin_uses > 1) return UsageError("check", "reads standard input once: name - as one FILE or as the LIST");
+  if (stdin_uses > 1) return UsageError("check", cli_texts::kStdinReadOnce);
   for (const std::string& list : lists) {
     if (Status read = ReadList(list, line.Has("--null"), files); !read) {
       Print(stderr, "k4t: %s\n", read.message.c_str());
@@ -91,9 +92,7 @@ int RunCheck(const CommandLine& line) {
       if (Status opened = OpenInput(path, in); !opened) {
         check.path = stdin_name;
         check.mode = mode;
-        Diagnostic unread;
-        unread.message = messages::CannotRead(opened.message);
-        check.diagnostics.push_back(std::move(unread));
+        check.diagnostics.push_back(CannotReadDiagnostic(opened.message));
       } else {
         check = checker.Check(stdin_name, in, mode);
       }
@@ -113,10 +112,10 @@ int RunCheck(const CommandLine& line) {
   }
   if (format == Format::kSarif) PrintText(stdout, FormatSarif(all, K4T_VERSION));
   // The summary keeps standard output pure JSON in the other forms.
-  const std::string summary = messages::Summary(failed, files.size());
+  const std::string summary = cli_texts::Summary(failed, files.size());
   Print(format == Format::kText ? stdout : stderr, "%s\n", summary.c_str());
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Print(stderr, "k4t: cannot write the report to standard output\n");
+    Print(stderr, "k4t: %s\n", cli_texts::kCannotWriteReport);
     return 1;
   }
   return failed == 0 ? 0 : 1;

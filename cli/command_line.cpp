@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/cli_texts.h"
+
 namespace k4t::cli {
 namespace {
 
@@ -15,17 +17,14 @@ const OptionSpec* Find(const std::vector<OptionSpec>& options, const std::string
 std::string CheckChoice(const OptionSpec& option, const std::string& value) {
   const std::string words = option.completion ? option.completion : "";
   if (words.find(' ') == std::string::npos) return {};  // a path ("dir", "file") or anything
-  std::string list;
-  bool known = false;
+  std::vector<std::string> choices;
   for (size_t at = 0; at <= words.size();) {
     const size_t end = std::min(words.find(' ', at), words.size());
-    const std::string word = words.substr(at, end - at);
-    known = known || word == value;
-    list += (list.empty() ? "" : end == words.size() ? " or " : ", ") + word;
+    choices.push_back(words.substr(at, end - at));
     at = end + 1;
   }
-  if (known) return {};
-  return std::string(option.name) + " takes " + list + ", not '" + value + "'";
+  if (std::find(choices.begin(), choices.end(), value) != choices.end()) return {};
+  return cli_texts::NotAChoice(option.name, choices, value);
 }
 
 }  // namespace
@@ -54,12 +53,12 @@ std::string ParseCommandLine(const std::vector<OptionSpec>& options, const Args&
     const size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
     const std::string spelling = eq == std::string::npos ? a : a.substr(0, eq);
     const OptionSpec* option = Find(options, spelling);
-    if (!option) return "unknown option '" + spelling + "'";
+    if (!option) return cli_texts::UnknownOption(spelling);
     if (!option->value) {
-      if (eq != std::string::npos) return "option '" + spelling + "' takes no value";
+      if (eq != std::string::npos) return cli_texts::TakesNoValue(spelling);
       line->Add(option->name, {});
     } else if (eq == std::string::npos && i + 1 >= args.size()) {
-      return std::string(option->name) + " needs " + option->value;
+      return cli_texts::NeedsValue(option->name, option->value);
     } else {
       std::string value = eq != std::string::npos ? a.substr(eq + 1) : args[++i];
       if (std::string error = CheckChoice(*option, value); !error.empty()) return error;

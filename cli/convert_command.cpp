@@ -8,10 +8,10 @@
 
 #include "cli/batch.h"
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/explanation.h"
 #include "cli/progress.h"
 #include "cli/quoting.h"
-#include "diagnostics/messages.h"
 #include "io/usable_cpus.h"
 
 namespace k4t::cli {
@@ -43,13 +43,13 @@ int RunConvert(const CommandLine& line) {
   // more gain nothing.
   options.jobs = std::clamp(UsableCpuCount(), 1u, kDefaultJobs);
   if (line.Has("--jobs") && !ParseJobs(line.Value("--jobs"), options.jobs))
-    return UsageError("convert", "--jobs needs a positive number");
+    return UsageError("convert", cli_texts::kJobsNeeded);
   const Args& files = line.operands();
   // The dialog's own checks, as usage errors here.
   if (!have_dest || options.destination.empty())
-    return UsageError("convert", "needs --dest DIR (Bitte ein Ausgabeverzeichnis angeben)");
+    return UsageError("convert", cli_texts::DestinationNeeded());
   if (files.empty())
-    return UsageError("convert", "needs at least one FILE (Bitte Dateien zum konvertieren angeben)");
+    return UsageError("convert", cli_texts::FilesNeeded());
 
   ProgressBar progress;
   // What each file's run said, by file (a file given twice was run twice).
@@ -74,7 +74,7 @@ int RunConvert(const CommandLine& line) {
     }
   }
   if (!report.not_converted.empty())
-    Print(stderr, "%s\n", messages::NotConvertedSummary(report.not_converted.size(), report.files).c_str());
+    Print(stderr, "%s\n", cli_texts::NotConvertedSummary(report.not_converted.size(), report.files).c_str());
   // The places behind each file, as its run told them, in the order given;
   // a file that no run read (refused before, or it could not be opened) is
   // read now, as check reads it.

@@ -11,6 +11,7 @@
 #endif
 
 #include "cli/color_choice.h"
+#include "cli/cli_texts.h"
 #include "cli/console_output.h"
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
@@ -61,7 +62,7 @@ void EndLineBeforeStandardError(std::FILE* stream) {
 
 void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode, bool file_type_test) {
   if (path == "-") {
-    PrintText(stderr, "k4t: --explain needs a file; standard input has been read already\n");
+    Print(stderr, "k4t: %s\n", cli_texts::kExplainNeedsFile);
     return;
   }
   FileChecker checker;
@@ -74,7 +75,7 @@ void PrintExplanation(const CommandLine& line, const std::string& path, TagKind 
                       const RunExplanation& heard, const std::string& why) {
   if (!heard.heard()) return PrintExplanation(line, path, mode);
   // Standard input is named as check names it.
-  PrintExplanation(line, path == "-" ? "<stdin>" : path, heard.Diagnostics(why));
+  PrintExplanation(line, path == "-" ? cli_texts::kStdinName : path, heard.Diagnostics(why));
 }
 
 }  // namespace k4t::cli

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/quoting.h"
 #include "legacy/preparser.h"
 
@@ -13,7 +14,7 @@ int RunFileType(const CommandLine& line) {
   for (const std::string& file : args) {
     const bool k4t = IsK4TFile(file);
     all = all && k4t;
-    Print(stdout, "%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
+    Print(stdout, "%s: %s\n", QuotedForShell(file).c_str(), k4t ? cli_texts::kIsK4TFile : cli_texts::kIsNoK4TFile);
   }
   return all ? 0 : 1;
 }

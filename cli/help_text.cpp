@@ -4,21 +4,15 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/cli_texts.h"
+
 namespace k4t::cli {
 namespace {
 
+using namespace cli_texts;
+
 constexpr size_t kWidth = 79;
 constexpr size_t kHelpColumn = 26;
-
-const char* kIntro = "Converts K4T files into the marker format V7.5.";
-const char* kOutputs =
-    "Outputs are written in full to a new file and then put in place: a failed translation, a failed "
-    "write or an interrupted run leaves the old output (or none). A link at an output's name is "
-    "replaced, not written through. File names with control characters are shown in shell quoting "
-    "('a'$'\\n''b').";
-const char* kExitStatus =
-    "0 success, 1 a file was not converted (or the output could not be written), 2 usage error";
-const char* kColorEnvironment = "NO_COLOR: when set (to anything), --color=auto does not colour.";
 
 // `text` broken into lines of at most kWidth, each begun by `indent`
 // blanks (the first by `first` of them).
@@ -106,27 +100,27 @@ std::string ManParagraphs(const std::string& text) {
 }  // namespace
 
 std::string UsageText() {
-  std::string out = "usage: k4t COMMAND [OPTIONS] OPERANDS...\n\n" + std::string(kIntro) + "\n\ncommands:\n";
+  std::string out = std::string(kUsageHeading) + kProgramUsage + "\n\n" + kIntro + "\n\n" + kCommandsHeading + "\n";
   for (const CommandEntry& c : Commands()) out += Entry(std::string(c.name) + " " + c.operands, c.summary);
   out += "\n";
-  out += Entry("--help, -h", "this text; 'k4t COMMAND --help' tells a command's options");
-  out += Entry("--version", "the program version");
-  out += "\n" + Wrap(kOutputs, 0, 0) + "\n" + Wrap(std::string("exit status: ") + kExitStatus, 0, 0);
+  out += Entry("--help, -h", kProgramHelpHelp);
+  out += Entry("--version", kVersionHelp);
+  out += "\n" + Wrap(kOutputs, 0, 0) + "\n" + Wrap(std::string(kExitStatusHeading) + kExitStatus, 0, 0);
   return out;
 }
 
 std::string CommandHelp(const CommandEntry& c) {
-  std::string out = "usage: " + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
-                    Paragraphs(c.description) + "\noptions:\n";
+  std::string out = kUsageHeading + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
+                    Paragraphs(c.description) + "\n" + kOptionsHeading + "\n";
   for (const OptionSpec& o : c.options) out += Entry(Spelling(o), o.help);
-  out += Entry("--help, -h", "this text");
-  out += Entry("--", "ends the options: an operand may begin with '-'");
+  out += Entry("--help, -h", kCommandHelpHelp);
+  out += Entry("--", kEndOfOptionsHelp);
   return out;
 }
 
 std::string ManPage(const char* version) {
   std::string out = ".TH K4T 1 \"\" \"k4t " + std::string(version) + "\" \"User Commands\"\n";
-  out += ".SH NAME\nk4t \\- " + Roff("convert K4T files into the marker format V7.5") + "\n";
+  out += ".SH NAME\nk4t \\- " + Roff(kManName) + "\n";
   out += ".SH SYNOPSIS\n";
   for (const CommandEntry& c : Commands()) out += ".B k4t " + Roff(c.name) + "\n" + Roff(Synopsis(c).substr(5 + std::strlen(c.name))) + "\n.br\n";
   out += ".B k4t\n\\-\\-help | \\-\\-version\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
 #include "base/error_texts.h"
@@ -21,11 +22,7 @@ bool g_stdout_failure_reported = false;
 void StandardOutputFailureReported() { g_stdout_failure_reported = true; }
 
 int UsageError(const std::string& command, const std::string& message) {
-  if (command.empty()) {
-    Print(stderr, "k4t: %s\nTry 'k4t --help'.\n", message.c_str());
-  } else {
-    Print(stderr, "k4t: %s: %s\nTry 'k4t %s --help'.\n", command.c_str(), message.c_str(), command.c_str());
-  }
+  PrintText(stderr, cli_texts::UsageErrorText(command, message));
   return kUsageError;
 }
 
@@ -57,7 +54,7 @@ int Dispatch(int argc, char** argv) {
     return 0;
   }
   if (command == "--version") {
-    PrintText(stdout, "k4t " K4T_VERSION " (marker format V7.5)\n");
+    PrintText(stdout, cli_texts::VersionText(K4T_VERSION));
     return 0;
   }
   // Hidden: the build makes the man page and the completion from the table.
@@ -70,7 +67,7 @@ int Dispatch(int argc, char** argv) {
     return 0;
   }
   const CommandEntry* entry = FindCommand(command);
-  if (!entry) return UsageError("", "unknown command '" + command + "'");
+  if (!entry) return UsageError("", cli_texts::UnknownCommand(command));
   if (AsksForHelp(args)) {
     PrintText(stdout, CommandHelp(*entry));
     return 0;
@@ -80,7 +77,7 @@ int Dispatch(int argc, char** argv) {
     return UsageError(command, error);
   const size_t count = line.operands().size();
   if (count < entry->min_operands || count > entry->max_operands)
-    return UsageError(command, std::string("takes ") + entry->operands);
+    return UsageError(command, cli_texts::TakesOperands(entry->operands));
   return entry->run(line);
 }
 
@@ -96,14 +93,15 @@ int main(int argc, char** argv) {
     code = Dispatch(argc, argv);
   } catch (const std::bad_alloc&) {
     // Unwound: every output under way has been dropped, the old ones stay.
-    Print(stderr, "k4t: out of memory\n");
+    Print(stderr, "k4t: %s\n", cli_texts::kOutOfMemory);
   }
   // What was printed must have arrived (a full disk, a closed pipe).
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int why = errno;
     if (!g_stdout_failure_reported)
-      Print(stderr, "k4t: %s\n", k4t::texts::WriteError("standard output", std::strerror(why ? why : EIO)).c_str());
+      Print(stderr, "k4t: %s\n",
+            k4t::texts::WriteError(cli_texts::kStandardOutput, std::strerror(why ? why : EIO)).c_str());
     return code == 0 ? 1 : code;
   }
   return code;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/explanation.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
@@ -43,7 +44,7 @@ int RunPrep(const CommandLine& line) {
       Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
-    run = pre.ParseStreams(in, out, input == "-" ? "<stdin>" : input, output, observer);
+    run = pre.ParseStreams(in, out, input == "-" ? cli_texts::kStdinName : input, output, observer);
   }
   // A failed translation leaves no temporary file of its own either.
   if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) os.RemoveFile(run.output_path);

@@ -4,11 +4,12 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace k4t {
+#include "diagnostics/messages.h"
 
-enum class Severity { kError, kWarning };
+namespace k4t {
 
 // A place in a file: line from 1 (after CR LF decoding), column in bytes
 // from 1 (tabs not expanded), and the text of that line without its line
@@ -25,11 +26,20 @@ struct Note {
   std::string message;
 };
 
+// A diagnostic is made with its kind and text (messages.h): the kind says
+// its severity and its rule.
 struct Diagnostic {
-  Severity severity = Severity::kError;
+  Diagnostic(messages::Worded what, Place at, std::vector<Note> related = {})
+      : id(what.id), place(std::move(at)), message(std::move(what.text)), notes(std::move(related)) {}
+
+  // The table's severity; an error for a warning that counts as one.
+  Severity severity() const { return as_error ? Severity::kError : messages::KindOf(id).severity; }
+
+  DiagnosticId id;
   Place place;
   std::string message;
   std::vector<Note> notes;
+  bool as_error = false;  // a warning that counts as an error (--werror)
 };
 
 enum class TagKind { kLegacy, kNumbered };

@@ -11,12 +11,8 @@
 namespace k4t {
 namespace {
 
-Diagnostic FileError(std::string message, bool at_start) {
-  Diagnostic d;
-  d.message = std::move(message);
-  if (at_start) d.place = {1, 1, {}, false};
-  return d;
-}
+// About the file as a whole, shown at its start.
+Diagnostic FileError(messages::Worded what) { return Diagnostic(std::move(what), {1, 1, {}, false}); }
 
 }  // namespace
 
@@ -24,11 +20,11 @@ Diagnostic FileTypeFailure(const TypeTestRead& read) {
   if (!read.open_error.empty()) return CannotReadDiagnostic(read.open_error);
   if (read.read_error != 0) return CannotReadDiagnostic(std::strerror(read.read_error));
   const std::string_view text = read.start;
-  if (text.size() < kTypeTestLength) return FileError(messages::NotK4TFileShort(text.size(), read.ended_at_ctrl_z), true);
+  if (text.size() < kTypeTestLength) return FileError(messages::NotK4TFileShort(text.size(), read.ended_at_ctrl_z));
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos && text.find(kLanguageKeyword, nul) != std::string_view::npos)
-    return FileError(messages::NotK4TFileNul(), true);
-  return FileError(messages::NotK4TFile(), true);
+    return FileError(messages::NotK4TFileNul());
+  return FileError(messages::NotK4TFile());
 }
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,

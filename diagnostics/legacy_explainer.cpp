@@ -26,7 +26,7 @@ std::string LegacyExplainer::Found(const Token& token) const {
     case SOURCE_CHAR:
       return m::Text(text()[token.start]);
     case TAG_COMMENT_LINE:
-      return "comment line " + m::Tag(TagText(token));
+      return m::CommentLine(TagText(token));
     default:
       return m::Tag(TagText(token));
   }
@@ -52,20 +52,20 @@ void LegacyExplainer::Closed(int, size_t opener_at, size_t closer_at) {
   const Token& token = last();
   const size_t comment_at = OpenerAt(comment);
   if (token.code == kLegacyEnd) {
-    Repair({Severity::kWarning, comment_at, m::CommentOpenAtEnd(), {}});
+    Repair({comment_at, m::CommentOpenAtEnd(), {}});
   } else {
-    Repair({Severity::kWarning, PlaceOf(token), m::CommentEndedByTag(TagText(token), LineOf(comment_at)),
+    Repair({PlaceOf(token), m::CommentEndedByTag(TagText(token), LineOf(comment_at)),
             {{comment_at, m::CommentOpenedHere()}}});
   }
   repaired_token_ = tokens_read();
   repaired_at_ = comment_at;
 }
 
-LegacyExplainer::Pending LegacyExplainer::Reject(std::string why) const {
+LegacyExplainer::Pending LegacyExplainer::Reject(m::Worded why) const {
   if (Repaired())
-    return {Severity::kError, PlaceOf(last()), m::NotInComment(Found(last()), LineOf(repaired_at_)),
+    return {PlaceOf(last()), m::NotInComment(Found(last()), LineOf(repaired_at_)),
             {{repaired_at_, m::CommentOpenedHere()}}};
-  return {Severity::kError, PlaceOf(last()), std::move(why), {}};
+  return {PlaceOf(last()), std::move(why), {}};
 }
 
 std::optional<ParseExplainer::Pending> LegacyExplainer::Failure(const Stack& stack) {
@@ -85,15 +85,15 @@ std::optional<ParseExplainer::Pending> LegacyExplainer::Failure(const Stack& sta
   const size_t opener = open == stack.size() ? 0 : stack[open].start;
 
   if (kind == TAG_K)
-    return Pending{Severity::kError, PlaceOf(token), m::KNeedsCommentLine(OpenerText(opener), OpenerLine(opener), Found(token)), {}};
+    return Pending{PlaceOf(token), m::KNeedsCommentLine(OpenerText(opener), OpenerLine(opener), Found(token)), {}};
   if (kind == COMMENT_OPEN) {
     if (elements == 0)
-      return Pending{Severity::kError, PlaceOf(token), m::DirectlyAfterCommentOpen(Found(token)),
+      return Pending{PlaceOf(token), m::DirectlyAfterCommentOpen(Found(token)),
                      {{OpenerAt(opener), m::CommentOpenedHere()}}};
     // Given up at the end of the file right after a repair: nested comments
     // both open there, named by the outer one.
-    Pending error{Severity::kError, OpenerAt(opener), m::CommentOpenAtEnd(), {}};
-    if (Repaired()) error.notes.push_back({repaired_at_, m::CommentOpenAtEnd()});
+    Pending error{OpenerAt(opener), m::CommentOpenAtEndUnrepaired(), {}};
+    if (Repaired()) error.notes.push_back({repaired_at_, m::CommentStillOpen()});
     return error;
   }
   switch (token.code) {
@@ -102,11 +102,11 @@ std::optional<ParseExplainer::Pending> LegacyExplainer::Failure(const Stack& sta
       for (size_t i = open; i-- > 0;) {
         if (stack[i].code != COMMENT_OPEN) continue;
         const size_t comment = stack[i].start;
-        return Pending{Severity::kError, PlaceOf(token),
+        return Pending{PlaceOf(token),
                        m::CloseInsideBlock(OpenerLine(comment), OpenerText(opener), OpenerLine(opener)),
                        {{OpenerAt(opener), m::BlockOpenedHere()}, {OpenerAt(comment), m::CommentOpenedHere()}}};
       }
-      return Pending{Severity::kError, PlaceOf(token), m::CloseEndsNoComment(), {}};
+      return Pending{PlaceOf(token), m::CloseEndsNoComment(), {}};
     case TAG_COMMENT_LINE:
       return Reject(m::MisplacedCommentLine(TagText(token)));
     case TAG_E:
@@ -117,21 +117,21 @@ std::optional<ParseExplainer::Pending> LegacyExplainer::Failure(const Stack& sta
   }
   if (kind == 0) {
     if (token.code == TAG_E) {
-      Pending error{Severity::kError, PlaceOf(token), m::EndClosesNoBlock(TagText(token)), {}};
+      Pending error{PlaceOf(token), m::EndClosesNoBlock(TagText(token)), {}};
       if (Repaired()) error.notes.push_back({repaired_at_, m::CommentHasNoClose()});
       return error;
     }
-    if (elements == 0) return Pending{Severity::kError, 0, m::NoText(), {}};
+    if (elements == 0) return Pending{0, m::NoText(), {}};
     return std::nullopt;
   }
   if (token.code == kLegacyEnd) {
-    Pending error{Severity::kError, EndOfInput(), m::NeverClosed(OpenerText(opener), OpenerLine(opener)),
+    Pending error{EndOfInput(), m::NeverClosed(OpenerText(opener), OpenerLine(opener)),
                   {{OpenerAt(opener), m::BlockOpenedHere()}}};
-    if (Repaired()) error.notes.push_back({repaired_at_, m::CommentOpenAtEnd()});
+    if (Repaired()) error.notes.push_back({repaired_at_, m::CommentStillOpen()});
     return error;
   }
   if (elements == 0)
-    return Pending{Severity::kError, PlaceOf(token), m::EndClosesEmptyBlock(TagText(token), OpenerText(opener), OpenerLine(opener)),
+    return Pending{PlaceOf(token), m::EndClosesEmptyBlock(TagText(token), OpenerText(opener), OpenerLine(opener)),
                    {{OpenerAt(opener), m::BlockOpenedHere()}}};
   return std::nullopt;
 }

@@ -27,7 +27,7 @@ class LegacyExplainer : public ParseExplainer {
 
   // The wording for the last token, where it cannot stand: `why`, or, when
   // it has just ended a comment by a repair, that it cannot stand in it.
-  Pending Reject(std::string why) const;
+  Pending Reject(messages::Worded why) const;
   // The last token has just ended a comment by a repair.
   bool Repaired() const { return repaired_token_ == tokens_read() && repaired_token_ != 0; }
   std::string Found(const Token& token) const;

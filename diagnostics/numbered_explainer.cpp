@@ -45,7 +45,7 @@ void NumberedExplainer::Closed(int, size_t opener_at, size_t closer_at) {
   const std::string_view end = TagText(last());
   if (!SameBlockNumber(opener_tag, end)) {
     const size_t at = TagStart(opener);
-    Repair({Severity::kWarning, TagStart(last()), m::OtherNumber(end, opener_tag, LineOf(at)),
+    Repair({TagStart(last()), m::OtherNumber(end, opener_tag, LineOf(at)),
             {{at, m::BlockOpenedHere()}}});
   }
 }
@@ -54,18 +54,18 @@ std::optional<ParseExplainer::Pending> NumberedExplainer::Failure(const Stack& s
   const Token& token = last();
   const std::optional<size_t> block = Innermost(stack);
   if (!block) {
-    if (token.code == TAG_END) return Pending{Severity::kError, TagStart(token), m::EndClosesNoBlock(TagText(token)), {}};
-    if (stack.empty()) return Pending{Severity::kError, 0, m::NoText(), {}};
+    if (token.code == TAG_END) return Pending{TagStart(token), m::EndClosesNoBlock(TagText(token)), {}};
+    if (stack.empty()) return Pending{0, m::NoText(), {}};
     return std::nullopt;
   }
   const Token opener = Opener(stack[*block].start);
   const std::string_view opener_tag = TagText(opener);
   const size_t opener_at = TagStart(opener);
   if (token.code != TAG_END)
-    return Pending{Severity::kError, EndOfInput(), m::NeverClosed(opener_tag, LineOf(opener_at)),
+    return Pending{EndOfInput(), m::NeverClosed(opener_tag, LineOf(opener_at)),
                    {{opener_at, m::BlockOpenedHere()}}};
   if (*block + 1 == stack.size())
-    return Pending{Severity::kError, TagStart(token), m::EndClosesEmptyBlock(TagText(token), opener_tag, LineOf(opener_at)),
+    return Pending{TagStart(token), m::EndClosesEmptyBlock(TagText(token), opener_tag, LineOf(opener_at)),
                    {{opener_at, m::BlockOpenedHere()}}};
   return std::nullopt;
 }

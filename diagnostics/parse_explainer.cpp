@@ -14,12 +14,9 @@ namespace {
 // Look-alike tags shown at most; one more note says there are more.
 constexpr size_t kMostNearMisses = 10;
 
-Diagnostic Resolve(const LineIndex& lines, Severity severity, size_t offset, std::string message,
+Diagnostic Resolve(const LineIndex& lines, size_t offset, messages::Worded what,
                    const std::vector<std::pair<size_t, std::string>>& notes) {
-  Diagnostic d;
-  d.severity = severity;
-  d.place = lines.At(offset);
-  d.message = std::move(message);
+  Diagnostic d(std::move(what), lines.At(offset));
   for (const auto& [at, note] : notes) d.notes.push_back({lines.At(at), note});
   return d;
 }
@@ -123,7 +120,6 @@ void ParseExplainer::Fail(Pending error) {
 }
 
 void ParseExplainer::Repair(Pending warning) {
-  warning.severity = Severity::kWarning;
   warnings_.push_back(std::move(warning));
   warning_tokens_.push_back(tokens_read_);
 }
@@ -136,24 +132,24 @@ std::vector<Diagnostic> ParseExplainer::Finish(int result) {
     if (std::optional<Pending> failure = Failure(FailedStack())) Fail(std::move(*failure));
   }
   const LineIndex& text = Lines();
-  for (const Pending& w : warnings_) out.push_back(Resolve(text, w.severity, w.offset, w.message, w.notes));
+  for (const Pending& w : warnings_) out.push_back(Resolve(text, w.offset, w.what, w.notes));
   switch (result) {
     case 0:
       // The parse repaired something the model did not see: say where.
       if (out.empty() && !reported_.empty())
-        out.push_back(Resolve(text, Severity::kWarning, reported_.front(), messages::RepairedHere(), {}));
+        out.push_back(Resolve(text, reported_.front(), messages::RepairedHere(), {}));
       break;
     case 1:
       if (error_) {
-        out.push_back(Resolve(text, Severity::kError, error_->offset, error_->message, error_->notes));
+        out.push_back(Resolve(text, error_->offset, error_->what, error_->notes));
       } else {
         const std::string found = last_.code == 0 ? messages::EndOfFile() : messages::Tag(TagText(last_));
         const size_t at = PlaceOf(last_);
-        out.push_back(Resolve(text, Severity::kError, at, messages::DoesNotFit(found), {}));
+        out.push_back(Resolve(text, at, messages::DoesNotFit(found), {}));
       }
       break;
     case 2:
-      out.push_back(Resolve(text, Severity::kError, PlaceOf(last_), messages::StackFull(), StackNotes(FailedStack())));
+      out.push_back(Resolve(text, PlaceOf(last_), messages::StackFull(), StackNotes(FailedStack())));
       break;
     default:
       break;
@@ -185,11 +181,7 @@ void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
     // when the other mode's tags are there.
     const std::string other_mode = messages::OtherModeTag(Mode() == TagKind::kLegacy);
     if (notes.front().message.compare(0, other_mode.size(), other_mode) != 0) return;
-    Diagnostic warning;
-    warning.severity = Severity::kWarning;
-    warning.place = {1, 1, {}, false};
-    warning.message = messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered);
-    out.push_back(std::move(warning));
+    out.emplace_back(messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered), Place{1, 1, {}, false});
   }
   std::vector<Note>& to = out.back().notes;
   to.insert(to.end(), notes.begin(), notes.end());

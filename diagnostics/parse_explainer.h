@@ -16,6 +16,7 @@
 
 #include "lr/token_observer.h"
 #include "diagnostics/diagnostic.h"
+#include "diagnostics/messages.h"
 #include "diagnostics/source_place.h"
 
 namespace k4t {
@@ -63,9 +64,8 @@ class ParseExplainer : public TokenObserver {
   };
   // A diagnostic still in offsets.
   struct Pending {
-    Severity severity = Severity::kError;
     size_t offset = 0;
-    std::string message;
+    messages::Worded what;
     std::vector<std::pair<size_t, std::string>> notes;
   };
 
@@ -109,8 +109,9 @@ class ParseExplainer : public TokenObserver {
   // Where the end of input is shown: the end of the last line.
   size_t EndOfInput() const;
 
-  // A repair at the current token: a warning if the parse goes on; dropped
-  // if the same token then ends it (the error's notes tell it then).
+  // A repair at the current token (its kind a warning): reported if the
+  // parse goes on; dropped if the same token then ends it (the error's
+  // notes tell it then).
   void Repair(Pending warning);
 
  private:

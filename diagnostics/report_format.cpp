@@ -146,7 +146,7 @@ std::string FormatText(const std::string& path, const std::vector<Diagnostic>& d
   const Palette& colors = color ? kColored : kPlain;
   std::string out;
   for (const Diagnostic& d : diagnostics) {
-    AppendPlace(out, colors, path, d.place, SeverityWord(d.severity), d.message);
+    AppendPlace(out, colors, path, d.place, SeverityWord(d.severity()), d.message);
     for (const Note& n : d.notes) AppendPlace(out, colors, path, n.place, "note", n.message);
   }
   return out;
@@ -159,7 +159,7 @@ std::string FormatJson(const FileCheck& check) {
   for (size_t i = 0; i < check.diagnostics.size(); ++i) {
     const Diagnostic& d = check.diagnostics[i];
     if (i) out += ',';
-    out += "{\"severity\":\"" + std::string(SeverityWord(d.severity)) + "\"," + JsonPlace(d.place) +
+    out += "{\"severity\":\"" + std::string(SeverityWord(d.severity())) + "\"," + JsonPlace(d.place) +
            ",\"message\":" + JsonString(d.message) + ",\"notes\":[";
     for (size_t k = 0; k < d.notes.size(); ++k) {
       if (k) out += ',';

@@ -18,10 +18,6 @@ std::vector<Diagnostic> RunExplanation::Diagnostics(const std::string& why) cons
   return explainer_->diagnostics();
 }
 
-Diagnostic CannotReadDiagnostic(const std::string& why) {
-  Diagnostic d;
-  d.message = messages::CannotRead(why);
-  return d;
-}
+Diagnostic CannotReadDiagnostic(const std::string& why) { return Diagnostic(messages::CannotRead(why), {}); }
 
 }  // namespace k4t

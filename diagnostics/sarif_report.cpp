@@ -20,10 +20,9 @@ std::string PhysicalLocation(const std::string& uri, const Place& place) {
 }
 
 std::string Result(const std::string& uri, const Diagnostic& d) {
-  const size_t rule = messages::RuleOf(d.message);
-  std::string out = "{\"ruleId\":" + JsonString(messages::Rules()[rule].id) + ",\"ruleIndex\":" +
-                    std::to_string(rule) + ",\"level\":\"" +
-                    (d.severity == Severity::kError ? "error" : "warning") + "\",\"message\":" +
+  std::string out = "{\"ruleId\":" + JsonString(messages::KindOf(d.id).rule.id) + ",\"ruleIndex\":" +
+                    std::to_string(messages::RuleIndex(d.id)) + ",\"level\":\"" +
+                    (d.severity() == Severity::kError ? "error" : "warning") + "\",\"message\":" +
                     Message(d.message) + ",\"locations\":[{\"physicalLocation\":" +
                     PhysicalLocation(uri, d.place) + "}]";
   if (!d.notes.empty()) {

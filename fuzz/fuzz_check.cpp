@@ -15,7 +15,6 @@
 #include "io/text_stream.h"
 #include "numbered/numbered_translator.h"
 #include "diagnostics/legacy_explainer.h"
-#include "diagnostics/messages.h"
 #include "diagnostics/numbered_explainer.h"
 #include "diagnostics/report_format.h"
 #include "fuzz/engine_diff.h"
@@ -35,19 +34,16 @@ bool PlaceFits(const k4t::Place& place) {
 }
 
 void CheckExplanation(const char* kind, int result, const std::vector<k4t::Diagnostic>& diagnostics) {
-  const std::string catch_all = k4t::messages::DoesNotFit("");
   size_t errors = 0;
   for (const k4t::Diagnostic& d : diagnostics) {
-    if (d.severity == k4t::Severity::kError) ++errors;
+    if (d.severity() == k4t::Severity::kError) ++errors;
     if (!PlaceFits(d.place)) Fail(kind, "place outside the text", result, diagnostics);
     for (const k4t::Note& n : d.notes)
       if (!PlaceFits(n.place)) Fail(kind, "note outside the text", result, diagnostics);
-    if (d.message.size() >= catch_all.size() &&
-        d.message.compare(d.message.size() - catch_all.size(), catch_all.size(), catch_all) == 0)
-      Fail(kind, "the explainer did not know why", result, diagnostics);
+    if (d.id == k4t::DiagnosticId::kDoesNotFit) Fail(kind, "the explainer did not know why", result, diagnostics);
   }
   if (result == 0 && errors != 0) Fail(kind, "an error for an accepted file", result, diagnostics);
-  if (result != 0 && (errors != 1 || diagnostics.back().severity != k4t::Severity::kError))
+  if (result != 0 && (errors != 1 || diagnostics.back().severity() != k4t::Severity::kError))
     Fail(kind, "a failed file without exactly one error at the end", result, diagnostics);
 }
 

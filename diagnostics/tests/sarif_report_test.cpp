@@ -108,11 +108,11 @@ TEST(SarifReport, HoldsWhatTheStandardRequires) {
   EXPECT_EQ(ExpectPhysicalLocation(results[2]["locations"].items[0]), std::make_pair(0.0, 0.0));
 }
 
-// Each error and warning text is its own kind, whatever the file's text
-// quoted in it says.
+// Each error and warning text is made with its kind, which names its rule,
+// whatever the file's text quoted in it says.
 TEST(SarifReport, EachMessageHasItsRule) {
   namespace m = messages;
-  const std::pair<std::string, const char*> cases[] = {
+  const std::pair<m::Worded, const char*> cases[] = {
       {m::EndClosesNoBlock("/*~E*/"), "end-closes-no-block"},
       {m::EndClosesEmptyBlock("/*~E*/", "/*~A*/", 3), "empty-block"},
       {m::NeverClosed("/*~A*/", 3), "block-never-closed"},
@@ -136,7 +136,36 @@ TEST(SarifReport, EachMessageHasItsRule) {
       {m::OnlyOtherModeTags(false), "tags-of-the-other-mode"},
       {m::CannotRead("Is a directory"), "cannot-read"},
   };
-  for (const auto& [message, id] : cases) EXPECT_STREQ(m::Rules()[m::RuleOf(message)].id, id) << message;
+  for (const auto& [message, id] : cases) {
+    EXPECT_STREQ(m::KindOf(message.id).rule.id, id) << message.text;
+    EXPECT_STREQ(m::Rules()[m::RuleIndex(message.id)].id, id) << message.text;
+  }
+}
+
+// A result's rule is its diagnostic's kind, not a guess from its words: a
+// quote inside a quoted tag, or a reason that holds another kind's words,
+// leaves it alone.
+TEST(SarifReport, TheRuleIsTheKindWhateverTheTextHolds) {
+  testing::ScratchDir dir;
+  const std::string quoted = dir.File("quoted.k4t");
+  testing::WriteBytes(quoted,
+                      "/*~XSF_LANGUAGE: C/C++*/\nint padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+                      "x;\n/*~+:say \"hi*/\n");
+  FileChecker checker;
+  const std::vector<FileCheck> checks = {checker.Check(quoted, TagKind::kLegacy),
+                                         checker.Check(dir.File("gone is never closed.k4t"), TagKind::kLegacy)};
+  JsonValue log;
+  ASSERT_TRUE(JsonReader::Parse(FormatSarif(checks, "0"), &log));
+  const JsonValue& run = log["runs"].items[0];
+  const std::vector<JsonValue>& results = run["results"].items;
+  ASSERT_EQ(results.size(), 2u);
+  const char* const expected[] = {"misplaced-comment-line", "cannot-read"};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(results[i]["ruleId"].text, expected[i]) << results[i]["message"]["text"].text;
+    const size_t index = static_cast<size_t>(results[i]["ruleIndex"].number);
+    ASSERT_LT(index, run["tool"]["driver"]["rules"].items.size());
+    EXPECT_EQ(run["tool"]["driver"]["rules"].items[index]["id"].text, expected[i]);
+  }
 }
 
 TEST(SarifReport, PathsAreUriReferences) {
