@@ -2,10 +2,11 @@
 // - the files tests/cases/<kind>/<name>.k4t, which are also the fuzz
 //   targets' seeds (fuzz/targets.txt);
 // - the inputs at the stack limits, too large to keep as files, made here.
-// The translation tables and the check-report table look their inputs up
-// by name and keep their expected results beside the name.  A case is the
-// bytes of a file: the translation tables store them with CR LF line ends,
-// as a text stream writes them.
+// The engine comparison runs both engines over every case; the translation
+// tables and the check-report table look their inputs up by name and keep
+// their expected results beside the name.  A case is the bytes of a file:
+// the translation tables store them with CR LF line ends, as a text stream
+// writes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ inline std::vector<Case> MadeLegacyCases() {
   const std::string mixed = Repeat("/*~I*/\nc/*~E*/\nab", 9999);
   cases.push_back({"mixed_elements_29998", mixed + "x"});
   cases.push_back({"mixed_elements_29999", mixed + "xy"});
+  // A run after the repair of a comment, and an error between two runs.
+  cases.push_back({"run_after_a_repair_29990", "/* a\n/*~E*/\n" + Chars(29990)});
+  cases.push_back({"error_between_long_runs", Chars(20000) + "/*~E*/" + Chars(20000)});
   // Files that pass the file-type test, for the check report.
   cases.push_back({"header_then_chars_29999", header + Chars(29999)});
   cases.push_back({"header_then_a_line_of_59999", header + Chars(59999) + "\n"});
@@ -96,9 +100,11 @@ inline std::vector<Case> MadeNumberedCases() {
   AddCounted(cases, "dropped_tags_inside_a_run",
              [](size_t n) { return Repeat("ab/*~T*/\n", n / 2) + (n % 2 ? "c" : ""); }, {29998, 29999});
   cases.push_back({"block_run_29997", "/*~A:1*/\n" + Chars(29997)});
+  cases.push_back({"blocks_opened_14999", Repeat("/*~A:1*/\n", 14999) + "x"});
   std::string openers;
   for (size_t i = 1; i <= 15000; ++i) openers += "/*~A:" + std::to_string(i) + "*/\n";
   cases.push_back({"blocks_1_to_15000_opened", openers});
+  cases.push_back({"error_between_long_runs", Chars(20000) + "\n/*~E:A1*/" + Chars(9000)});
   return cases;
 }
 
