@@ -51,11 +51,21 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target      # grows across runs; seeds copied in
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
+  # A corpus folder: a name under fuzz/corpus/, or a path from the source root.
   seeds=() dict=
   for field in $(fields "$target"); do
-    case $field in dict=*) dict=$root/fuzz/dict/${field#dict=} ;; *) seeds+=("$field") ;; esac
+    case $field in
+      dict=*) dict=$root/fuzz/dict/${field#dict=} ;;
+      */*) seeds+=("$root/$field") ;;
+      *) seeds+=("$root/fuzz/corpus/$field") ;;
+    esac
   done
-  for s in "${seeds[@]}"; do cp -n "$root/fuzz/corpus/$s/"* "$corpus/" 2>/dev/null || true; done
+  # Seeds of two folders may share a name: each is copied under its folder's.
+  for s in "${seeds[@]}"; do
+    for seed in "$s"/*; do
+      if [ -f "$seed" ]; then cp -n "$seed" "$corpus/$(basename "$s")-$(basename "$seed")" 2>/dev/null || true; fi
+    done
+  done
   common=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   log=$build/fuzz_$target.log

@@ -51,26 +51,26 @@ make_file() {
 # input ("-") and through a pipe; output, exit status and messages agree.
 # The exit status is left in $status.
 run_three() {
-  local name=$1 cmd=$2 file=$3
+  local name=$1 cmd=$2 file=$3 way
   # One output name for all three: prep prints it.  A failed parse writes
   # its partial text too, so that the three are compared on every file.
-  "$k4t" "$cmd" --keep-partial "$file" out >path.msg 2>&1
-  echo $? >>path.msg
-  mv out path.out
-  "$k4t" "$cmd" --keep-partial - out <"$file" >stdin.msg 2>&1
-  echo $? >>stdin.msg
-  mv out stdin.out
-  # (cat's own status is left out: a run decided before the end of the
-  # text closes the pipe on it.)
-  cat "$file" | "$k4t" "$cmd" --keep-partial - out >pipe.msg 2>&1
-  echo "${PIPESTATUS[1]}" >>pipe.msg
-  mv out pipe.out
+  for way in path stdin pipe; do
+    case $way in
+      path) "$k4t" "$cmd" --keep-partial "$file" out >$way.msg 2>&1 ;;
+      stdin) "$k4t" "$cmd" --keep-partial - out <"$file" >$way.msg 2>&1 ;;
+      # (cat's own status is left out: a run decided before the end of the
+      # text closes the pipe on it.)
+      pipe) cat "$file" | "$k4t" "$cmd" --keep-partial - out >$way.msg 2>&1; (exit "${PIPESTATUS[1]}") ;;
+    esac
+    echo $? >>$way.msg
+    mv out $way.out
+  done
   # prep names its input in its messages: "<stdin>" for standard input.
   sed -i "s|in $file\$|in <stdin>|" path.msg
-  check "$name: $cmd - < FILE writes what $cmd FILE writes" cmp -s path.out stdin.out
-  check "$name: $cmd through a pipe writes what $cmd FILE writes" cmp -s path.out pipe.out
-  check "$name: $cmd - < FILE says what $cmd FILE says" cmp -s path.msg stdin.msg
-  check "$name: $cmd through a pipe says what $cmd FILE says" cmp -s path.msg pipe.msg
+  for way in "stdin:- < FILE" "pipe:through a pipe"; do
+    check "$name: $cmd ${way#*:} writes what $cmd FILE writes" cmp -s path.out "${way%%:*}.out"
+    check "$name: $cmd ${way#*:} says what $cmd FILE says" cmp -s path.msg "${way%%:*}.msg"
+  done
   status=$(tail -n 1 path.msg)
   check "$name: $cmd ends with a result (0 or 1, not $status)" test "$status" = 0 -o "$status" = 1
   check "$name: $cmd runs clean" no_sanitizer_report path.msg stdin.msg pipe.msg
@@ -140,12 +140,13 @@ fi
 
 # An endless standard input ends with its overflow, as an endless file does
 # (a run that read its input whole first would never end here).
-yes abc | "$k4t" numbered - endless.out >endless.msg 2>&1
-check "numbered: endless standard input ends with its overflow" test "${PIPESTATUS[1]}" -eq 1
-check "numbered: endless standard input says so" grep -qx "Fehler: parser stack overflow" endless.msg
-yes abc | "$k4t" prep - endless.out >endless.msg 2>&1
-check "prep: endless standard input ends with its overflow" test "${PIPESTATUS[1]}" -eq 1
-check "prep: endless standard input says so" grep -q "^parser stack overflow in <stdin>" endless.msg
+# command | what it says (a pattern of a line)
+for row in "numbered|Fehler: parser stack overflow" "prep|parser stack overflow in <stdin>.*"; do
+  cmd=${row%%|*}
+  yes abc | "$k4t" "$cmd" - endless.out >endless.msg 2>&1
+  check "$cmd: endless standard input ends with its overflow" test "${PIPESTATUS[1]}" -eq 1
+  check "$cmd: endless standard input says so" grep -qx -- "${row#*|}" endless.msg
+done
 
 check "the fifty-byte numbered file converts" grep -qF '"path":"numbered/fifty_bytes.k4t","mode":"numbered","result":"converts"' check.json
 finish

@@ -22,7 +22,6 @@ printf '/*~A:1*/\nlonger_numbered_text;\n/*~E:A1*/\n' | crlf > num_other.k4t
 "$k4t" prep other.k4t other.expected >/dev/null 2>&1
 "$k4t" numbered num_good.k4t num_good.expected >/dev/null 2>&1
 "$k4t" numbered num_other.k4t num_other.expected >/dev/null 2>&1
-has_match() { lines "$2" | grep -qx -- "$1"; }  # a line matching a pattern (\ or / as separator: .)
 no_temporaries() { ! ls -A "$1" | grep -q -e '^\.' -e '\.tmp$' -e '^k4t.*\.TMP$'; }
 
 # --- 1. a same-name source inside the destination -----------------------
@@ -32,12 +31,8 @@ for mode in legacy numbered; do
     if [ $mode = legacy ]; then cp good.k4t a/x.k4t; cp other.k4t b/x.k4t; flag=; else
       cp num_good.k4t a/x.k4t; cp num_other.k4t b/x.k4t; flag=--numbered-tags; fi
     cp a/x.k4t a.before; cp b/x.k4t b.before
-    "$k4t" convert $flag --dest $dest a/x.k4t b/x.k4t >list 2>msg
-    check "$mode --dest $dest: exit 1" test $? -eq 1
-    check "$mode --dest $dest: a/x.k4t kept" cmp -s a/x.k4t a.before
-    check "$mode --dest $dest: b/x.k4t kept" cmp -s b/x.k4t b.before
-    check "$mode --dest $dest: both listed" test "$(lines list | tr '\n' ' ')" = "a/x.k4t b/x.k4t "
-    check "$mode --dest $dest: refusal named" has_match "refused: the output $dest.x\.k4t is an input file" msg
+    # (In the patterns of `matches`, "." stands for a separator, \ or /.)
+    run_row "$mode --dest $dest | convert $flag --dest $dest a/x.k4t b/x.k4t | 1 | a/x.k4t same a.before | b/x.k4t same b.before | stdout reads a/x.k4t\nb/x.k4t | stderr matches refused: the output $dest.x\.k4t is an input file"
   done
 done
 # By identity: a hard link to an input inside the destination.
@@ -53,25 +48,13 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k k4t-full "$work/full" 2>/dev
   head -c 40000 /dev/zero > full/filler
   head -c 1000 /dev/zero | tr '\0' 'o' > full/p.out
   cp full/p.out old.out
-  "$k4t" prep mid.k4t full/p.out >/dev/null 2>err
-  check "full disk: prep exits 1" test $? -eq 1
-  check "full disk: prep names the reason" has_match "write error in full.p\.out: No space left on device" err
-  check "full disk: prep keeps the old output" cmp -s full/p.out old.out
-  "$k4t" numbered num_mid.k4t full/p.out >/dev/null 2>err
-  check "full disk: numbered exits 1" test $? -eq 1
-  check "full disk: numbered names the reason" grep -q "write error in full.p\.out: No space left on device" err
-  check "full disk: numbered keeps the old output" cmp -s full/p.out old.out
   cp mid.k4t p.out
-  "$k4t" convert --dest full p.out >list 2>err
-  check "full disk: convert exits 1" test $? -eq 1
-  check "full disk: convert names the reason" grep -q "write error in full.p.out: No space left on device" err
-  check "full disk: convert lists the path" test "$(lines list)" = p.out
-  check "full disk: convert keeps the old output" cmp -s full/p.out old.out
-  # A new output name: nothing appears.
-  "$k4t" prep mid.k4t full/new.out >/dev/null 2>err
-  check "full disk: prep to a new name exits 1" test $? -eq 1
-  check "full disk: prep to a new name names the reason" has_match "write error in full.new\.out: No space left on device" err
-  check "full disk: prep to a new name leaves no file" test ! -e full/new.out
+  # The reason names the output; the old one stays, a new name gets no file.
+  run_rows \
+    "full disk: prep | prep mid.k4t full/p.out | 1 | stderr matches write error in full.p\.out: No space left on device | full/p.out same old.out" \
+    "full disk: numbered | numbered num_mid.k4t full/p.out | 1 | stderr matches .*write error in full.p\.out: No space left on device.* | full/p.out same old.out" \
+    "full disk: convert | convert --dest full p.out | 1 | stderr matches .*write error in full.p.out: No space left on device.* | stdout reads p.out | full/p.out same old.out" \
+    "full disk: prep to a new name | prep mid.k4t full/new.out | 1 | stderr matches write error in full.new\.out: No space left on device | full/new.out missing"
   check "full disk: no temporary files" no_temporaries full
   # Room for one new output only, and replaced files that give theirs back:
   # every output lands, each in the room of the one before.
@@ -110,17 +93,11 @@ check "two runs: no temporary files" no_temporaries two/dest
 # --- 5. an input that opens but cannot be read -------------------------
 mkdir adir dest5
 echo precious > out.k4t && cp out.k4t precious
-"$k4t" numbered adir out.k4t >/dev/null 2>err
-check "directory input: numbered exits 1" test $? -eq 1
-check "directory input: numbered keeps the output" cmp -s out.k4t precious
-"$k4t" prep adir out.k4t >/dev/null 2>err
-check "directory input: prep exits 1" test $? -eq 1
-check "directory input: prep keeps the output" cmp -s out.k4t precious
-check "directory input: prep names the reason" grep -q "adir: " err
-for flag in --numbered-tags ""; do
-  "$k4t" convert $flag --dest dest5 adir >/dev/null 2>&1
-  check "directory input: convert $flag writes nothing" test ! -e dest5/adir
-done
+run_rows \
+  "directory input: numbered | numbered adir out.k4t | 1 | out.k4t same precious" \
+  "directory input: prep | prep adir out.k4t | 1 | out.k4t same precious | stderr has adir: " \
+  "directory input: convert --numbered-tags | convert --numbered-tags --dest dest5 adir | 1 | dest5/adir missing" \
+  "directory input: convert | convert --dest dest5 adir | 1 | dest5/adir missing"
 check "directory input: no temporary files" no_temporaries .
 
 # --- 8. a failed translation leaves the old output ----------------------
@@ -128,29 +105,20 @@ printf '%s\n%s\n/*~A*/\nnever_closed;\n' "$header" "$pad" | crlf > bad.k4t
 printf '/*~A:1*/\nnever_closed;\n' | crlf > num_bad.k4t
 mkdir d8
 echo old > d8/p.out && echo old > d8/n.out && echo old > d8/bad.k4t && echo old > old8
-"$k4t" prep bad.k4t d8/p.out >/dev/null 2>&1
-check "failed prep: exit 1" test $? -eq 1
-check "failed prep: the old output stays" cmp -s d8/p.out old8
-"$k4t" numbered num_bad.k4t d8/n.out >/dev/null 2>&1
-check "failed numbered: exit 1" test $? -eq 1
-check "failed numbered: the old output stays" cmp -s d8/n.out old8
-"$k4t" numbered - d8/n.out < num_bad.k4t >/dev/null 2>&1
-check "failed numbered from standard input: the old output stays" cmp -s d8/n.out old8
-"$k4t" convert --dest d8 bad.k4t >/dev/null 2>&1
-check "failed convert: the old output stays" cmp -s d8/bad.k4t old8
-"$k4t" convert --numbered-tags --dest d8 num_bad.k4t >/dev/null 2>&1
-check "failed numbered convert: no output where there was none" test ! -e d8/num_bad.k4t
-"$k4t" prep bad.k4t d8/none.out >/dev/null 2>&1
-check "failed prep: no output where there was none" test ! -e d8/none.out
-# --keep-partial: what the translator wrote lands, as in the component.
-"$k4t" prep bad.k4t partial.expected >/dev/null 2>&1 --keep-partial
-"$k4t" prep --keep-partial bad.k4t d8/p.out >/dev/null 2>&1
-check "--keep-partial prep: exit 1" test $? -eq 1
-check "--keep-partial prep: the partial text lands" bash -c '! cmp -s d8/p.out old8'
-"$k4t" numbered --keep-partial num_bad.k4t d8/n.out >/dev/null 2>&1
-check "--keep-partial numbered: the partial text lands" bash -c '! cmp -s d8/n.out old8'
-"$k4t" convert --keep-partial --dest d8 bad.k4t >/dev/null 2>&1
-check "--keep-partial convert: the partial text lands" bash -c '! cmp -s d8/bad.k4t old8'
+run_rows \
+  "failed prep | prep bad.k4t d8/p.out | 1 | d8/p.out same old8" \
+  "failed numbered | numbered num_bad.k4t d8/n.out | 1 | d8/n.out same old8" \
+  "failed numbered from standard input | numbered - d8/n.out < num_bad.k4t | 1 | d8/n.out same old8" \
+  "failed convert | convert --dest d8 bad.k4t | 1 | d8/bad.k4t same old8" \
+  "failed numbered convert: no output where there was none | convert --numbered-tags --dest d8 num_bad.k4t | 1 | d8/num_bad.k4t missing" \
+  "failed prep: no output where there was none | prep bad.k4t d8/none.out | 1 | d8/none.out missing"
+# --keep-partial: what the translator wrote lands, as in the component (an
+# option after the files too).
+run_rows \
+  "--keep-partial after the files | prep bad.k4t partial.expected --keep-partial | 1 | partial.expected differs old8" \
+  "--keep-partial prep | prep --keep-partial bad.k4t d8/p.out | 1 | d8/p.out same partial.expected" \
+  "--keep-partial numbered | numbered --keep-partial num_bad.k4t d8/n.out | 1 | d8/n.out differs old8" \
+  "--keep-partial convert | convert --keep-partial --dest d8 bad.k4t | 1 | d8/bad.k4t same partial.expected"
 check "failed translations: no temporary files" no_temporaries d8
 if [ "$native" = yes ]; then
   mkdir tmp8
@@ -162,11 +130,10 @@ fi
 # --- 9. long names --------------------------------------------------------
 long=$(printf 'n%.0s' $(seq 1 251)).k4t
 mkdir d9 && cp good.k4t "d9/$long"
-"$k4t" prep good.k4t "d9/$long" >/dev/null 2>err
-check "a 255-byte output name is replaced" cmp -s "d9/$long" good.expected
 mkdir d9b && cp other.k4t "$long" && echo old > "d9b/$long"
-"$k4t" convert --dest d9b "$long" >/dev/null 2>err
-check "convert replaces a 255-byte output name" cmp -s "d9b/$long" other.expected
+run_rows \
+  "a 255-byte output name is replaced | prep good.k4t d9/$long | 0 | d9/$long same good.expected" \
+  "convert replaces a 255-byte output name | convert --dest d9b $long | 0 | d9b/$long same other.expected"
 check "long names: no temporary files" no_temporaries d9b
 
 if [ "$native" = yes ]; then
@@ -226,14 +193,17 @@ if [ "$native" = yes ]; then
   check "a link to another descriptor is replaced, not written through" \
     bash -c 'test ! -L to_fd3 && cmp -s to_fd3 good.expected && test ! -s fd3_target'
 
-  "$k4t" prep good.k4t - >/dev/full 2>err
-  check "prep to /dev/full: exit 1" test $? -eq 1
-  check "prep to /dev/full: the write error once" test "$(grep -c 'write error in standard output: No space left on device' err)" = 1
-  "$k4t" prep good.k4t - >&- 2>err
-  check "prep to a closed stdout: exit 1" test $? -eq 1
-  check "prep to a closed stdout: the write error once" test "$(grep -c 'write error in standard output: Bad file descriptor' err)" = 1
-  "$k4t" numbered num_good.k4t - >/dev/full 2>err
-  check "numbered to /dev/full: the write error once" test "$(grep -c 'write error in standard output' err)" = 1
+  # A write error on standard output is told once:
+  # arguments | standard output (/dev/full or closed) | the message
+  for row in "prep good.k4t -|/dev/full|write error in standard output: No space left on device" \
+             "prep good.k4t -|closed|write error in standard output: Bad file descriptor" \
+             "numbered num_good.k4t -|/dev/full|write error in standard output"; do
+    IFS='|' read -r args to message <<<"$row"
+    # shellcheck disable=SC2086  # the arguments, one word each
+    if [ "$to" = closed ]; then "$k4t" $args >&- 2>err; else "$k4t" $args >"$to" 2>err; fi
+    check "$args to $to: exit 1" test $? -eq 1
+    check "$args to $to: the write error once" test "$(grep -c "$message" err)" = 1
+  done
   mkdir tmp11
   TMPDIR=$PWD/tmp11 "$k4t" prep good.k4t >/dev/full 2>err
   check "prep whose TZW path cannot be printed: exit 1" test $? -eq 1
@@ -243,18 +213,12 @@ if [ "$native" = yes ]; then
 
   # A file size limit below the translation (mid.expected is about 35 KB).
   rm -rf f11 && mkdir f11 && echo old > f11/p.out && echo old > f11/mid.k4t
-  (ulimit -f 8; "$k4t" prep mid.k4t f11/p.out >f11/printed 2>f11/err; echo $? > f11/rc)
-  check "file size limit: prep exits 1" test "$(cat f11/rc)" = 1
-  check "file size limit: prep names the reason" has_line "write error in f11/p.out: File too large" f11/err
-  check "file size limit: prep keeps the old output" cmp -s f11/p.out old8
-  (ulimit -f 8; "$k4t" prep mid.k4t f11/new.out >f11/printed 2>f11/err)
-  check "file size limit: no new output" test ! -e f11/new.out
-  check "file size limit: no path printed for an output not there" test ! -s f11/printed
-  (ulimit -f 8; "$k4t" convert --dest f11 mid.k4t >f11/list 2>f11/err; echo $? > f11/rc)
-  check "file size limit: convert exits 1" test "$(cat f11/rc)" = 1
-  check "file size limit: convert names the reason" grep -q "write error in f11/mid.k4t: File too large" f11/err
-  check "file size limit: convert lists the path" test "$(lines f11/list)" = mid.k4t
-  check "file size limit: convert keeps the old output" cmp -s f11/mid.k4t old8
+  run_prefix=(bash -c 'ulimit -f 8 && exec "$@"' _)
+  run_rows \
+    "file size limit: prep | prep mid.k4t f11/p.out | 1 | stderr line write error in f11/p.out: File too large | f11/p.out same old8" \
+    "file size limit: a new output | prep mid.k4t f11/new.out | 1 | f11/new.out missing | stdout empty" \
+    "file size limit: convert | convert --dest f11 mid.k4t | 1 | stderr has write error in f11/mid.k4t: File too large | stdout reads mid.k4t | f11/mid.k4t same old8"
+  run_prefix=()
   (ulimit -f 8; TMPDIR=$PWD/tmp11 "$k4t" prep mid.k4t >/dev/null 2>&1)
   check "file size limit: no TZW file left" test -z "$(ls -A tmp11)"
   check "file size limit: no temporary files" no_temporaries f11
@@ -290,20 +254,15 @@ fi
 
 # --- 7. smaller points ----------------------------------------------------
 mkdir d7
-"$k4t" convert --dest d7 -- -h >out 2>/dev/null
-check "-- ends the options: convert -- -h is a file" test $? -eq 1
-check "-- ends the options: no help" bash -c '! grep -q usage out'
-out=$("$k4t" prep -- good.k4t d7/p.out 2>/dev/null | tr -d '\r')
-check "prep -- FILE" test "$out" = d7/p.out
-"$k4t" numbered -- num_good.k4t d7/n.out 2>/dev/null
-check "numbered -- FILE" cmp -s d7/n.out num_good.expected
-"$k4t" convert --dest=d7 --jobs=2 good.k4t >/dev/null 2>&1
-check "--dest=DIR --jobs=N" cmp -s d7/good.k4t good.expected
 mkdir tmp7
-TMPDIR=$PWD/tmp7 TMP=$PWD/tmp7 TEMP=$PWD/tmp7 "$k4t" prep missing.k4t >out 2>err
-check "prep missing input exits 1" test $? -eq 1
-check "prep missing input prints no path" test ! -s out
-check "prep missing input names the reason" grep -q "^cannot open input file in missing.k4t: " err
+run_rows \
+  "-- ends the options: convert -- -h is a file, no help | convert --dest d7 -- -h | 1 | stdout lacks usage" \
+  "prep -- FILE | prep -- good.k4t d7/p.out | 0 | stdout reads d7/p.out" \
+  "numbered -- FILE | numbered -- num_good.k4t d7/n.out | 0 | d7/n.out same num_good.expected" \
+  "--dest=DIR --jobs=N | convert --dest=d7 --jobs=2 good.k4t | 0 | d7/good.k4t same good.expected"
+run_prefix=(env TMPDIR="$PWD/tmp7" TMP="$PWD/tmp7" TEMP="$PWD/tmp7")
+run_row "prep missing input: no path, the reason | prep missing.k4t | 1 | stdout empty | stderr line-begins cannot open input file in missing.k4t: "
+run_prefix=()
 if [ "$native" = yes ]; then
   check "prep missing input leaves no TZW file" test -z "$(ls -A tmp7)"
 
@@ -342,10 +301,11 @@ if [ "$native" = yes ]; then
   check "FIFO in legacy mode converts" cmp -s d7/fifo.k4t good.expected
   wait
 
-  "$k4t" filetype good.k4t >/dev/full 2>/dev/null
-  check "filetype to /dev/full exits 1" test $? -eq 1
-  "$k4t" --help >/dev/full 2>/dev/null
-  check "--help to /dev/full exits 1" test $? -eq 1
+  for args in "filetype good.k4t" "--help"; do
+    # shellcheck disable=SC2086  # the arguments, one word each
+    "$k4t" $args >/dev/full 2>/dev/null
+    check "$args to /dev/full exits 1" test $? -eq 1
+  done
 
   name=$'line\nfeed.c'
   printf 'not k4t\n' > "$name"

@@ -9,6 +9,7 @@
 #include "io/text_stream.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
+#include "tests/support/cases.h"
 #include "tests/support/test_files.h"
 
 namespace k4t {
@@ -17,13 +18,17 @@ namespace {
 constexpr TagKind kLegacy = TagKind::kLegacy;
 constexpr TagKind kNumbered = TagKind::kNumbered;
 
+// The input is the shared case `name` of the mode's kind (tests/cases/).
 struct ReportCase {
   const char* name;
   TagKind mode;
-  std::string input;
   std::string text;  // "FILE" stands for the path
   std::string json;
 };
+
+const std::string& Input(const ReportCase& c) {
+  return testing::CaseBytes(c.mode == kLegacy ? testing::CaseKind::kLegacy : testing::CaseKind::kNumbered, c.name);
+}
 
 std::string WithPath(std::string report, const std::string& path) {
   for (size_t at; (at = report.find("FILE")) != std::string::npos;) report.replace(at, 4, path);
@@ -47,13 +52,13 @@ void ExpectReports(const std::vector<ReportCase>& cases) {
     for (const ReportCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", first chunk " + std::to_string(first_chunk));
       const std::string path = dir.File("case.k4t");
-      testing::WriteBytes(path, c.input);
+      testing::WriteBytes(path, Input(c));
       const FileCheck check = checker.Check(path, c.mode);
       EXPECT_EQ(FormatText(path, check.diagnostics), WithPath(c.text, path));
       EXPECT_EQ(FormatJson(check), WithPath(c.json, JsonPath(path)));
       // An input that is open already (standard input) reads as its file.
       TextReader in;
-      in.OpenBytes(c.input);
+      in.OpenBytes(Input(c));
       EXPECT_EQ(FormatJson(checker.Check(path, in, c.mode)), FormatJson(check));
     }
   }
@@ -61,18 +66,10 @@ void ExpectReports(const std::vector<ReportCase>& cases) {
 }
 
 TEST(CheckReport, BrokenFilesOfBothKinds) {
-  // A comment holding a block, and after the block a second comment inside
-  // the first: an end tag ends both.
-  const std::string kTwoComments =
-      "/*~XSF_LANGUAGE: C/C++*/\n"
-      "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-      "/* a\n/*~F*/\nb\n/*~E*/\nc /* d\n";
+  // The legacy files pass the file-type test: the language tag, and most of
+  // them a long second line.
   ExpectReports({
-    {"unclosed block", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~A*/\n"
-     "x;\n",
+    {"unclosed_block", kLegacy,
      "FILE:4:3: error: block opened by \"/*~A*/\" at line 3 is never closed\n"
      "x;\n"
      "  ^\n"
@@ -80,31 +77,18 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":3,\"message\":\"block opened by \\\"/*~A*/\\\" at line 3 is never closed\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"stray end tag", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "x;\n"
-     "/*~E*/\n"
-     "y;\n",
+    {"stray_end_tag", kLegacy,
      "FILE:4:1: error: end tag \"/*~E*/\" closes no open block\n"
      "/*~E*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[]}]}\n"},
-    {"stray end tag, CR LF line ends", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\r\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\r\n"
-     "x;\r\n"
-     "  /*~E*/\r\n",
+    // CR LF line ends.
+    {"stray_end_tag_crlf", kLegacy,
      "FILE:4:3: error: end tag \"/*~E*/\" closes no open block\n"
      "  /*~E*/\n"
      "  ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":3,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[]}]}\n"},
-    {"empty block", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~A*/\n"
-     "/*~+:caption*/\n"
-     "/*~E*/\n",
+    {"empty_captioned_block", kLegacy,
      "FILE:5:1: error: end tag \"/*~E*/\" closes the block opened by \"/*~A*/\" at line 3, which is empty (a block needs some text)\n"
      "/*~E*/\n"
      "^\n"
@@ -112,20 +96,12 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes the block opened by \\\"/*~A*/\\\" at line 3, which is empty (a block needs some text)\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"comment open at the end (repaired)", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "x; /* open\n"
-     "y;\n",
+    {"comment_open_after_code", kLegacy,
      "FILE:3:4: warning: comment opened here is still open at the end of the file\n"
      "x; /* open\n"
      "   ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":4,\"message\":\"comment opened here is still open at the end of the file\",\"notes\":[]}]}\n"},
-    {"comment open at the end of a block", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~A*/\n"
-     "x; /* open\n",
+    {"comment_open_at_the_end_of_a_block", kLegacy,
      "FILE:4:11: error: block opened by \"/*~A*/\" at line 3 is never closed\n"
      "x; /* open\n"
      "          ^\n"
@@ -136,12 +112,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "x; /* open\n"
      "   ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":11,\"message\":\"block opened by \\\"/*~A*/\\\" at line 3 is never closed\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"},{\"line\":4,\"column\":4,\"message\":\"comment opened here is still open at the end of the file\"}]}]}\n"},
-    {"comment ended by an end tag (repaired)", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~A*/\n"
-     "\tx; /* note\n"
-     "/*~E*/\n",
+    {"comment_ended_by_an_end_tag", kLegacy,
      "FILE:5:1: warning: \"/*~E*/\" ends the comment opened at line 4, which has no \"*/\"\n"
      "/*~E*/\n"
      "^\n"
@@ -149,11 +120,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "\tx; /* note\n"
      "\t   ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":5,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 4, which has no \\\"*/\\\"\",\"notes\":[{\"line\":4,\"column\":5,\"message\":\"comment opened here\"}]}]}\n"},
-    {"end tag after a comment, no block open", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "x; /* note\n"
-     "/*~E*/\n",
+    {"end_tag_after_a_comment_no_block_open", kLegacy,
      "FILE:4:1: error: end tag \"/*~E*/\" closes no open block\n"
      "/*~E*/\n"
      "^\n"
@@ -161,12 +128,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "x; /* note\n"
      "   ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"end tag \\\"/*~E*/\\\" closes no open block\",\"notes\":[{\"line\":3,\"column\":4,\"message\":\"comment opened here has no \\\"*/\\\"\"}]}]}\n"},
-    {"tag inside an ordinary comment", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/* a\n"
-     "/*~O*/\n"
-     "x\n",
+    {"tag_inside_an_ordinary_comment", kLegacy,
      "FILE:4:1: error: \"/*~O*/\" cannot stand inside the ordinary comment opened at line 3\n"
      "/*~O*/\n"
      "^\n"
@@ -174,10 +136,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/* a\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"\\\"/*~O*/\\\" cannot stand inside the ordinary comment opened at line 3\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
-    {"tag directly after /*", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "x /*/*~-*/\n",
+    {"tag_directly_after_comment_open", kLegacy,
      "FILE:3:5: error: \"/*~-*/\" follows \"/*\" directly: an ordinary comment needs some text\n"
      "x /*/*~-*/\n"
      "    ^\n"
@@ -185,21 +144,12 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "x /*/*~-*/\n"
      "  ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":5,\"message\":\"\\\"/*~-*/\\\" follows \\\"/*\\\" directly: an ordinary comment needs some text\",\"notes\":[{\"line\":3,\"column\":3,\"message\":\"comment opened here\"}]}]}\n"},
-    {"*/ with no comment open", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "x = a */ b;\n",
+    {"comment_close_with_no_comment_open", kLegacy,
      "FILE:3:7: error: \"*/\" ends no open comment\n"
      "x = a */ b;\n"
      "      ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":7,\"message\":\"\\\"*/\\\" ends no open comment\",\"notes\":[]}]}\n"},
-    {"*/ inside a block inside a comment", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/* a\n"
-     "/*~I*/\n"
-     "b */\n"
-     "/*~E*/\n",
+    {"comment_close_inside_a_block_inside_a_comment", kLegacy,
      "FILE:5:3: error: \"*/\" cannot end the comment opened at line 3 while the block opened by \"/*~I*/\" at line 4 is open\n"
      "b */\n"
      "  ^\n"
@@ -210,39 +160,24 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/* a\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":3,\"message\":\"\\\"*/\\\" cannot end the comment opened at line 3 while the block opened by \\\"/*~I*/\\\" at line 4 is open\",\"notes\":[{\"line\":4,\"column\":1,\"message\":\"block opened here\"},{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
-    {"K tag without comment line", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~K*/\n"
-     "x;\n",
+    {"k_tag_followed_by_code", kLegacy,
      "FILE:4:1: error: \"/*~K*/\" at line 3 must be followed by a comment line \"/*~+:...*/\", not by text \"x\"\n"
      "x;\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":4,\"column\":1,\"message\":\"\\\"/*~K*/\\\" at line 3 must be followed by a comment line \\\"/*~+:...*/\\\", not by text \\\"x\\\"\",\"notes\":[]}]}\n"},
-    {"misplaced comment line", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
-     "/*~A*/\n"
-     "x;\n"
-     "/*~+:late*/\n"
-     "/*~E*/\n",
+    {"misplaced_comment_line", kLegacy,
      "FILE:5:1: error: comment line \"/*~+:late*/\" must follow an \"/*~A*/\" or \"/*~K*/\" tag or another comment line directly\n"
      "/*~+:late*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"comment line \\\"/*~+:late*/\\\" must follow an \\\"/*~A*/\\\" or \\\"/*~K*/\\\" tag or another comment line directly\",\"notes\":[]}]}\n"},
-    {"nothing to translate", kLegacy,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "/*~T*/\n"
-     "/*~-1*/\n"
-     "/*~O*/\n"
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "/*~T*/\n",
+    {"nothing_to_translate", kLegacy,
      "FILE:1:1: error: nothing to translate: the file is empty or holds only tags that are dropped\n"
      "/*~XSF_LANGUAGE: C/C++*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":1,\"message\":\"nothing to translate: the file is empty or holds only tags that are dropped\",\"notes\":[]}]}\n"},
-    {"two comments ended by one end tag (repaired)", kLegacy,
-     kTwoComments + "/*~E*/\n" "e;\n",
+    // A comment holding a block, and after the block a second comment inside
+    // the first: an end tag ends both.
+    {"two_comments_ended_by_one_end_tag", kLegacy,
      "FILE:8:1: warning: \"/*~E*/\" ends the comment opened at line 7, which has no \"*/\"\n"
      "/*~E*/\n"
      "^\n"
@@ -256,8 +191,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/* a\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 7, which has no \\\"*/\\\"\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here\"}]},{\"severity\":\"warning\",\"line\":8,\"column\":1,\"message\":\"\\\"/*~E*/\\\" ends the comment opened at line 3, which has no \\\"*/\\\"\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"comment opened here\"}]}]}\n"},
-    {"two comments open at the end", kLegacy,
-     kTwoComments,
+    {"two_comments_open_at_the_end", kLegacy,
      "FILE:3:1: error: comment opened here is still open at the end of the file\n"
      "/* a\n"
      "^\n"
@@ -265,12 +199,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "c /* d\n"
      "  ^\n",
      "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":1,\"message\":\"comment opened here is still open at the end of the file\",\"notes\":[{\"line\":7,\"column\":3,\"message\":\"comment opened here is still open at the end of the file\"}]}]}\n"},
-    {"unclosed block", kNumbered,
-     "/*~A:1*/\n"
-     "x;\n"
-     "  /*~A:2*/\n"
-     "y;\n"
-     "/*~E:A2*/\n",
+    {"unclosed_block", kNumbered,
      "FILE:5:10: error: block opened by \"/*~A:1*/\" at line 1 is never closed\n"
      "/*~E:A2*/\n"
      "         ^\n"
@@ -278,24 +207,19 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:1*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,\"column\":10,\"message\":\"block opened by \\\"/*~A:1*/\\\" at line 1 is never closed\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"stray end tag", kNumbered,
-     "x;\n"
-     "\t/*~E:A12*/\n"
-     "y;\n",
+    {"stray_end_tag", kNumbered,
      "FILE:2:2: error: end tag \"/*~E:A12*/\" closes no open block\n"
      "\t/*~E:A12*/\n"
      "\t^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":2,\"column\":2,\"message\":\"end tag \\\"/*~E:A12*/\\\" closes no open block\",\"notes\":[]}]}\n"},
-    {"columns count bytes: a lone CR is one, a tab is one", kNumbered,
-     "x\r;\t/*~E:A1*/\n",
+    // Columns count bytes: a lone CR is one, a tab is one.
+    {"columns_count_bytes", kNumbered,
      "FILE:1:5: error: end tag \"/*~E:A1*/\" closes no open block\n"
      "x\r;\t/*~E:A1*/\n"
      "   \t^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":5,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n"},
-    {"end tag of another number (warning)", kNumbered,
-     "/*~A:7*/\n"
-     "x;\n"
-     "/*~E:A3*/\n",
+    // The end tag of another number: a warning.
+    {"end_tag_numbers_differ", kNumbered,
      "FILE:3:1: warning: end tag \"/*~E:A3*/\" closes the block opened by \"/*~A:7*/\" at line 1 (the numbers differ)\n"
      "/*~E:A3*/\n"
      "^\n"
@@ -303,16 +227,8 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:7*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"inner block of another number among blocks that match", kNumbered,
-     "/*~A:1*/\n"
-     "a;\n"
-     "/*~A:20*/\n"
-     "b;\n"
-     "/*~E:A21*/\n"
-     "/*~E:A1*/\n"
-     "/*~A:3*/\n"
-     "c;\n"
-     "/*~E:A03*/\n",
+    // An inner block of another number among blocks that match.
+    {"inner_block_of_another_number", kNumbered,
      "FILE:5:1: warning: end tag \"/*~E:A21*/\" closes the block opened by \"/*~A:20*/\" at line 3 (the numbers differ)\n"
      "/*~E:A21*/\n"
      "^\n"
@@ -320,12 +236,8 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:20*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"converts\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A21*/\\\" closes the block opened by \\\"/*~A:20*/\\\" at line 3 (the numbers differ)\",\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"a warning, then an error on a later line", kNumbered,
-     "/*~A:7*/\n"
-     "x;\n"
-     "/*~E:A3*/\n"
-     "y;\n"
-     "/*~E:A3*/\n",
+    // A warning, then an error on a later line.
+    {"warning_then_error", kNumbered,
      "FILE:3:1: warning: end tag \"/*~E:A3*/\" closes the block opened by \"/*~A:7*/\" at line 1 (the numbers differ)\n"
      "/*~E:A3*/\n"
      "^\n"
@@ -336,10 +248,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~E:A3*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"warning\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes the block opened by \\\"/*~A:7*/\\\" at line 1 (the numbers differ)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]},{\"severity\":\"error\",\"line\":5,\"column\":1,\"message\":\"end tag \\\"/*~E:A3*/\\\" closes no open block\",\"notes\":[]}]}\n"},
-    {"empty block", kNumbered,
-     "/*~A:1*/\n"
-     "/*~+:caption*/\n"
-     "/*~E:A1*/\n",
+    {"empty_captioned_block", kNumbered,
      "FILE:3:1: error: end tag \"/*~E:A1*/\" closes the block opened by \"/*~A:1*/\" at line 1, which is empty (a block needs some text)\n"
      "/*~E:A1*/\n"
      "^\n"
@@ -347,9 +256,7 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
      "/*~A:1*/\n"
      "^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":3,\"column\":1,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes the block opened by \\\"/*~A:1*/\\\" at line 1, which is empty (a block needs some text)\",\"notes\":[{\"line\":1,\"column\":1,\"message\":\"block opened here\"}]}]}\n"},
-    {"nothing to translate", kNumbered,
-     "/*~XSF_LANGUAGE: C/C++*/\n"
-     "/*~I:1*/\n",
+    {"only_dropped_tags", kNumbered,
      "FILE:1:1: error: nothing to translate: the file is empty or holds only tags that are dropped\n"
      "/*~XSF_LANGUAGE: C/C++*/\n"
      "^\n",
@@ -359,18 +266,6 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
 
 const std::string kHeader = "/*~XSF_LANGUAGE: C/C++*/\n";
 
-std::string Repeat(const std::string& piece, size_t times) {
-  std::string out;
-  for (size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string NumberedOpeners(size_t count) {
-  std::string out;
-  for (size_t i = 1; i <= count; ++i) out += "/*~A:" + std::to_string(i) + "*/\n";
-  return out;
-}
-
 // One case per structure that can fill the stack; the note names it.
 TEST(CheckReport, StackOverflowOfEachStructure) {
   const std::string x29999(29999, 'x'), x29997(29997, 'x');
@@ -378,19 +273,20 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
   const std::string legacy_unit = " characters and elements (every character outside tags is one), each takes an entry until ";
   const std::string numbered_unit = " items (each line's text, line break, comment and inner block is one), each takes an entry until ";
   ExpectReports({
-      {"legacy: one long text", kLegacy, kHeader + x29999,
+      {"header_then_chars_29999", kLegacy,
        "FILE:2:29999: error: " + overflow + "\n" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
            "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
            "the end of the file\"}]}]}\n"},
-      {"legacy: one long text, the line going on", kLegacy, kHeader + x29999 + "x" + x29999 + "\n",
+      // One long text, the line going on.
+      {"header_then_a_line_of_59999", kLegacy,
        "FILE:2:29999: error: " + overflow + "\n" + x29999 + "x" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
            "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
            "the end of the file\"}]}]}\n"},
-      {"legacy: a long block body", kLegacy, kHeader + "/*~A*/\n" + std::string(29997, 'x') + "\n/*~E*/\n",
+      {"header_then_a_block_line_29997", kLegacy,
        "FILE:3:29998: error: " + overflow + "\n" + x29997 + "\n" + std::string(29997, ' ') + "^\n" +
            "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":29998,"message":")" +
@@ -398,32 +294,31 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
            "the block ends\"}]}]}\n"},
       // The caption's three lines are one entry once the body begins: the
       // stack holds the bottom, the opener and 29,998 entries of the block.
-      {"legacy: a long block body after a caption", kLegacy,
-       kHeader + "/*~A*/\n/*~+:one*/\n/*~+:two*/\n/*~+:three*/\n" + x29999 + "\n/*~E*/\n",
+      {"header_then_a_captioned_block_line_29999", kLegacy,
        "FILE:6:29997: error: " + overflow + "\n" + x29999 + "\n" + std::string(29996, ' ') + "^\n" +
            "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":6,"column":29997,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
            "the block ends\"}]}]}\n"},
-      {"legacy: blocks nested too deep", kLegacy, kHeader + Repeat("/*~A*/\n", 29999),
+      {"header_then_blocks_opened_29999", kLegacy,
        "FILE:30000:1: error: " + overflow + "\n/*~A*/\n^\n" +
            "FILE:30000:1: note: 29,999 blocks and comments are open, each takes an entry; the innermost was opened here\n"
            "/*~A*/\n^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":30000,"column":1,"message":")" +
            overflow + R"(","notes":[{"line":30000,"column":1,"message":"29,999 blocks and comments are open, each takes an entry; the innermost was opened here"}]}]})" "\n"},
-      {"numbered: one long line", kNumbered, "/*~A:1*/\n" + x29997,
+      {"block_run_29997", kNumbered,
        "FILE:2:29997: error: " + overflow + "\n" + x29997 + "\n" + std::string(29996, ' ') + "^\n" +
            "FILE:2:1: note: a run of 29,997 characters without a line break or tag starts here; each character takes an "
            "entry until the run ends\n" + x29997 + "\n^\n",
        R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29997,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"a run of 29,997 characters without a line break or tag starts here; each character takes an entry until the run ends"}]}]})" "\n"},
-      {"numbered: too many lines", kNumbered, Repeat("x\n", 15000),
+      {"lines_15000", kNumbered,
        "FILE:15000:1: error: " + overflow + "\nx\n^\n" + "FILE:1:1: note: the file's top level holds 29,998" +
            numbered_unit + "the end of the file\nx\n^\n",
        R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":15000,"column":1,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,998)" + numbered_unit +
            "the end of the file\"}]}]}\n"},
-      {"numbered: blocks nested too deep", kNumbered, NumberedOpeners(15000),
+      {"blocks_1_to_15000_opened", kNumbered,
        "FILE:15000:1: error: " + overflow + "\n/*~A:15000*/\n^\n" +
            "FILE:15000:1: note: 15,000 blocks are open, each takes an entry; the innermost was opened here\n/*~A:15000*/\n^\n",
        R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":15000,"column":1,"message":")" +

@@ -6,11 +6,13 @@
 #include "legacy/legacy_translator.h"
 #include "io/services.h"
 #include "legacy/preparser.h"
+#include "tests/support/cases.h"
 #include "tests/support/test_files.h"
 
 namespace k4t {
 namespace {
 
+using testing::CaseKind;
 using testing::Crlf;
 using testing::ReadBytes;
 using testing::ScratchDir;
@@ -18,6 +20,9 @@ using testing::WriteBytes;
 
 const std::string kHead = "/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\n";
 const std::string kTail = "/* VarnoKIT ) */\n";
+
+// The input of the shared case `name` (tests/cases/legacy/).
+const std::string& Input(const std::string& name) { return testing::CaseBytes(CaseKind::kLegacy, name); }
 
 struct Outcome {
   bool accepted;
@@ -56,64 +61,35 @@ class LegacyTranslation : public ::testing::TestWithParam<Engine> {
 
 TEST_P(LegacyTranslation, AcceptedInputs) {
   const struct {
-    const char* name;
-    std::string input, body;
+    const char* name;  // of the case
+    std::string body;
   } cases[] = {
-      {"code", "int a;\n", "int a;\n"},
-      {"a block", "/*~A*/\nx;\n/*~E*/\n", "/* VarnoKIT ( 0 */\nx;\n/* VarnoKIT ) */\n"},
-      {"a block with caption", "/*~A*/\n/*~+:eins*/\n/*~+:zwei*/\nx;\n/*~E*/\n",
-       "/* VarnoKIT ( 0\n eins\nzwei\n */\nx;\n/* VarnoKIT ) */\n"},
-      {"indented a block", "  /*~A*/\n  x;\n\t/*~E*/\n",
-       "/* VarnoKIT ( 0 */\n  x;\n/* VarnoKIT ) */\n"},
-      {"k comment", "/*~K*/\n/*~+:Zeile*/\nx;\n", "/* Zeile\n */\nx;\n"},
-      {"ordinary comment", "/* abc */\n", "/*  abc  */\n"},
-      {"empty comment vanishes", "x/**/y", "xy"},
-      {"comment ended by dash tag", "/* a /* b\n/*~-*/\n", "/* a  b*/\n"},
-      {"comment ended by T tag", "/* fertig\n/*~T*/\nx", "/* fertig*/\nx"},
-      {"comment ended by dash number", "/*c\n\n/*~-7*/\n", "/*c*/\n"},
-      {"transparent i block with o", "/*~I*/\nx\n/*~O*/\ny\n/*~E*/\n", "x\ny\n"},
-      {"transparent f c l u blocks", "/*~F*/\n/*~C*/\n/*~L*/\n/*~U*/\nz\n/*~E*/\n/*~E*/\n/*~E*/\n/*~E*/\n",
-       "z\n"},
-      {"block inside comment", "/* a\n/*~A*/\nb\n/*~E*/\nc */\n",
-       "/*  a\n/* VarnoKIT ( 0 */\nb\n/* VarnoKIT ) */\nc  */\n"},
-      {"header tag dropped", "/*~XSF_LANGUAGE: C/C++*/\nx\n", "x\n"},
-      {"broken tags are text", "/*~A:1*/\n", "/* ~A:1 */\n"},
-      {"nested a blocks", "/*~A*/\n/*~A*/\nx\n/*~E*/\n/*~E*/\n",
-       "/* VarnoKIT ( 0 */\n/* VarnoKIT ( 0 */\nx\n/* VarnoKIT ) */\n/* VarnoKIT ) */\n"},
-      {"percent signs stay", "printf(\"%s %d\");\n", "printf(\"%s %d\");\n"},
+      {"code_line", "int a;\n"},
+      {"a_block", "/* VarnoKIT ( 0 */\nx;\n/* VarnoKIT ) */\n"},
+      {"caption_block", "/* VarnoKIT ( 0\n eins\nzwei\n */\nx;\n/* VarnoKIT ) */\n"},
+      {"indented_a_block", "/* VarnoKIT ( 0 */\n  x;\n/* VarnoKIT ) */\n"},
+      {"k_comment", "/* Zeile\n */\nx;\n"},
+      {"ordinary_comment", "/*  abc  */\n"},
+      {"empty_comment", "xy"},  // vanishes
+      {"comment_ended_by_dash_tag", "/* a  b*/\n"},
+      {"comment_ended_by_t_tag", "/* fertig*/\nx"},
+      {"comment_ended_by_dash_number", "/*c*/\n"},
+      {"i_o_block", "x\ny\n"},  // transparent
+      {"f_c_l_u_blocks", "z\n"},  // transparent
+      {"block_in_comment", "/*  a\n/* VarnoKIT ( 0 */\nb\n/* VarnoKIT ) */\nc  */\n"},
+      {"header_tag_dropped", "x\n"},
+      {"numbered_tag_is_text", "/* ~A:1 */\n"},  // a broken tag
+      {"nested_a_blocks", "/* VarnoKIT ( 0 */\n/* VarnoKIT ( 0 */\nx\n/* VarnoKIT ) */\n/* VarnoKIT ) */\n"},
+      {"percent_signs", "printf(\"%s %d\");\n"},  // stay
   };
   for (const auto& c : cases) {
-    const Outcome o = Translate(c.input);
+    const Outcome o = Translate(Input(c.name));
     EXPECT_TRUE(o.accepted) << c.name;
     EXPECT_EQ(o.output, kHead + c.body + kTail) << c.name;
   }
 }
 
 TEST_P(LegacyTranslation, WorkedExample) {
-  const std::string input =
-      "/*~XSF_LANGUAGE: C/C++*/\n"
-      "/*~F*/\n"
-      "int main(void)\n"
-      "/*~-*/\n"
-      "{\n"
-      "   /*~A*/\n"
-      "   /*~+:Zaehler anlegen*/\n"
-      "   int i = 0; /* Zaehler */\n"
-      "   /*~E*/\n"
-      "   /*~I*/\n"
-      "   if (i == 0)\n"
-      "   /*~-*/\n"
-      "      i++;\n"
-      "   /*~O*/\n"
-      "   else\n"
-      "      i--;\n"
-      "   /*~E*/\n"
-      "   /*~K*/\n"
-      "   /*~+:Ende*/\n"
-      "   return i; /* fertig\n"
-      "   /*~-*/\n"
-      "}\n"
-      "/*~E*/\n";
   const std::string expected =
       "/* VarnoKIT V7.5 */\n"
       "/* VarnoKIT ( 0 */\n"
@@ -133,7 +109,7 @@ TEST_P(LegacyTranslation, WorkedExample) {
       "   return i; /* fertig*/\n"
       "}\n"
       "/* VarnoKIT ) */\n";
-  const Outcome o = Translate(input);
+  const Outcome o = Translate(Input("worked_example"));
   EXPECT_TRUE(o.accepted);
   EXPECT_EQ(o.output, expected);
   EXPECT_FALSE(o.error_reported);
@@ -141,51 +117,37 @@ TEST_P(LegacyTranslation, WorkedExample) {
 }
 
 TEST_P(LegacyTranslation, SyntaxErrorsLeaveAnEmptyOutput) {
-  const struct {
-    const char* name;
-    std::string input;
-  } cases[] = {
-      {"empty input", ""},
-      {"only dropped tags", "/*~XSF_LANGUAGE: C/C++*/\n/*~T*/\n"},
-      {"end tag first", "/*~E*/\nx\n"},
-      {"close first", "*/x"},
-      {"comment line first", "/*~+:x*/\n"},
-      {"empty block", "/*~A*/\n/*~E*/\n"},
-      {"empty block after caption", "/*~A*/\n/*~+:c*/\n/*~E*/\n"},
-      {"k tag without comment line", "/*~K*/\nx\n"},
-      {"block left open", "/*~A*/\nx\n"},
-      {"error inside a block", "/*~F*/\nx\n/*~+:c*/\n/*~E*/\n"},
-      {"dash tag right after open", "/*/*~-*/\n"},
-      {"comment open at end inside block", "/*~A*/\n/* x\n"},
-  };
-  for (const auto& c : cases) {
-    const Outcome o = Translate(c.input);
-    EXPECT_FALSE(o.accepted) << c.name;
-    EXPECT_EQ(o.output, "") << c.name;
-    EXPECT_EQ(o.error, "parse error in " + InPath()) << c.name;
-    EXPECT_TRUE(o.error_reported) << c.name;
+  for (const char* name : {"empty", "only_dropped_tags", "end_tag_first", "close_first", "comment_line_first",
+                           "empty_block", "empty_block_after_caption", "k_tag_without_comment_line",
+                           "block_left_open", "error_inside_a_block", "dash_tag_right_after_open",
+                           "comment_open_at_end_inside_block"}) {
+    const Outcome o = Translate(Input(name));
+    EXPECT_FALSE(o.accepted) << name;
+    EXPECT_EQ(o.output, "") << name;
+    EXPECT_EQ(o.error, "parse error in " + InPath()) << name;
+    EXPECT_TRUE(o.error_reported) << name;
   }
 }
 
 TEST_P(LegacyTranslation, TokenThatCannotContinueTheFileWritesWhatCameBefore) {
-  for (const std::string stray : {"/*~E*/\n", "*/", "/*~+:c*/\n"}) {
-    const Outcome o = Translate("a;\n" + stray + "b;\n");
-    EXPECT_FALSE(o.accepted) << stray;
-    EXPECT_EQ(o.output, kHead + "a;\n" + kTail) << stray;
+  // "a;", then "/*~E*/", "*/" or a comment line, then "b;".
+  for (const char* name : {"stray_end", "stray_close", "stray_comment_line"}) {
+    const Outcome o = Translate(Input(name));
+    EXPECT_FALSE(o.accepted) << name;
+    EXPECT_EQ(o.output, kHead + "a;\n" + kTail) << name;
   }
 }
 
 TEST_P(LegacyTranslation, RepairedErrorsAcceptButSetTheErrorText) {
   const struct {
-    const char* name;
-    std::string input, body;
+    const char* name;  // of the case
+    std::string body;
   } cases[] = {
-      {"comment open at end", "/* open\nx;\n", "/* open\nx;*/\n"},
-      {"end tag closes block after comment", "/*~A*/\nx /* c\n/*~E*/\n",
-       "/* VarnoKIT ( 0 */\nx /* c*/\n/* VarnoKIT ) */\n"},
+      {"open_comment", "/* open\nx;*/\n"},
+      {"end_tag_closes_block_after_comment", "/* VarnoKIT ( 0 */\nx /* c*/\n/* VarnoKIT ) */\n"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Translate(c.input);
+    const Outcome o = Translate(Input(c.name));
     EXPECT_TRUE(o.accepted) << c.name;
     EXPECT_EQ(o.output, kHead + c.body + kTail) << c.name;
     EXPECT_EQ(o.error, "parse error in " + InPath()) << c.name;
@@ -194,45 +156,41 @@ TEST_P(LegacyTranslation, RepairedErrorsAcceptButSetTheErrorText) {
 }
 
 TEST_P(LegacyTranslation, UnrepairableTagAfterCommentAbandons) {
-  // The comment is repaired, then the comment line cannot stand outside.
-  const Outcome stray_line = Translate("x /* c\n/*~+:y*/\nz\n");
-  EXPECT_FALSE(stray_line.accepted);
-  EXPECT_EQ(stray_line.output, kHead + "x /* c*/\n" + kTail);
-  const Outcome stray_end = Translate("x /* c\n/*~E*/\n");
-  EXPECT_FALSE(stray_end.accepted);
-  EXPECT_EQ(stray_end.output, kHead + "x /* c*/\n" + kTail);
-  const Outcome stray_language = Translate("x/*\n/*~XSF_LANGUAGE: C/C++*/\n");
-  EXPECT_FALSE(stray_language.accepted);
-  EXPECT_EQ(stray_language.output, kHead + "x/**/\n" + kTail);
+  // The comment is repaired, then the tag cannot stand outside it.
+  const struct {
+    const char* name;  // of the case
+    std::string body;
+  } cases[] = {
+      {"repaired_comment_then_comment_line", "x /* c*/\n"},
+      {"repaired_comment_then_end_tag", "x /* c*/\n"},
+      {"repaired_comment_then_language_tag", "x/**/\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Translate(Input(c.name));
+    EXPECT_FALSE(o.accepted) << c.name;
+    EXPECT_EQ(o.output, kHead + c.body + kTail) << c.name;
+  }
 }
 
 TEST_P(LegacyTranslation, StackLimits) {
-  const auto chars = [](size_t n) { return std::string(n, 'x'); };
-  std::string lines_ok, lines_over;
-  for (int i = 0; i < 14999; ++i) lines_ok += "x\n";
-  lines_over = lines_ok + "x\n";
   const struct {
-    const char* name;
-    std::string input;
+    const char* name;  // of the case
     bool converts;
   } cases[] = {
-      {"29998 characters", chars(29998), true},
-      {"29999 characters", chars(29999), false},
-      {"14999 lines", lines_ok, true},
-      {"15000 lines", lines_over, false},
-      {"block body 29997", "/*~A*/\n" + chars(29997) + "/*~E*/\n", true},
-      {"block body 29998", "/*~A*/\n" + chars(29998) + "/*~E*/\n", false},
-      {"captioned body 29996", "/*~A*/\n/*~+:c*/\n" + chars(29996) + "/*~E*/\n", true},
-      {"captioned body 29997", "/*~A*/\n/*~+:c*/\n" + chars(29997) + "/*~E*/\n", false},
+      {"chars_29998", true},          {"chars_29999", false},
+      {"lines_14999", true},          {"lines_15000", false},
+      {"block_body_29997", true},     {"block_body_29998", false},
+      {"captioned_body_29996", true}, {"captioned_body_29997", false},
   };
   // With the usual chunks and with tiny ones, whose ends fall everywhere.
   for (const size_t chunk : {size_t{0}, size_t{7}}) {
     SetScannerFirstChunk(chunk);
     for (const auto& c : cases) {
-      const Outcome o = Translate(c.input);
+      const std::string& input = Input(c.name);
+      const Outcome o = Translate(input);
       EXPECT_EQ(o.accepted, c.converts) << c.name << ", first chunk " << chunk;
       if (c.converts) {
-        EXPECT_GT(o.output.size(), c.input.size() / 2) << c.name;
+        EXPECT_GT(o.output.size(), input.size() / 2) << c.name;
       } else {
         EXPECT_EQ(o.output, "") << c.name;
         EXPECT_EQ(o.error, "parser stack overflow in " + InPath()) << c.name;
@@ -245,36 +203,22 @@ TEST_P(LegacyTranslation, StackLimits) {
 TEST_P(LegacyTranslation, StackLimitsOfEveryConstruct) {
   // Each sequence keeps its elements on the stack until it ends; openers,
   // comment lines and closers take their entries on top.
-  const auto chars = [](size_t n) { return std::string(n, 'x'); };
-  const auto repeat = [](const std::string& unit, size_t n) {
-    std::string text;
-    for (size_t i = 0; i < n; ++i) text += unit;
-    return text;
-  };
   const struct {
-    const char* name;
-    std::string input;
+    const char* name;  // of the case
     bool converts;
   } cases[] = {
-      {"29997 caption lines", "/*~A*/\n" + repeat("/*~+:c*/\n", 29997) + "x/*~E*/\n", true},
-      {"29998 caption lines", "/*~A*/\n" + repeat("/*~+:c*/\n", 29998) + "x/*~E*/\n", false},
-      {"29997 k lines", "/*~K*/\n" + repeat("/*~+:c*/\n", 29997) + "x", true},
-      {"29998 k lines", "/*~K*/\n" + repeat("/*~+:c*/\n", 29998) + "x", false},
-      {"comment body 29997", "/*" + chars(29997) + "*/", true},
-      {"comment body 29998", "/*" + chars(29998) + "*/", false},
-      {"empty comment after 29996", chars(29996) + "/**/", true},
-      {"empty comment after 29997", chars(29997) + "/**/", false},
-      {"line comment after 29994", chars(29994) + "/* c\n/*~T*/\n", true},
-      {"line comment after 29995", chars(29995) + "/* c\n/*~T*/\n", false},
-      {"29996 nested blocks", repeat("/*~F*/\n", 29996) + "x" + repeat("/*~E*/\n", 29996), true},
-      {"29997 nested blocks", repeat("/*~F*/\n", 29997) + "x" + repeat("/*~E*/\n", 29997), false},
-      {"mixed elements 29998", repeat("/*~I*/\nc/*~E*/\nab", 9999) + "x", true},
-      {"mixed elements 29999", repeat("/*~I*/\nc/*~E*/\nab", 9999) + "xy", false},
+      {"caption_lines_29997", true},       {"caption_lines_29998", false},
+      {"k_lines_29997", true},             {"k_lines_29998", false},
+      {"comment_body_29997", true},        {"comment_body_29998", false},
+      {"empty_comment_after_29996", true}, {"empty_comment_after_29997", false},
+      {"line_comment_after_29994", true},  {"line_comment_after_29995", false},
+      {"nested_blocks_29996", true},       {"nested_blocks_29997", false},
+      {"mixed_elements_29998", true},      {"mixed_elements_29999", false},
   };
   for (const size_t chunk : {size_t{0}, size_t{7}}) {
     SetScannerFirstChunk(chunk);
     for (const auto& c : cases) {
-      const Outcome o = Translate(c.input);
+      const Outcome o = Translate(Input(c.name));
       EXPECT_EQ(o.accepted, c.converts) << c.name << ", first chunk " << chunk;
       if (c.converts) {
         EXPECT_NE(o.output, "") << c.name;
@@ -290,9 +234,7 @@ TEST_P(LegacyTranslation, StackLimitsOfEveryConstruct) {
 
 TEST_P(LegacyTranslation, SameTranslationWhateverTheChunkSize) {
   // Tags, their blanks, comment lines and "/*" "*/" across the ends of chunks.
-  const std::string input =
-      "a  /*~A*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /* c /* d */ y\n/* e\n  /*~-12*/\n"
-      "  /*~E*/\n/*~K*/\n/*~+:k*/\nz/*~-*/\n/*~I*/\nq\n/*~E*/\n/* open\n" + std::string(40, ' ') + "end\n";
+  const std::string& input = Input("tags_across_chunk_ends");
   const Outcome whole = Translate(input);
   ASSERT_TRUE(whole.accepted);
   for (size_t chunk = 1; chunk <= 48; ++chunk) {

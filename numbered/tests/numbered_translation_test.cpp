@@ -5,11 +5,13 @@
 
 #include "io/scanner_input.h"
 #include "numbered/numbered_translator.h"
+#include "tests/support/cases.h"
 #include "tests/support/test_files.h"
 
 namespace k4t {
 namespace {
 
+using testing::CaseKind;
 using testing::Crlf;
 using testing::ReadBytes;
 using testing::ScratchDir;
@@ -17,6 +19,9 @@ using testing::WriteBytes;
 
 const std::string kHead = "/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\n";
 const std::string kTail = "\n/* VarnoKIT ) */";
+
+// The input of the shared case `name` (tests/cases/numbered/).
+const std::string& Input(const std::string& name) { return testing::CaseBytes(CaseKind::kNumbered, name); }
 
 struct Outcome {
   int result;
@@ -114,26 +119,23 @@ TEST_P(NumberedTranslation, NestedBlocksExample) {
 
 TEST_P(NumberedTranslation, AcceptedInputs) {
   const struct {
-    const char* name;
-    std::string input, body;
+    const char* name;  // of the case
+    std::string body;
   } cases[] = {
-      {"code", "int a;\n", "int a;\n"},
-      {"no final line feed", "x", "x"},
-      {"nested blocks", "/*~A:1*/\n/*~A:2*/\nx;\n/*~E:A2*/\n/*~E:A1*/\n",
-       "/* VarnoKIT (0\n */\n/* VarnoKIT (0\n */\nx;\n/* VarnoKIT ) */\n/* VarnoKIT ) */\n"},
-      {"numbers are not compared", "/*~A:7*/\nx\n/*~E:A3*/\n", "/* VarnoKIT (0\n */\nx\n/* VarnoKIT ) */\n"},
-      {"block with a two-line comment", "/*~A:1*/\n/*~+:eins*/\n/*~+:zwei*/\nx;\n/*~E:A1*/\n",
-       "/* VarnoKIT ( 0 \n\teins \n\tzwei  */\nx;\n/* VarnoKIT ) */\n"},
-      {"block on one line", "a/*~A:1*/b/*~E:A1*/c\n", "a/* VarnoKIT (0\n */b/* VarnoKIT ) */c\n"},
-      {"blank after the begin tag keeps the comment a comment", "/*~A:1*/ \n/*~+:c*/\nx\n/*~E:A1*/\n",
-       "/* VarnoKIT (0\n */ \n/* c*/\nx\n/* VarnoKIT ) */\n"},
-      {"only a comment tag", "/*~+:note*/\n", "/* note*/\n"},
-      {"dropped tags vanish with their lines", "/*~XSF_LANGUAGE: C/C++*/\n  /*~K*/\nx; /*~-1*/\ny;\n",
-       "x;y;\n"},
-      {"broken tags are text", "/*~E:AB1*/\n/*~a:1*/\n", "/*~E:AB1*/\n/*~a:1*/\n"},
+      {"code_line", "int a;\n"},
+      {"no_final_line_feed", "x"},
+      {"nested", "/* VarnoKIT (0\n */\n/* VarnoKIT (0\n */\nx;\n/* VarnoKIT ) */\n/* VarnoKIT ) */\n"},
+      {"numbers_are_not_compared", "/* VarnoKIT (0\n */\nx\n/* VarnoKIT ) */\n"},
+      {"block_with_a_two_line_comment", "/* VarnoKIT ( 0 \n\teins \n\tzwei  */\nx;\n/* VarnoKIT ) */\n"},
+      {"block_on_one_line", "a/* VarnoKIT (0\n */b/* VarnoKIT ) */c\n"},
+      // The blank keeps the comment a comment.
+      {"blank_after_the_begin_tag", "/* VarnoKIT (0\n */ \n/* c*/\nx\n/* VarnoKIT ) */\n"},
+      {"only_a_comment_tag", "/* note*/\n"},
+      {"dropped_tags_vanish_with_their_lines", "x;y;\n"},
+      {"broken_tags_are_text", "/*~E:AB1*/\n/*~a:1*/\n"},
   };
   for (const auto& c : cases) {
-    const Outcome got = Translate(c.input);
+    const Outcome got = Translate(Input(c.name));
     EXPECT_EQ(kNumberedAccepted, got.result) << c.name;
     EXPECT_EQ(Crlf(kHead + c.body + kTail), got.output) << c.name;
     EXPECT_EQ("", got.error) << c.name;
@@ -142,24 +144,23 @@ TEST_P(NumberedTranslation, AcceptedInputs) {
 
 TEST_P(NumberedTranslation, SyntaxErrors) {
   const struct {
-    const char* name;
-    std::string input, output;
+    const char* name;  // of the case
+    std::string output;
   } cases[] = {
-      {"empty input", "", ""},
-      {"only dropped tags", "/*~XSF_LANGUAGE: C/C++*/\n/*~I:1*/\n", ""},
-      {"begin tag without end tag", "/*~A:1*/\nx;\n", ""},
-      {"end tag first", "/*~E:A1*/\nx;\n", ""},
-      {"empty block body", "/*~A:1*/\n/*~+:c*/\n/*~E:A1*/", ""},
-      {"end tag right after the begin tag", "x\n/*~A:1*//*~E:A1*/\n", ""},
-      {"end tag with no block open after a block", "/*~A:1*/\nx\n/*~E:A1*/\n/*~E:A2*/\ny\n",
+      {"empty", ""},
+      {"only_dropped_tags", ""},
+      {"open_block", ""},  // a begin tag without its end tag
+      {"end_tag_first", ""},
+      {"empty_block_body", ""},
+      {"end_tag_right_after_the_begin_tag", ""},
+      {"end_tag_with_no_block_open_after_a_block",
        Crlf(kHead + "/* VarnoKIT (0\n */\nx\n/* VarnoKIT ) */\n" + kTail)},
       // An end tag with no block open after some items: the translation of
       // what came before it is written first.
-      {"end tag with no block open after items", "a;\n/*~E:A1*/\nb;",
-       Crlf(kHead + "a;\n" + kTail)},
+      {"stray_end", Crlf(kHead + "a;\n" + kTail)},
   };
   for (const auto& c : cases) {
-    const Outcome got = Translate(c.input);
+    const Outcome got = Translate(Input(c.name));
     EXPECT_EQ(kNumberedSyntaxError, got.result) << c.name;
     EXPECT_EQ("parse error", got.error) << c.name;
     EXPECT_EQ(c.output, got.output) << c.name;
@@ -167,69 +168,54 @@ TEST_P(NumberedTranslation, SyntaxErrors) {
 }
 
 TEST_P(NumberedTranslation, StackLimitOfLines) {
-  std::string lines;
-  for (int i = 0; i < 14999; ++i) lines += "x\n";
+  const std::string& lines = Input("lines_14999");
   Outcome got = Translate(lines);
   EXPECT_EQ(kNumberedAccepted, got.result);
   EXPECT_TRUE(Crlf(kHead + lines + kTail) == got.output);
 
-  got = Translate(lines + "x\n");
+  got = Translate(Input("lines_15000"));
   EXPECT_EQ(kNumberedStackOverflow, got.result);
   EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
 TEST_P(NumberedTranslation, StackLimitOfOneLine) {
-  const std::string line(29998, 'x');
+  const std::string& line = Input("chars_29998");
   Outcome got = Translate(line);
   EXPECT_EQ(kNumberedAccepted, got.result);
   EXPECT_TRUE(Crlf(kHead) + line + Crlf(kTail) == got.output);
 
-  got = Translate(line + "x");
+  got = Translate(Input("chars_29999"));
   EXPECT_EQ(kNumberedStackOverflow, got.result);
   EXPECT_EQ("parser stack overflow", got.error);
   EXPECT_EQ("", got.output);
 }
 
-std::string Repeat(const std::string& unit, int times) {
-  std::string s;
-  for (int i = 0; i < times; ++i) s += unit;
-  return s;
-}
-
 TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
-  // Each input is accepted at `n` and overflows at n + 1.
+  // Each input is accepted at its count and overflows one step over it.
   const struct {
-    const char* name;
-    std::string (*make)(int n);
-    int n;
+    const char* accepted;
+    const char* overflows;
   } cases[] = {
-      // Two entries per line, and the last line's characters over them.
-      {"lines of 100 characters", [](int n) { return Repeat(std::string(100, 'w') + "\n", n); }, 14950},
-      {"a long line after short ones",
-       [](int n) { return Repeat("s\n", 10000) + std::string(static_cast<size_t>(n), 'l') + "\n"; }, 9998},
-      {"comment lines", [](int n) { return Repeat("/*~+:c*/\n", n); }, 14999},
-      // One entry per open block; the end tag goes over its begin tag and list.
-      {"nested blocks",
-       [](int n) { return Repeat("/*~A:1*/", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
-      {"nested captioned blocks",
-       [](int n) { return Repeat("/*~A:1*/\n/*~+:k*/\n", n) + "x" + Repeat("/*~E:A1*/", n); }, 29996},
-      {"blocks in a row", [](int n) { return Repeat("/*~A:1*/b/*~E:A1*/", n); }, 29996},
-      {"a block after many lines",
-       [](int n) { return Repeat("s\n", n) + "/*~A:1*/b/*~E:A1*/"; }, 14997},
-      {"dropped tags inside a run",
-       [](int n) { return Repeat("ab/*~T*/\n", n / 2) + (n % 2 ? "c" : ""); }, 29998},
+      {"lines_of_100_characters_14950", "lines_of_100_characters_14951"},
+      {"a_long_line_after_short_ones_9998", "a_long_line_after_short_ones_9999"},
+      {"comment_lines_14999", "comment_lines_15000"},
+      {"nested_blocks_29996", "nested_blocks_29997"},
+      {"nested_captioned_blocks_29996", "nested_captioned_blocks_29997"},
+      {"blocks_in_a_row_29996", "blocks_in_a_row_29997"},
+      {"a_block_after_lines_14997", "a_block_after_lines_14998"},
+      {"dropped_tags_inside_a_run_29998", "dropped_tags_inside_a_run_29999"},
   };
   // With the usual chunks and with tiny ones, whose ends fall everywhere.
   for (const size_t chunk : {size_t{0}, size_t{7}}) {
     SetScannerFirstChunk(chunk);
     for (const auto& c : cases) {
-      Outcome got = Translate(c.make(c.n));
-      EXPECT_EQ(kNumberedAccepted, got.result) << c.name << " at " << c.n << ", chunk " << chunk;
-      got = Translate(c.make(c.n + 1));
-      EXPECT_EQ(kNumberedStackOverflow, got.result) << c.name << " at " << c.n + 1 << ", chunk " << chunk;
-      EXPECT_EQ("parser stack overflow", got.error) << c.name;
-      EXPECT_TRUE(got.output.empty()) << c.name;
+      Outcome got = Translate(Input(c.accepted));
+      EXPECT_EQ(kNumberedAccepted, got.result) << c.accepted << ", chunk " << chunk;
+      got = Translate(Input(c.overflows));
+      EXPECT_EQ(kNumberedStackOverflow, got.result) << c.overflows << ", chunk " << chunk;
+      EXPECT_EQ("parser stack overflow", got.error) << c.overflows;
+      EXPECT_TRUE(got.output.empty()) << c.overflows;
     }
   }
   SetScannerFirstChunk(0);
@@ -237,9 +223,7 @@ TEST_P(NumberedTranslation, StackLimitsAtExactCounts) {
 
 TEST_P(NumberedTranslation, SameTranslationWhateverTheChunkSize) {
   // Tags, their blanks and their comment lines across the ends of chunks.
-  const std::string input = Crlf(
-      "a  /*~A:1*/\n  /*~+:eins*/\n\t/*~+:zwei*/\nx /*~T*/\ny/*~+:c*/\n"
-      "  /*~E:A1*/ z /*~X*/ /*~,:B1*/\n/*~A:2*/q/*~E:A2*/\n" + std::string(40, ' ') + "end\n");
+  const std::string input = Crlf(Input("tags_across_chunk_ends"));
   const Outcome whole = TranslateBytes(input);
   ASSERT_EQ(kNumberedAccepted, whole.result);
   for (size_t chunk = 1; chunk <= 48; ++chunk) {

@@ -1,14 +1,17 @@
 // The fast engine against the generated parser: the same result, output,
-// error text and diagnostics on inputs that take every path of the engine
-// (runs of text split by reductions and by the error recovery, overflows
-// inside runs, repairs right before and after runs), and the signs that the
-// fast engine ran at all: runs of text reach the listener as few tokens.
+// error text, diagnostics and events heard by a listener on every shared
+// case of both translators (tests/cases/, tests/support/cases.h: among them
+// inputs that take every path of the engine: runs of text split by
+// reductions and by the error recovery, overflows inside runs, repairs right
+// before and after runs), and the signs that the fast engine ran at all:
+// runs of text reach the listener as few tokens.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lr/lr_engine.h"
+#include "io/scanner_input.h"
 #include "io/text_stream.h"
 #include "lr/token_observer.h"
 #include "numbered/numbered_translator.h"
@@ -16,6 +19,8 @@
 #include "diagnostics/numbered_explainer.h"
 #include "diagnostics/report_format.h"
 #include "legacy/legacy_translator.h"
+#include "tests/support/cases.h"
+#include "tests/support/test_files.h"
 
 namespace k4t {
 namespace {
@@ -47,43 +52,70 @@ Run RunOn(Translator& translator, const std::string& bytes, Engine engine, bool 
   return run;
 }
 
-// What a listener hears of the parser's stack: the structures closed and
-// the entries popped (runs of entries as one, as the engine pops them).
-class StackLog : public TokenObserver {
+// What a listener hears of a run, in order: the tokens read (a run of text
+// tokens as one, as the fast engine reads it), the errors, the structures
+// closed, the entries popped (runs of entries as one, as the engine pops
+// them) and the run's end.
+class EventLog : public TokenObserver {
  public:
-  void OnToken(int, size_t, size_t) override {}
-  void OnError(std::string_view) override {}
+  void OnToken(int code, size_t start, size_t end) override {
+    if (pending_ == kToken && token_code_ == code && token_end_ == start) {
+      token_end_ = end;
+      return;
+    }
+    Flush();
+    pending_ = kToken;
+    token_code_ = code;
+    token_start_ = start;
+    token_end_ = end;
+  }
+  void OnError(std::string_view message) override {
+    Flush();
+    log_ += "error " + std::string(message) + "\n";
+  }
   void OnClosed(int opener, size_t at, size_t closer) override {
-    log += "closed " + std::to_string(opener) + " " + std::to_string(at) + " " + std::to_string(closer) + "\n";
-    last_pop_.clear();
+    Flush();
+    log_ += "closed " + std::to_string(opener) + " " + std::to_string(at) + " " + std::to_string(closer) + "\n";
   }
   void OnPop(int code, std::string_view symbol, size_t start, size_t count) override {
-    if (!last_pop_.empty() && last_code_ == code && last_pop_ == symbol && start + count == last_start_) {
-      last_count_ += count;
+    if (pending_ == kPop && pop_code_ == code && pop_symbol_ == symbol && start + count == pop_start_) {
+      pop_count_ += count;
     } else {
       Flush();
-      last_code_ = code;
-      last_pop_ = std::string(symbol);
-      last_count_ = count;
+      pending_ = kPop;
+      pop_code_ = code;
+      pop_symbol_ = std::string(symbol);
+      pop_count_ = count;
     }
-    last_start_ = start;
+    pop_start_ = start;
+  }
+  void OnRunEnd(int result, bool ended_at_ctrl_z) override {
+    Flush();
+    log_ += "end " + std::to_string(result) + (ended_at_ctrl_z ? " at a Ctrl-Z" : "") + "\n";
   }
   std::string Take() {
     Flush();
-    return log;
+    return log_;
   }
 
  private:
   void Flush() {
-    if (last_pop_.empty()) return;
-    log += "pop " + last_pop_ + " " + std::to_string(last_code_) + " " + std::to_string(last_start_) + " x" +
-           std::to_string(last_count_) + "\n";
-    last_pop_.clear();
+    if (pending_ == kToken) {
+      log_ += "token " + std::to_string(token_code_) + " " + std::to_string(token_start_) + "-" +
+              std::to_string(token_end_) + "\n";
+    } else if (pending_ == kPop) {
+      log_ += "pop " + pop_symbol_ + " " + std::to_string(pop_code_) + " " + std::to_string(pop_start_) + " x" +
+              std::to_string(pop_count_) + "\n";
+    }
+    pending_ = kNothing;
   }
-  std::string log;
-  std::string last_pop_;
-  int last_code_ = 0;
-  size_t last_start_ = 0, last_count_ = 0;
+  enum { kNothing, kToken, kPop } pending_ = kNothing;
+  std::string log_;
+  int token_code_ = 0;
+  size_t token_start_ = 0, token_end_ = 0;
+  int pop_code_ = 0;
+  std::string pop_symbol_;
+  size_t pop_start_ = 0, pop_count_ = 0;
 };
 
 // One run of `translator` on `bytes` for `listener` alone.
@@ -102,10 +134,26 @@ void ListenTo(Translator& translator, const std::string& bytes, Engine engine, T
 }
 
 template <class Translator>
-std::string StackEvents(Translator& translator, const std::string& bytes, Engine engine) {
-  StackLog log;
+std::string Events(Translator& translator, const std::string& bytes, Engine engine) {
+  EventLog log;
   ListenTo(translator, bytes, engine, log);
   return log.Take();
+}
+
+// Where two logs part: empty when they are the same, else the first line
+// that differs in each (the logs of the inputs at the stack limits run to
+// thousands of lines).
+std::string Parting(const std::string& parser, const std::string& fast) {
+  if (parser == fast) return "";
+  size_t at = 0, line = 1;
+  for (; at < parser.size() && at < fast.size() && parser[at] == fast[at]; ++at)
+    if (parser[at] == '\n') ++line;
+  const size_t begin = parser.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t from = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+  const auto rest = [from](const std::string& log) {
+    return from >= log.size() ? std::string("(the end)") : log.substr(from, log.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ": parser \"" + rest(parser) + "\", fast engine \"" + rest(fast) + "\"";
 }
 
 // Both engines, with and without a listener, must agree on everything.
@@ -126,8 +174,8 @@ void ExpectEnginesAgree(const std::string& name, const std::string& bytes) {
   EXPECT_EQ(fast.result, plain.result);
   EXPECT_TRUE(fast.output == plain.output) << "a listener changed the output";
   EXPECT_EQ(fast.error, plain.error);
-  // What the diagnostics read of the stack is the same from both.
-  EXPECT_EQ(StackEvents(translator, bytes, Engine::kParser), StackEvents(translator, bytes, Engine::kFast));
+  // What the diagnostics hear of the run is the same from both.
+  EXPECT_EQ("", Parting(Events(translator, bytes, Engine::kParser), Events(translator, bytes, Engine::kFast)));
 }
 
 std::string Repeat(const std::string& unit, int times) {
@@ -135,8 +183,6 @@ std::string Repeat(const std::string& unit, int times) {
   for (int i = 0; i < times; ++i) out += unit;
   return out;
 }
-
-std::string Chars(size_t n) { return std::string(n, 'x'); }
 
 // Tables of a grammar of two states that the engine must refuse: every
 // state reduces without a lookahead, so nothing loops on the text token;
@@ -172,60 +218,29 @@ TEST(FastEngine, TablesFitTheEngine) {
   EXPECT_EQ("a rule that copies its value has no one symbol", (CheckLrTables<RefusedGrammar<2, 3, true>, TextLexer>()));
 }
 
+// Every shared case (tests/support/cases.h) as it is; the short ones (the
+// files, not the inputs at the stack limits) also with CR LF line ends, as
+// the translation tables store them, and read from a first chunk of seven
+// bytes (the later ones grow from it), whose ends split runs and tags.
+template <class Translator, class Explainer>
+void ExpectEnginesAgreeOnEveryCase(testing::CaseKind kind) {
+  for (const testing::Case& c : testing::Cases(kind)) {
+    ExpectEnginesAgree<Translator, Explainer>(c.name, c.bytes);
+    if (c.bytes.size() > 4096) continue;
+    if (c.bytes.find('\r') == std::string::npos)
+      ExpectEnginesAgree<Translator, Explainer>(c.name + ", CR LF", testing::Crlf(c.bytes));
+    SetScannerFirstChunk(7);
+    ExpectEnginesAgree<Translator, Explainer>(c.name + ", first chunk 7", c.bytes);
+    SetScannerFirstChunk(0);
+  }
+}
+
 TEST(FastEngine, LegacyAgreesWithTheParser) {
-  const struct {
-    const char* name;
-    std::string input;
-  } cases[] = {
-      {"text", "int a = 1;\n"},
-      {"blocks and captions", "/*~A*/\n/*~+:c*/\nab cd\n/*~E*/\n/*~I*/\nx /*~O*/ y\n/*~E*/\n"},
-      {"k comment then text run", "/*~K*/\n/*~+:k*/\nabc def\n"},
-      {"k comment without lines before a run", "/*~K*/\nabc def\n"},
-      {"comment ended by a tag, text after", "/* abc def\n/*~E*/\nxyz\n"},
-      {"comment repaired at a block end", "/*~A*/\nab /* cd ef\n/*~E*/\ngh ij\n"},
-      {"repair then a stray end", "ab /* cd\n/*~E*/\n/*~E*/\nef\n"},
-      {"repair discards a run's characters", "/* a\n/*~O*/abc /*~O*/def\n"},
-      {"comment open at the end", "/* open\nabc def"},
-      {"nested comments open at the end", "/* a /* b\ncd"},
-      {"stray close between runs", "abc */ def\n"},
-      {"comment line out of place", "abc\n/*~+:c*/\ndef\n"},
-      {"empty block", "/*~A*/\n/*~E*/\n"},
-      {"nothing", ""},
-      {"overflow in a run", Chars(29999)},
-      {"run at the limit", Chars(29998)},
-      {"overflow in a run inside a comment", "/*" + Chars(29998) + "*/"},
-      {"overflow in a run after a repair", "/* a\n/*~E*/\n" + Chars(29990)},
-      {"overflow of nested blocks", Repeat("/*~F*/\n", 29997) + "x" + Repeat("/*~E*/\n", 29997)},
-      {"runs across mixed elements", Repeat("/*~I*/\nc/*~E*/\nab", 9999) + "xy"},
-      {"caption lines at the limit", "/*~A*/\n" + Repeat("/*~+:c*/\n", 29998) + "x/*~E*/\n"},
-      {"error after a long run", Chars(20000) + "/*~E*/" + Chars(20000)},
-  };
-  for (const auto& c : cases) ExpectEnginesAgree<LegacyTranslator, LegacyExplainer>(c.name, c.input);
+  ExpectEnginesAgreeOnEveryCase<LegacyTranslator, LegacyExplainer>(testing::CaseKind::kLegacy);
 }
 
 TEST(FastEngine, NumberedAgreesWithTheParser) {
-  const struct {
-    const char* name;
-    std::string input;
-  } cases[] = {
-      {"text", "int a = 1;\n"},
-      {"blocks", "/*~A:1*/\nab cd\n/*~A:2*/\nx~y\n/*~E:A2*/\n/*~E:A1*/\n"},
-      {"commented begin tag", "/*~A:3*/ /* caption */\nab\n/*~E:A3*/\n"},
-      {"end tag of another number", "/*~A:1*/\nab\n/*~E:A9*/\n"},
-      {"end tag with no block", "ab cd\n/*~E:A1*/\nef\n"},
-      {"block never closed", "/*~A:1*/\nab cd"},
-      {"empty block", "/*~A:1*/\n/*~E:A1*/\n"},
-      {"nothing", ""},
-      {"no line feed at the end", "abc /* d"},
-      {"overflow in a run", Chars(29999)},
-      {"run at the limit", Chars(29998)},
-      {"overflow in a run of a block", "/*~A:1*/\n" + Chars(29997)},
-      {"overflow of lines", Repeat("x\n", 15000)},
-      {"overflow of blocks", Repeat("/*~A:1*/\n", 14999) + "x"},
-      {"error after a long run", Chars(20000) + "\n/*~E:A1*/" + Chars(9000)},
-  };
-  for (const auto& c : cases)
-    ExpectEnginesAgree<NumberedTranslator, NumberedExplainer>(c.name, c.input);
+  ExpectEnginesAgreeOnEveryCase<NumberedTranslator, NumberedExplainer>(testing::CaseKind::kNumbered);
 }
 
 // Counts what reaches a listener.
