@@ -57,11 +57,13 @@ class Translator {
 // empty folder never needs them.  Include may be called from any thread.
 class RunInputs {
  public:
-  explicit RunInputs(const std::vector<std::string>& sources, PlatformServices& os = SystemServices());
+  explicit RunInputs(const std::vector<std::string>& sources, FileSystem& files = SystemServices().files,
+                     PathRules& paths = SystemServices().paths);
   bool Include(const std::string& path) const;
 
  private:
-  PlatformServices& os_;
+  FileSystem& file_system_;
+  PathRules& path_rules_;
   std::vector<std::string> sources_;
   std::unordered_set<std::string> paths_;
   mutable std::once_flag files_known_;
@@ -71,7 +73,7 @@ class RunInputs {
 // The destination folder, one separator (also after a folder that already
 // ends in one) and the file name of the source.
 std::string OutputPathFor(const std::string& destination, const std::string& source,
-                          PlatformServices& os = SystemServices());
+                          PathRules& paths = SystemServices().paths);
 
 // The step itself: the output is refused before anything is written when it
 // names an input of the run; otherwise `translator` converts the file, with

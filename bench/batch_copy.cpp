@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
   // between.  Here nothing does: keep the heap as k4t's stays.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-  k4t::PlatformServices& os = k4t::SystemServices();
-  os.PrepareCommandLineProcess();
+  const k4t::Services os = k4t::SystemServices();
+  os.console.PrepareCommandLineProcess();
   const std::string destination = argv[1];
   const std::vector<std::string> files(argv + 2, argv + argc);
-  const k4t::HeldOutputFolder held(os, destination);
+  const k4t::HeldOutputFolder held(os.files, destination);
   const k4t::batch::RunInputs inputs(files);
   CopyingTranslator copier;
   int failed = 0;

@@ -51,7 +51,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   {
     std::unordered_map<std::string, size_t> group_of;
     for (size_t i = 0; i < n; ++i) {
-      auto [it, fresh] = group_of.emplace(SystemServices().FoldedPath(outputs[i]), groups.size());
+      auto [it, fresh] = group_of.emplace(SystemServices().paths.FoldedPath(outputs[i]), groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
     }
@@ -103,7 +103,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
   // Every output is made relative to the destination as it is now.
-  const HeldOutputFolder destination(SystemServices(), options.destination);
+  const HeldOutputFolder destination(SystemServices().files, options.destination);
   const auto sequentially = [&] {
     Translators translators(options.keep_partial);
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));

@@ -19,7 +19,7 @@ bool UseColor(const CommandLine& line, std::FILE* stream) {
   if (no_color && *no_color) return false;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return false;
-  return SystemServices().IsTerminal(stream);
+  return SystemServices().console.IsTerminal(stream);
 #endif
 }
 

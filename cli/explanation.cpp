@@ -25,7 +25,7 @@ namespace {
 bool SameDestination(std::FILE* a, std::FILE* b) {
   if (a == b) return true;
 #ifdef _WIN32
-  if (SystemServices().IsTerminal(a) && SystemServices().IsTerminal(b)) return true;
+  if (SystemServices().console.IsTerminal(a) && SystemServices().console.IsTerminal(b)) return true;
   const HANDLE ha = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(a)));
   const HANDLE hb = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(b)));
   if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE) return false;

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
   // An interrupted run leaves no temporary files behind; a closed pipe or a
   // file size limit is a write error, not a silent end.
-  k4t::SystemServices().PrepareCommandLineProcess();
+  k4t::SystemServices().console.PrepareCommandLineProcess();
   int code = 1;
   try {
     code = Dispatch(argc, argv);

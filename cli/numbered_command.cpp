@@ -24,7 +24,7 @@ int RunNumbered(const CommandLine& line) {
   options.observer = explain ? explanation.observer() : nullptr;
 
   if (input != "-" && output != "-") {
-    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices(), keep_partial, options.observer);
+    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices().files, keep_partial, options.observer);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());

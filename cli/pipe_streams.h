@@ -26,7 +26,7 @@ inline Status OpenOutput(const std::string& path, TextWriter& out, const OutputS
 // is an input.
 inline Status OpenStreams(const std::string& input, TextReader& in, const std::string& output,
                           TextWriter& out) {
-  if (input == "-" && output != "-" && SystemServices().NamesStream(output, stdin))
+  if (input == "-" && output != "-" && SystemServices().files.NamesStream(output, stdin))
     return Status::Fail(texts::RefusedOutputIsInput(output));
   if (Status s = OpenInput(input, in); !s) return s;
   return OpenOutput(output, out, input == "-" ? OutputSource(stdin) : in.source());

@@ -20,7 +20,7 @@ int RunPrep(const CommandLine& line) {
   PreParser& pre = ProcessPreParser();
   // Standard output has no old output to keep: what was written stays.
   pre.set_partial_output(keep_partial || output == "-");
-  PlatformServices& os = SystemServices();
+  FileSystem& os = SystemServices().files;
   // --explain listens to the run itself: the input is read once.
   RunExplanation explanation(pre.translator());
   TokenObserver* const observer = explain ? explanation.observer() : nullptr;

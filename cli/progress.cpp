@@ -10,7 +10,7 @@ namespace {
 constexpr int kWidth = 30;
 }
 
-ProgressBar::ProgressBar() : enabled_(SystemServices().IsTerminal(stderr)) {}
+ProgressBar::ProgressBar() : enabled_(SystemServices().console.IsTerminal(stderr)) {}
 
 void ProgressBar::Erase() {
   if (drawn_) Print(stderr, "\r%*s\r", kWidth + 30, "");

@@ -29,11 +29,11 @@ TypeTestRead ReadForTypeTest(TextReader& in) {
   return read;
 }
 
-PreParser::PreParser(PlatformServices& platform)
-    : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), platform_(platform) {}
+PreParser::PreParser(FileSystem& files, PathRules& paths)
+    : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), files_(files), paths_(paths) {}
 
-PreParser::PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine)
-    : translator_(translator), platform_(platform), engine_(engine) {}
+PreParser::PreParser(LegacyTranslator& translator, FileSystem& files, PathRules& paths, Engine engine)
+    : translator_(translator), files_(files), paths_(paths), engine_(engine) {}
 
 bool PreParser::IsFileType(const std::string& path) {
   std::lock_guard<std::mutex> hold(lock_);
@@ -46,8 +46,8 @@ std::string PreParser::GetErrorMessage() {
 }
 
 std::string PreParser::MakeTemporaryFile() {
-  const std::string directory = platform_.TempDirectory();
-  return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
+  const std::string directory = paths_.TempDirectory();
+  return directory.empty() ? std::string() : files_.CreateUniqueFile(directory, kTempPrefix);
 }
 
 void PreParser::Fail(PreParseRun& run, std::string text) {
@@ -122,14 +122,14 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   translator_.source_file_name = input;
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
-  if (!output_checked && (run.output_path == input || platform_.SameFile(run.output_path, input))) {
+  if (!output_checked && (run.output_path == input || files_.SameFile(run.output_path, input))) {
     Fail(run, texts::OutputIsInput(input));
     return run;
   }
   // A run that cannot start takes back the temporary file it made.
   const auto give_back_temporary = [&] {
     if (!temporary) return;
-    platform_.RemoveFile(run.output_path);
+    files_.RemoveFile(run.output_path);
     run.output_path.clear();
   };
   if (Status opened = in.is_open() ? Status::Ok() : in.Open(input); !opened) {
@@ -146,14 +146,15 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   }
   // An interrupted run takes its new temporary file along (the output
   // proper lands by rename and is handed over only after the run).
-  if (temporary) platform_.TrackTempFile(run.output_path);
+  if (temporary) files_.TrackTempFile(run.output_path);
   Translate(in, out, run, observer);
-  if (temporary) platform_.ForgetTempFile(run.output_path);
+  if (temporary) files_.ForgetTempFile(run.output_path);
   return run;
 }
 
 PreParser& ProcessPreParser() {
-  static PreParser preparser(ProcessLegacyTranslator(), SystemServices());
+  static const Services system = SystemServices();
+  static PreParser preparser(ProcessLegacyTranslator(), system.files, system.paths);
   return preparser;
 }
 

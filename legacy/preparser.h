@@ -31,10 +31,10 @@ struct PreParseRun {
 class PreParser {
  public:
   // A pre-parser with a translator of its own (one per CLI worker).
-  explicit PreParser(PlatformServices& platform = SystemServices());
+  explicit PreParser(FileSystem& files = SystemServices().files, PathRules& paths = SystemServices().paths);
   // A pre-parser over an existing translator (the process-wide one), whose
   // runs take `engine` (the generated parser: the reference in tests).
-  PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine = Engine::kFast);
+  PreParser(LegacyTranslator& translator, FileSystem& files, PathRules& paths, Engine engine = Engine::kFast);
 
   // True if the first 50 characters of the file hold "XSF_LANGUAGE".
   bool IsFileType(const std::string& path);
@@ -73,7 +73,8 @@ class PreParser {
   bool partial_lands_ = true;
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
-  PlatformServices& platform_;
+  FileSystem& files_;
+  PathRules& paths_;
   Engine engine_ = Engine::kFast;
 };
 

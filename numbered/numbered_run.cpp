@@ -5,10 +5,10 @@
 namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                            const std::string& output_path, PlatformServices& platform, bool partial_lands,
+                            const std::string& output_path, FileSystem& files, bool partial_lands,
                             TokenObserver* observer) {
   // Replacing the output would destroy the input.
-  if (input_path == output_path || platform.SameFile(input_path, output_path)) {
+  if (input_path == output_path || files.SameFile(input_path, output_path)) {
     NumberedFileRun run;
     run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;

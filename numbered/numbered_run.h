@@ -37,7 +37,7 @@ struct NumberedFileRun {
 // `observer`, if any, listens to the translation.
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
                             const std::string& output_path,
-                            PlatformServices& platform = SystemServices(), bool partial_lands = true,
+                            FileSystem& files = SystemServices().files, bool partial_lands = true,
                             TokenObserver* observer = nullptr);
 
 // The same run for a batch step that has already refused every output

@@ -81,13 +81,13 @@ TEST_F(Step, InputsAreKnownByIdentityNotBySpelling) {
   if (!failed) {
     EXPECT_TRUE(inputs.Include(soft)) << "symbolic link";
   }
-  if (SystemServices().Separator() == '\\') {
+  if (SystemServices().paths.Separator() == '\\') {
     EXPECT_TRUE(inputs.Include(Folder("A") + "\\X.K4T")) << "case";
   }
 }
 
 TEST_F(Step, OutputPathIsDestinationSeparatorAndFileName) {
-  const char sep = SystemServices().Separator();
+  const char sep = SystemServices().paths.Separator();
   EXPECT_EQ(std::string("d") + sep + "x.k4t", batch::OutputPathFor("d", "a/b/x.k4t"));
   EXPECT_EQ(std::string("d/") + sep + "x.k4t", batch::OutputPathFor("d/", "x.k4t"));
   if (sep == '\\') {

@@ -91,7 +91,7 @@ TEST_F(PreParse, NamedOutputIsOverwrittenAndHandedBack) {
   EXPECT_EQ(ReadBytes(out), Crlf("/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\nx\n/* VarnoKIT ) */\n"));
 }
 
-class FixedTemp final : public ForwardingServices {
+class FixedTemp final : public ForwardingPathRules {
  public:
   explicit FixedTemp(std::string dir) : dir_(std::move(dir)) {}
   std::string TempDirectory() override { return dir_; }
@@ -102,7 +102,7 @@ class FixedTemp final : public ForwardingServices {
 
 TEST_F(PreParse, EmptyOutputMakesANewTzwTemporaryFile) {
   FixedTemp temp(dir_.File("") );
-  PreParser pre(temp);
+  PreParser pre(SystemServices().files, temp);
   const std::string in = Input("a.k4t", "x\n");
   const PreParseRun first = pre.Parse(in, "");
   const PreParseRun second = pre.Parse(in, "");
@@ -117,7 +117,7 @@ TEST_F(PreParse, EmptyOutputMakesANewTzwTemporaryFile) {
 
 TEST_F(PreParse, NoTemporaryNameIsReported) {
   FixedTemp nowhere(dir_.File("missing-dir/"));
-  PreParser pre(nowhere);
+  PreParser pre(SystemServices().files, nowhere);
   const PreParseRun run = pre.Parse(Input("a.k4t", "x\n"), "");
   EXPECT_TRUE(run.no_temp_name);
   EXPECT_FALSE(run.accepted);

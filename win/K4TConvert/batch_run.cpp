@@ -25,7 +25,7 @@ void Show(BatchRunDialog& dialog, const batch::FileResult& result, const std::st
 
 }  // namespace
 
-std::string FileNameOf(const std::string& source_path) { return SystemServices().FileNameOf(source_path); }
+std::string FileNameOf(const std::string& source_path) { return SystemServices().paths.FileNameOf(source_path); }
 
 std::string OutputPathFor(const std::string& destination, const std::string& source_path) {
   return batch::OutputPathFor(destination, source_path);
