@@ -23,7 +23,9 @@ namespace {
 
 // One worker's translators: never shared between threads.
 struct Translators {
-  explicit Translators(bool partial_lands) : numbered_route(numbered, nullptr, partial_lands) {
+  explicit Translators(bool partial_lands)
+      : legacy(SystemServices().files, SystemServices().paths),
+        numbered_route(numbered, SystemServices().files, nullptr, partial_lands) {
     legacy.set_partial_output(partial_lands);
   }
   PreParser legacy;
@@ -35,7 +37,7 @@ struct Translators {
 }  // namespace
 
 std::string OutputPathFor(const std::string& destination, const std::string& source) {
-  return batch::OutputPathFor(destination, source);
+  return batch::OutputPathFor(destination, source, SystemServices().paths);
 }
 
 BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options,
@@ -57,7 +59,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     }
   }
 
-  const batch::RunInputs inputs(files);
+  const batch::RunInputs inputs(files, SystemServices().files, SystemServices().paths);
   const auto convert = [&](Translators& translators, size_t i) {
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)

@@ -11,7 +11,7 @@ int RunFileType(const CommandLine& line) {
   const Args& args = line.operands();
   bool all = true;
   for (const std::string& file : args) {
-    const bool k4t = IsK4TFile(file);
+    const bool k4t = IsK4TFile(file, SystemServices().files);
     all = all && k4t;
     Print(stdout, "%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/services.h"
 #include "legacy/preparser.h"
 
 namespace {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const bool expected = ModelIsK4T(data, size);
-  const bool plain = k4t::IsK4TFile(g_path);
+  const bool plain = k4t::IsK4TFile(g_path, k4t::SystemServices().files);
   const bool locked = k4t::ProcessPreParser().IsFileType(g_path);
   if (plain != expected || locked != expected) {
     std::fprintf(stderr, "file-type test: IsK4TFile %d, IsFileType %d, expected %d\n", plain,

@@ -8,8 +8,8 @@
 
 namespace k4t {
 
-bool IsK4TFile(const std::string& path) {
-  TextReader in;
+bool IsK4TFile(const std::string& path, FileSystem& files) {
+  TextReader in(files);
   return in.Open(path) && StartsAsK4TFile(in);
 }
 
@@ -37,7 +37,7 @@ PreParser::PreParser(LegacyTranslator& translator, FileSystem& files, PathRules&
 
 bool PreParser::IsFileType(const std::string& path) {
   std::lock_guard<std::mutex> hold(lock_);
-  return IsK4TFile(path);
+  return IsK4TFile(path, files_);
 }
 
 std::string PreParser::GetErrorMessage() {
@@ -87,14 +87,14 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
 
 PreParseRun PreParser::Parse(const std::string& input, const std::string& output, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
-  TextReader in;
+  TextReader in(files_);
   return ParseOpened(input, in, output, false, observer);
 }
 
 PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output,
                                     TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
-  TextReader in;
+  TextReader in(files_);
   const Status opened = in.Open(input);
   if (!opened || !StartsAsK4TFile(in)) {
     PreParseRun run;
@@ -138,7 +138,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     return run;
   }
   // The output is checked against the input as opened, up to its placing.
-  TextWriter out;
+  TextWriter out(files_);
   if (Status created = out.Open(run.output_path, in.source()); !created) {
     Fail(run, created.message);
     give_back_temporary();

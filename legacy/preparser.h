@@ -30,8 +30,9 @@ struct PreParseRun {
 
 class PreParser {
  public:
-  // A pre-parser with a translator of its own (one per CLI worker).
-  explicit PreParser(FileSystem& files = SystemServices().files, PathRules& paths = SystemServices().paths);
+  // A pre-parser with a translator of its own (one per CLI worker).  Its
+  // files go through `files`, its temporary files to `paths`' directory.
+  PreParser(FileSystem& files, PathRules& paths);
   // A pre-parser over an existing translator (the process-wide one), whose
   // runs take `engine` (the generated parser: the reference in tests).
   PreParser(LegacyTranslator& translator, FileSystem& files, PathRules& paths, Engine engine = Engine::kFast);
@@ -81,8 +82,9 @@ class PreParser {
 // The process-wide pre-parser that the component's objects share.
 PreParser& ProcessPreParser();
 
-// The file-type test on its own (no lock, no state).
-bool IsK4TFile(const std::string& path);
+// The file-type test on its own (no lock, no state), `path` opened
+// through `files`.
+bool IsK4TFile(const std::string& path, FileSystem& files);
 // The same test on the start of an open stream, which it leaves unread.
 bool StartsAsK4TFile(TextReader& in);
 // What that test reads of `in` (after the test: the same characters).

@@ -28,7 +28,7 @@ void Show(BatchRunDialog& dialog, const batch::FileResult& result, const std::st
 std::string FileNameOf(const std::string& source_path) { return SystemServices().paths.FileNameOf(source_path); }
 
 std::string OutputPathFor(const std::string& destination, const std::string& source_path) {
-  return batch::OutputPathFor(destination, source_path);
+  return batch::OutputPathFor(destination, source_path, SystemServices().paths);
 }
 
 void RunBatchConversion(BatchRunDialog& dialog) {
@@ -44,9 +44,9 @@ void RunBatchConversion(BatchRunDialog& dialog) {
   }
   const bool numbered = dialog.NumberedTags() != FALSE;
   ComponentTranslator component;
-  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator(), stdout);
+  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator(), SystemServices().files, stdout);
   batch::Translator& translator = numbered ? static_cast<batch::Translator&>(numbered_tags) : component;
-  const batch::RunInputs inputs(FilesOf(dialog));
+  const batch::RunInputs inputs(FilesOf(dialog), SystemServices().files, SystemServices().paths);
 
   dialog.EnableQuit(FALSE);
   dialog.SetProgressRange(dialog.FileCount());
