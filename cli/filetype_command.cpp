@@ -7,11 +7,11 @@
 
 namespace k4t::cli {
 
-int RunFileType(const CommandLine& line) {
+int RunFileType(const CommandLine& line, const Services& services) {
   const Args& args = line.operands();
   bool all = true;
   for (const std::string& file : args) {
-    const bool k4t = IsK4TFile(file, SystemServices().files);
+    const bool k4t = IsK4TFile(file, services.files);
     all = all && k4t;
     Print(stdout, "%s: %s\n", QuotedForShell(file).c_str(), k4t ? "K4T file" : "not a K4T file");
   }
