@@ -152,10 +152,4 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   return run;
 }
 
-PreParser& ProcessPreParser() {
-  static const Services system = SystemServices();
-  static PreParser preparser(ProcessLegacyTranslator(), system.files, system.paths);
-  return preparser;
-}
-
 }  // namespace k4t

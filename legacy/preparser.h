@@ -8,7 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "io/services.h"
+#include "io/file_system.h"
+#include "io/path_rules.h"
 #include "legacy/legacy_translator.h"
 #include "legacy/type_test_read.h"
 
@@ -78,9 +79,6 @@ class PreParser {
   PathRules& paths_;
   Engine engine_ = Engine::kFast;
 };
-
-// The process-wide pre-parser that the component's objects share.
-PreParser& ProcessPreParser();
 
 // The file-type test on its own (no lock, no state), `path` opened
 // through `files`.
