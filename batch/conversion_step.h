@@ -12,7 +12,8 @@
 
 #include "lr/token_observer.h"
 #include "legacy/type_test_read.h"
-#include "io/services.h"
+#include "io/file_system.h"
+#include "io/path_rules.h"
 
 namespace k4t::batch {
 
@@ -55,13 +56,15 @@ class Translator {
 // destroy a source before it is converted.  The inputs' identities are
 // looked up once a file is found under an output's name: a run into an
 // empty folder never needs them.  Include may be called from any thread.
+// Spellings are compared as `paths` folds them, identities as `files` tells.
 class RunInputs {
  public:
-  explicit RunInputs(const std::vector<std::string>& sources, PlatformServices& os = SystemServices());
+  RunInputs(const std::vector<std::string>& sources, FileSystem& files, PathRules& paths);
   bool Include(const std::string& path) const;
 
  private:
-  PlatformServices& os_;
+  FileSystem& file_system_;
+  PathRules& path_rules_;
   std::vector<std::string> sources_;
   std::unordered_set<std::string> paths_;
   mutable std::once_flag files_known_;
@@ -69,9 +72,8 @@ class RunInputs {
 };
 
 // The destination folder, one separator (also after a folder that already
-// ends in one) and the file name of the source.
-std::string OutputPathFor(const std::string& destination, const std::string& source,
-                          PlatformServices& os = SystemServices());
+// ends in one) and the file name of the source, as `paths` spells them.
+std::string OutputPathFor(const std::string& destination, const std::string& source, PathRules& paths);
 
 // The step itself: the output is refused before anything is written when it
 // names an input of the run; otherwise `translator` converts the file, with

@@ -12,12 +12,13 @@ namespace k4t::batch {
 
 class InProcessNumbered final : public Translator {
  public:
+  // `files`: what the files are read and written through.
   // `error_print`: where a failed file's "Fehler: %s" goes (K4TConvert's
   // process-wide translator prints on standard output); null prints nothing.
   // `partial_lands`: see RunNumberedFile.
-  explicit InProcessNumbered(NumberedTranslator& translator, std::FILE* error_print = nullptr,
-                             bool partial_lands = true)
-      : translator_(translator), error_print_(error_print), partial_lands_(partial_lands) {}
+  InProcessNumbered(NumberedTranslator& translator, FileSystem& files, std::FILE* error_print = nullptr,
+                    bool partial_lands = true)
+      : translator_(translator), files_(files), error_print_(error_print), partial_lands_(partial_lands) {}
   FileResult Convert(const std::string& source, const std::string& output) override {
     return Convert(source, output, nullptr);
   }
@@ -25,6 +26,7 @@ class InProcessNumbered final : public Translator {
 
  private:
   NumberedTranslator& translator_;
+  FileSystem& files_;
   std::FILE* error_print_;
   bool partial_lands_;
 };

@@ -19,13 +19,14 @@ namespace {
 
 class CopyingTranslator final : public k4t::batch::Translator {
  public:
+  explicit CopyingTranslator(k4t::FileSystem& files) : files_(files) {}
   k4t::batch::FileResult Convert(const std::string& source, const std::string& output) override {
     using k4t::batch::Outcome;
     // Not ReadTextFile/WriteTextFile: the writer is to get the input as
     // opened, as the translators hand it over, for its check at placing.
-    k4t::TextReader in;
+    k4t::TextReader in(files_);
     if (k4t::Status opened = in.Open(source); !opened) return {Outcome::kFileFailed, opened.message};
-    k4t::TextWriter out;
+    k4t::TextWriter out(files_);
     if (k4t::Status created = out.Open(output, in.source()); !created)
       return {Outcome::kFileFailed, created.message};
     for (size_t got; (got = in.Read(buffer_.data(), buffer_.size())) > 0;) out.Write(buffer_.data(), got);
@@ -34,6 +35,7 @@ class CopyingTranslator final : public k4t::batch::Translator {
   }
 
  private:
+  k4t::FileSystem& files_;
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
 };
 
@@ -50,17 +52,17 @@ int main(int argc, char** argv) {
   // between.  Here nothing does: keep the heap as k4t's stays.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-  k4t::PlatformServices& os = k4t::SystemServices();
-  os.PrepareCommandLineProcess();
+  const k4t::Services os = k4t::SystemServices();
+  os.console.PrepareCommandLineProcess();
   const std::string destination = argv[1];
   const std::vector<std::string> files(argv + 2, argv + argc);
-  const k4t::HeldOutputFolder held(os, destination);
-  const k4t::batch::RunInputs inputs(files);
-  CopyingTranslator copier;
+  const k4t::HeldOutputFolder held(os.files, destination);
+  const k4t::batch::RunInputs inputs(files, os.files, os.paths);
+  CopyingTranslator copier(os.files);
   int failed = 0;
   for (const std::string& file : files) {
     const k4t::batch::FileResult result =
-        k4t::batch::ConvertFile(copier, inputs, file, k4t::batch::OutputPathFor(destination, file));
+        k4t::batch::ConvertFile(copier, inputs, file, k4t::batch::OutputPathFor(destination, file, os.paths));
     if (result.outcome != k4t::batch::Outcome::kConverted) {
       std::fprintf(stderr, "batch_copy: %s: %s\n", file.c_str(), result.detail.c_str());
       ++failed;

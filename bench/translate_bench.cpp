@@ -14,6 +14,7 @@
 #include "bench/bench_ratios.h"
 #include "bench/heap_counter.h"
 #include "bench/k4t_content.h"
+#include "io/services.h"
 #include "io/text_stream.h"
 #include "numbered/numbered_run.h"
 #include "numbered/numbered_translator.h"
@@ -89,7 +90,7 @@ int TranslateNumbered(NumberedTranslator& tr, const std::string& text, std::stri
 size_t LegacyFilePeak(const Input& input) {
   PeakHeapScope scope;
   {
-    PreParser pre;
+    PreParser pre(SystemServices().files, SystemServices().paths);
     pre.Parse(input.path, OutputPath(input.label));
   }
   return scope.peak_above_base();
@@ -99,7 +100,7 @@ size_t NumberedFilePeak(const Input& input) {
   PeakHeapScope scope;
   {
     NumberedTranslator tr;
-    RunNumberedFile(tr, input.path, OutputPath(input.label));
+    RunNumberedFile(tr, input.path, OutputPath(input.label), SystemServices().files);
   }
   return scope.peak_above_base();
 }
@@ -224,7 +225,7 @@ void NumberedExplained(benchmark::State& state, const Input* input) { NumberedLi
 // ---- files: read, translate, write --------------------------------------
 
 void LegacyFile(benchmark::State& state, const Input* input) {
-  PreParser pre;
+  PreParser pre(SystemServices().files, SystemServices().paths);
   const std::string output = OutputPath(input->label);
   for (auto _ : state) {
     const PreParseRun run = pre.Parse(input->path, output);
@@ -240,7 +241,7 @@ void NumberedFile(benchmark::State& state, const Input* input) {
   NumberedTranslator tr;
   const std::string output = OutputPath(input->label);
   for (auto _ : state) {
-    const NumberedFileRun run = RunNumberedFile(tr, input->path, output);
+    const NumberedFileRun run = RunNumberedFile(tr, input->path, output, SystemServices().files);
     if (!run.status) {
       state.SkipWithError(("numbered file run failed: " + run.status.message).c_str());
       return;

@@ -24,7 +24,8 @@ namespace {
 
 // One worker's translators: never shared between threads.
 struct Translators {
-  explicit Translators(bool partial_lands) : numbered_route(numbered, nullptr, partial_lands) {
+  Translators(bool partial_lands, const Services& services)
+      : legacy(services.files, services.paths), numbered_route(numbered, services.files, nullptr, partial_lands) {
     legacy.set_partial_output(partial_lands);
   }
   PreParser legacy;
@@ -35,16 +36,16 @@ struct Translators {
 
 }  // namespace
 
-std::string OutputPathFor(const std::string& destination, const std::string& source) {
-  return batch::OutputPathFor(destination, source);
+std::string OutputPathFor(const std::string& destination, const std::string& source, PathRules& paths) {
+  return batch::OutputPathFor(destination, source, paths);
 }
 
-BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options,
+BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options, const Services& services,
                      const std::function<void(size_t, size_t, const FileOutcome&)>& on_done) {
   SortLikeListBox(files);
   const size_t n = files.size();
   std::vector<std::string> outputs(n);
-  for (size_t i = 0; i < n; ++i) outputs[i] = OutputPathFor(options.destination, files[i]);
+  for (size_t i = 0; i < n; ++i) outputs[i] = OutputPathFor(options.destination, files[i], services.paths);
 
   // Files that write one output path form a group, converted in list order by
   // one worker, so the later file wins as in a sequential run.
@@ -52,13 +53,13 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   {
     std::unordered_map<std::string, size_t> group_of;
     for (size_t i = 0; i < n; ++i) {
-      auto [it, fresh] = group_of.emplace(SystemServices().FoldedPath(outputs[i]), groups.size());
+      auto [it, fresh] = group_of.emplace(services.paths.FoldedPath(outputs[i]), groups.size());
       if (fresh) groups.emplace_back();
       groups[it->second].push_back(i);
     }
   }
 
-  const batch::RunInputs inputs(files);
+  const batch::RunInputs inputs(files, services.files, services.paths);
   const auto convert = [&](Translators& translators, size_t i) {
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
@@ -104,9 +105,9 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
   // Every output is made relative to the destination as it is now.
-  const HeldOutputFolder destination(SystemServices(), options.destination);
+  const HeldOutputFolder destination(services.files, options.destination);
   const auto sequentially = [&] {
-    Translators translators(options.keep_partial);
+    Translators translators(options.keep_partial, services);
     for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
     SortLikeListBox(report.not_converted);
     return report;
@@ -120,7 +121,7 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   std::condition_variable finished;
   std::atomic<size_t> next_group{0};
   const auto work = [&] {
-    Translators translators(options.keep_partial);
+    Translators translators(options.keep_partial, services);
     for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
       for (size_t i : groups[g]) {
         FileOutcome outcome = convert(translators, i);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostic.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 
@@ -44,11 +45,12 @@ struct BatchReport {
 };
 
 // The output path of one input: destination, separator, the input's name.
-std::string OutputPathFor(const std::string& destination, const std::string& source);
+std::string OutputPathFor(const std::string& destination, const std::string& source, PathRules& paths);
 
-// Converts `files` (taken in list-box order).  `on_done(i, n, outcome)` is
-// called on the calling thread for every file, in list order.
-BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options,
+// Converts `files` (taken in list-box order) through `services`.
+// `on_done(i, n, outcome)` is called on the calling thread for every file,
+// in list order.
+BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options, const Services& services,
                      const std::function<void(size_t, size_t, const FileOutcome&)>& on_done);
 
 }  // namespace k4t::cli

@@ -59,7 +59,7 @@ Status ReadList(const std::string& list, bool nul_separated, std::vector<std::st
 
 }  // namespace
 
-int RunCheck(const CommandLine& line) {
+int RunCheck(const CommandLine& line, const Services& services) {
   const TagKind mode = line.Has("--numbered-tags") ? TagKind::kNumbered : TagKind::kLegacy;
   const std::string format_name = line.Value("--format");
   const Format format = format_name == "json" ? Format::kJson : format_name == "sarif" ? Format::kSarif : Format::kText;
@@ -80,16 +80,16 @@ int RunCheck(const CommandLine& line) {
       return kUsageError;
     }
   }
-  const bool color = format == Format::kText && UseColor(line, stdout);
+  const bool color = format == Format::kText && UseColor(line, stdout, services.console);
 
-  FileChecker checker;
+  FileChecker checker(services.files);
   size_t failed = 0;
   std::vector<FileCheck> all;  // for the one SARIF log at the end
   for (const std::string& path : files) {
     FileCheck check;
     if (path == "-") {
-      TextReader in;
-      if (Status opened = OpenInput(path, in); !opened) {
+      TextReader in(services.files);
+      if (Status opened = OpenInput(path, in, services.console); !opened) {
         check.path = stdin_name;
         check.mode = mode;
         check.diagnostics.push_back(CannotReadDiagnostic(opened.message));

@@ -1,5 +1,6 @@
 // The k4t command-line tool: one function per sub-command.  Each returns
-// the process exit code; usage errors return kUsageError.
+// the process exit code; usage errors return kUsageError.  The services
+// are the ones main hands down.
 #pragma once
 
 #include <string>
@@ -7,16 +8,17 @@
 
 #include "cli/command_line.h"
 #include "cli/console_output.h"  // all printing goes through Print and PrintText
+#include "io/services.h"
 
 namespace k4t::cli {
 
 inline constexpr int kUsageError = 2;
 
-int RunPrep(const CommandLine& line);
-int RunNumbered(const CommandLine& line);
-int RunFileType(const CommandLine& line);
-int RunConvert(const CommandLine& line);
-int RunCheck(const CommandLine& line);
+int RunPrep(const CommandLine& line, const Services& services);
+int RunNumbered(const CommandLine& line, const Services& services);
+int RunFileType(const CommandLine& line, const Services& services);
+int RunConvert(const CommandLine& line, const Services& services);
+int RunCheck(const CommandLine& line, const Services& services);
 
 // Prints "k4t: <command>: <message>" and a hint to stderr; returns
 // kUsageError.

@@ -3,23 +3,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "io/services.h"
 
 namespace k4t::cli {
 
-bool UseColor(const CommandLine& line, std::FILE* stream) {
+bool UseColor(const CommandLine& line, std::FILE* stream, Console& console) {
   const std::string when = line.Has("--color") ? line.Value("--color") : "auto";
   if (when == "always") return true;
   if (when == "never") return false;
 #ifdef _WIN32
   (void)stream;
+  (void)console;
   return false;  // the console would show the escape sequences as text
 #else
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color && *no_color) return false;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return false;
-  return SystemServices().IsTerminal(stream);
+  return console.IsTerminal(stream);
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "io/services.h"
 
 namespace k4t::cli {
 
@@ -20,7 +21,8 @@ struct CommandEntry {
   const char* summary;   // one line
   const char* description;  // paragraphs (a blank line between)
   std::vector<OptionSpec> options;
-  int (*run)(const CommandLine& line);
+  // Runs the command on the services that main hands down.
+  int (*run)(const CommandLine& line, const Services& services);
 };
 
 inline constexpr size_t kAny = static_cast<size_t>(-1);

@@ -29,7 +29,7 @@ constexpr unsigned kDefaultJobs = 4;
 
 }  // namespace
 
-int RunConvert(const CommandLine& line) {
+int RunConvert(const CommandLine& line, const Services& services) {
   const bool explain = line.Has("--explain");
   BatchOptions options;
   options.explain = explain;
@@ -51,11 +51,11 @@ int RunConvert(const CommandLine& line) {
   if (files.empty())
     return UsageError("convert", cli_texts::FilesNeeded());
 
-  ProgressBar progress;
+  ProgressBar progress(services.console);
   // What each file's run said, by file (a file given twice was run twice).
   std::multimap<std::string, std::optional<std::vector<Diagnostic>>> explanations;
   const BatchReport report =
-      RunBatch(files, options, [&](size_t i, size_t n, const FileOutcome& outcome) {
+      RunBatch(files, options, services, [&](size_t i, size_t n, const FileOutcome& outcome) {
         if (!outcome.message.empty()) progress.Message(QuotedForShell(outcome.message));
         progress.Show(i + 1, n);
         if (explain) explanations.emplace(outcome.source, outcome.explanation);
@@ -83,9 +83,9 @@ int RunConvert(const CommandLine& line) {
     for (const std::string& file : files) {
       const auto heard = explanations.find(file);
       if (heard != explanations.end() && heard->second) {
-        PrintExplanation(line, file, *heard->second);
+        PrintExplanation(line, services.console, file, *heard->second);
       } else {
-        PrintExplanation(line, file, mode, true);
+        PrintExplanation(line, services, file, mode, true);
       }
       if (heard != explanations.end()) explanations.erase(heard);
     }

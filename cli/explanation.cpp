@@ -16,17 +16,16 @@
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
-#include "io/services.h"
 
 namespace k4t::cli {
 
 namespace {
 
 // Whether `a` and `b` write to the same file, pipe or terminal.
-bool SameDestination(std::FILE* a, std::FILE* b) {
+bool SameDestination(std::FILE* a, std::FILE* b, Console& console) {
   if (a == b) return true;
 #ifdef _WIN32
-  if (SystemServices().IsTerminal(a) && SystemServices().IsTerminal(b)) return true;
+  if (console.IsTerminal(a) && console.IsTerminal(b)) return true;
   const HANDLE ha = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(a)));
   const HANDLE hb = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(b)));
   if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE) return false;
@@ -43,6 +42,7 @@ bool SameDestination(std::FILE* a, std::FILE* b) {
   return type == FILE_TYPE_DISK && ::SetFilePointerEx(ha, zero, &pa, FILE_CURRENT) &&
          ::SetFilePointerEx(hb, zero, &pb, FILE_CURRENT) && pa.QuadPart > 0 && pa.QuadPart == pb.QuadPart;
 #else
+  (void)console;
   struct stat sa, sb;
   if (::fstat(::fileno(a), &sa) != 0 || ::fstat(::fileno(b), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -51,31 +51,33 @@ bool SameDestination(std::FILE* a, std::FILE* b) {
 
 }  // namespace
 
-void PrintExplanation(const CommandLine& line, const std::string& path, const std::vector<Diagnostic>& diagnostics) {
-  PrintText(stderr, FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr)));
+void PrintExplanation(const CommandLine& line, Console& console, const std::string& path,
+                      const std::vector<Diagnostic>& diagnostics) {
+  PrintText(stderr, FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr, console)));
 }
 
-void EndLineBeforeStandardError(std::FILE* stream) {
+void EndLineBeforeStandardError(std::FILE* stream, Console& console) {
   std::fflush(stream);
-  if (SameDestination(stream, stderr)) PrintText(stderr, "\n");
+  if (SameDestination(stream, stderr, console)) PrintText(stderr, "\n");
 }
 
-void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode, bool file_type_test) {
+void PrintExplanation(const CommandLine& line, const Services& services, const std::string& path, TagKind mode,
+                      bool file_type_test) {
   if (path == "-") {
     Print(stderr, "k4t: %s\n", cli_texts::kExplainNeedsFile);
     return;
   }
-  FileChecker checker;
+  FileChecker checker(services.files);
   const std::vector<Diagnostic> diagnostics =
       file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
-  PrintExplanation(line, path, diagnostics);
+  PrintExplanation(line, services.console, path, diagnostics);
 }
 
-void PrintExplanation(const CommandLine& line, const std::string& path, TagKind mode,
+void PrintExplanation(const CommandLine& line, const Services& services, const std::string& path, TagKind mode,
                       const RunExplanation& heard, const std::string& why) {
-  if (!heard.heard()) return PrintExplanation(line, path, mode);
+  if (!heard.heard()) return PrintExplanation(line, services, path, mode);
   // Standard input is named as check names it.
-  PrintExplanation(line, path == "-" ? cli_texts::kStdinName : path, heard.Diagnostics(why));
+  PrintExplanation(line, services.console, path == "-" ? cli_texts::kStdinName : path, heard.Diagnostics(why));
 }
 
 }  // namespace k4t::cli

@@ -41,7 +41,7 @@ bool AsksForHelp(const Args& args) {
   return false;
 }
 
-int Dispatch(int argc, char** argv) {
+int Dispatch(int argc, char** argv, const k4t::Services& services) {
   if (argc < 2) {
     PrintText(stderr, UsageText());
     return kUsageError;
@@ -78,19 +78,22 @@ int Dispatch(int argc, char** argv) {
   const size_t count = line.operands().size();
   if (count < entry->min_operands || count > entry->max_operands)
     return UsageError(command, cli_texts::TakesOperands(entry->operands));
-  return entry->run(line);
+  return entry->run(line, services);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const k4t::ProgramArguments platform_arguments(argc, argv);  // Windows: wide, wildcards, UTF-8 paths
+  // The one place the system's services are asked for: every command
+  // gets them from here.
+  const k4t::Services services = k4t::SystemServices();
   // An interrupted run leaves no temporary files behind; a closed pipe or a
   // file size limit is a write error, not a silent end.
-  k4t::SystemServices().PrepareCommandLineProcess();
+  services.console.PrepareCommandLineProcess();
   int code = 1;
   try {
-    code = Dispatch(argc, argv);
+    code = Dispatch(argc, argv, services);
   } catch (const std::bad_alloc&) {
     // Unwound: every output under way has been dropped, the old ones stay.
     Print(stderr, "k4t: %s\n", cli_texts::kOutOfMemory);

@@ -11,7 +11,7 @@
 
 namespace k4t::cli {
 
-int RunNumbered(const CommandLine& line) {
+int RunNumbered(const CommandLine& line, const Services& services) {
   const bool explain = line.Has("--explain");
   const bool keep_partial = line.Has("--keep-partial");
   const Args& args = line.operands();
@@ -24,21 +24,21 @@ int RunNumbered(const CommandLine& line) {
   options.observer = explain ? explanation.observer() : nullptr;
 
   if (input != "-" && output != "-") {
-    const NumberedFileRun run = RunNumberedFile(tr, input, output, SystemServices(), keep_partial, options.observer);
+    const NumberedFileRun run = RunNumberedFile(tr, input, output, services.files, keep_partial, options.observer);
     if (!run.error.empty()) PrintNumberedError(stdout, run.error);
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
-    if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout);
-    if (explain) PrintExplanation(line, input, TagKind::kNumbered, explanation, tr.input_status().message);
+    if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout, services.console);
+    if (explain) PrintExplanation(line, services, input, TagKind::kNumbered, explanation, tr.input_status().message);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
   // Pipes: the same translation on streams opened here.  With the
   // translation on standard output, the error print goes to standard error,
   // where it cannot end up in the middle of the output.
-  TextReader in;
-  TextWriter out;
-  if (Status s = OpenStreams(input, in, output, out); !s) {
+  TextReader in(services.files);
+  TextWriter out(services.files);
+  if (Status s = OpenStreams(input, in, output, out, services); !s) {
     Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
     return 1;
   }
@@ -58,8 +58,8 @@ int RunNumbered(const CommandLine& line) {
     Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
     if (output == "-") StandardOutputFailureReported();
   }
-  if (explain && !outcome.error.empty()) EndLineBeforeStandardError(error_stream);
-  if (explain) PrintExplanation(line, input, TagKind::kNumbered, explanation, tr.input_status().message);
+  if (explain && !outcome.error.empty()) EndLineBeforeStandardError(error_stream, services.console);
+  if (explain) PrintExplanation(line, services, input, TagKind::kNumbered, explanation, tr.input_status().message);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

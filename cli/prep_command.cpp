@@ -11,17 +11,18 @@
 
 namespace k4t::cli {
 
-int RunPrep(const CommandLine& line) {
+int RunPrep(const CommandLine& line, const Services& services) {
   const bool explain = line.Has("--explain");
   const bool keep_partial = line.Has("--keep-partial");
   const Args& args = line.operands();
   const std::string& input = args[0];
   std::string output = args.size() > 1 ? args[1] : std::string();
   const bool made_temporary = output.empty();
-  PreParser& pre = ProcessPreParser();
+  // The process-wide translator, as the component's objects share it.
+  PreParser pre(ProcessLegacyTranslator(), services.files, services.paths);
   // Standard output has no old output to keep: what was written stays.
   pre.set_partial_output(keep_partial || output == "-");
-  PlatformServices& os = SystemServices();
+  FileSystem& files = services.files;
   // --explain listens to the run itself: the input is read once.
   RunExplanation explanation(pre.translator());
   TokenObserver* const observer = explain ? explanation.observer() : nullptr;
@@ -36,31 +37,31 @@ int RunPrep(const CommandLine& line) {
       Print(stderr, "%s\n", kTempNameError);
       return 1;
     }
-    TextReader in;
-    TextWriter out;
-    if (Status s = OpenStreams(input, in, output, out); !s) {
+    TextReader in(services.files);
+    TextWriter out(services.files);
+    if (Status s = OpenStreams(input, in, output, out, services); !s) {
       // The temporary file of a run that could not start goes again.
-      if (made_temporary) os.RemoveFile(output);
+      if (made_temporary) files.RemoveFile(output);
       Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
     run = pre.ParseStreams(in, out, input == "-" ? cli_texts::kStdinName : input, output, observer);
   }
   // A failed translation leaves no temporary file of its own either.
-  if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) os.RemoveFile(run.output_path);
+  if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) files.RemoveFile(run.output_path);
   // A path is printed only for a file that is there; a temporary file whose
   // path cannot be printed is of no use to anyone and goes again.
   FileIdentity written;
-  if (output != "-" && !run.output_path.empty() && os.IdentityOf(run.output_path, written)) {
+  if (output != "-" && !run.output_path.empty() && files.IdentityOf(run.output_path, written)) {
     Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
-    if (std::fflush(stdout) != 0 && made_temporary) os.RemoveFile(run.output_path);
+    if (std::fflush(stdout) != 0 && made_temporary) files.RemoveFile(run.output_path);
   }
   if (run.error_reported) {
     Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
     // The error of a translation into standard output is that of standard output.
     if (output == "-" && std::ferror(stdout)) StandardOutputFailureReported();
   }
-  if (explain) PrintExplanation(line, input, TagKind::kLegacy, explanation, pre.GetErrorMessage());
+  if (explain) PrintExplanation(line, services, input, TagKind::kLegacy, explanation, pre.GetErrorMessage());
   return run.accepted ? 0 : 1;
 }
 

@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "cli/console_output.h"
-#include "io/services.h"
 
 namespace k4t::cli {
 namespace {
 constexpr int kWidth = 30;
 }
 
-ProgressBar::ProgressBar() : enabled_(SystemServices().IsTerminal(stderr)) {}
+ProgressBar::ProgressBar(Console& console) : enabled_(console.IsTerminal(stderr)) {}
 
 void ProgressBar::Erase() {
   if (drawn_) Print(stderr, "\r%*s\r", kWidth + 30, "");

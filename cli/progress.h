@@ -1,14 +1,17 @@
-// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+// A one-line progress bar on stderr, drawn only when stderr is a terminal
+// (as the console tells).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "io/console.h"
+
 namespace k4t::cli {
 
 class ProgressBar {
  public:
-  ProgressBar();
+  explicit ProgressBar(Console& console);
   // Shows `done` of `total`.
   void Show(size_t done, size_t total);
   // Prints a message line without tearing the bar.

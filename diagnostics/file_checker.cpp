@@ -29,7 +29,7 @@ Diagnostic FileTypeFailure(const TypeTestRead& read) {
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mode,
                                             std::vector<Diagnostic>* diagnostics) {
-  TextReader in;
+  TextReader in(files_);
   if (Status opened = in.Open(path); !opened) {
     Outcome outcome;
     outcome.why = opened.message;
@@ -61,7 +61,7 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
 }
 
 FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
-  TextReader in;
+  TextReader in(files_);
   if (Status opened = in.Open(path); !opened) {
     FileCheck check;
     check.path = path;

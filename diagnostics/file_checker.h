@@ -19,6 +19,8 @@ Diagnostic FileTypeFailure(const TypeTestRead& read);
 
 class FileChecker {
  public:
+  // Files are read through `files`.
+  explicit FileChecker(FileSystem& files = SystemServices().files) : files_(files) {}
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
   // The same on an input that is open already (standard input), read once;
@@ -41,6 +43,7 @@ class FileChecker {
   Outcome Translate(const std::string& path, TextReader& in, TagKind mode,
                     std::vector<Diagnostic>* diagnostics);
 
+  FileSystem& files_;
   LegacyTranslator legacy_;
   NumberedTranslator numbered_;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/services.h"
 #include "legacy/preparser.h"
 
 namespace {
@@ -59,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const bool expected = ModelIsK4T(data, size);
-  const bool plain = k4t::IsK4TFile(g_path);
-  const bool locked = k4t::ProcessPreParser().IsFileType(g_path);
+  // The locked test on one pre-parser over the process-wide translator.
+  static const k4t::Services system = k4t::SystemServices();
+  static k4t::PreParser shared(k4t::ProcessLegacyTranslator(), system.files, system.paths);
+  const bool plain = k4t::IsK4TFile(g_path, system.files);
+  const bool locked = shared.IsFileType(g_path);
   if (plain != expected || locked != expected) {
     std::fprintf(stderr, "file-type test: IsK4TFile %d, IsFileType %d, expected %d\n", plain,
                  locked, expected);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "io/services.h"
+#include "io/file_system.h"
 
 namespace k4t {
 

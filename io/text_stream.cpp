@@ -99,7 +99,7 @@ TextReader::~TextReader() { Close(); }
 Status TextReader::Open(const std::string& path) {
   Close();
   errno = 0;
-  file_ = SystemServices().OpenFile(path, "rb");
+  file_ = files_.OpenFile(path, "rb");
   if (!file_) return Status::Fail(texts::CannotOpenInput(path, Reason()));
   owns_file_ = true;
   // Fill() reads whole chunks into its own buffer: a stdio buffer would only
@@ -110,9 +110,9 @@ Status TextReader::Open(const std::string& path) {
   return Status::Ok();
 }
 
-Status TextReader::ReadStdin() {
+Status TextReader::ReadStdin(Console& console) {
   Close();
-  SystemServices().SetBinaryMode(stdin);
+  console.SetBinaryMode(stdin);
   file_ = stdin;
   std::setvbuf(file_, nullptr, _IONBF, 0);
 #if defined(__linux__) && defined(F_SETPIPE_SZ)
@@ -343,7 +343,7 @@ TextWriter::~TextWriter() { Discard(); }
 Status TextWriter::Open(const std::string& path, const OutputSource& input) {
   Discard();
   std::unique_ptr<OutputFile> output;
-  if (Status s = SystemServices().CreateOutput(path, input, output); !s) return s;
+  if (Status s = files_.CreateOutput(path, input, output); !s) return s;
   output_ = std::move(output);
   target_ = path;
   error_ = 0;
@@ -351,9 +351,9 @@ Status TextWriter::Open(const std::string& path, const OutputSource& input) {
   return Status::Ok();
 }
 
-void TextWriter::AttachStdout() {
+void TextWriter::AttachStdout(Console& console) {
   Close();
-  SystemServices().SetBinaryMode(stdout);
+  console.SetBinaryMode(stdout);
   file_ = stdout;
   target_ = "standard output";
   error_ = 0;
@@ -400,9 +400,8 @@ void TextWriter::Flush() {
     errno = 0;
     if (!output_->Write(bytes, out_used_)) Fail(errno ? errno : EIO);
   } else if (file_) {
-    PlatformServices& os = SystemServices();
-    os.ClearLastError();  // a stale reason must not stand in for this write's
-    if (std::fwrite(bytes, 1, out_used_, file_) != out_used_) Fail(os.WriteErrorNumber(target_));
+    files_.ClearLastError();  // a stale reason must not stand in for this write's
+    if (std::fwrite(bytes, 1, out_used_, file_) != out_used_) Fail(files_.WriteErrorNumber(target_));
   }
   out_used_ = 0;
 }
@@ -424,9 +423,8 @@ Status TextWriter::Close() {
   if (!is_open()) return Status::Ok();
   Flush();
   if (file_ && !failed_) {
-    PlatformServices& os = SystemServices();
-    os.ClearLastError();
-    if (std::fflush(file_) != 0) Fail(os.WriteErrorNumber(target_));
+    files_.ClearLastError();
+    if (std::fflush(file_) != 0) Fail(files_.WriteErrorNumber(target_));
   }
   const bool bad = failed_;
   std::unique_ptr<OutputFile> output = std::move(output_);
@@ -439,15 +437,15 @@ Status TextWriter::Close() {
 
 // ---- helpers ------------------------------------------------------------
 
-Status ReadTextFile(const std::string& path, std::string& text) {
-  TextReader in;
+Status ReadTextFile(const std::string& path, std::string& text, FileSystem& files) {
+  TextReader in(files);
   if (Status s = in.Open(path); !s) return s;
   if (Status s = in.ReadAll(text); !s) return Status::Fail(texts::ReadError(path, s.message));
   return Status::Ok();
 }
 
-Status WriteTextFile(const std::string& path, std::string_view text) {
-  TextWriter out;
+Status WriteTextFile(const std::string& path, std::string_view text, FileSystem& files) {
+  TextWriter out(files);
   if (Status s = out.Open(path); !s) return s;
   out.Write(text);
   return out.Close();

@@ -19,16 +19,17 @@ namespace k4t {
 
 class TextReader {
  public:
-  TextReader() = default;
+  // Files are opened through `files`.
+  explicit TextReader(FileSystem& files = SystemServices().files) : files_(files) {}
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
   Status Open(const std::string& path);  // binary open for reading
-  // Standard input, read as the text is needed like a file.  Its first
-  // chunk is read here, so that an input that cannot be read at all (a
-  // directory) fails before the output is opened.
-  Status ReadStdin();
+  // Standard input, read as the text is needed like a file, in binary mode
+  // by `console`.  Its first chunk is read here, so that an input that
+  // cannot be read at all (a directory) fails before the output is opened.
+  Status ReadStdin(Console& console = SystemServices().console);
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
   bool is_open() const { return file_ != nullptr || in_memory_; }
   // The open file (null for bytes in memory).
@@ -79,6 +80,7 @@ class TextReader {
   // Reads `room` bytes from the file into `out` and decodes them there.
   size_t ReadDirect(char* out, size_t room);
 
+  FileSystem& files_;
   std::FILE* file_ = nullptr;
   bool owns_file_ = false;  // false for standard input
   bool in_memory_ = false;
@@ -106,7 +108,8 @@ class TextReader {
 
 class TextWriter {
  public:
-  TextWriter() = default;
+  // Outputs are made, and the reasons of failed writes told, by `files`.
+  explicit TextWriter(FileSystem& files = SystemServices().files) : files_(files) {}
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -118,7 +121,8 @@ class TextWriter {
   // refused ("output file is the input file in PATH"), on opening and again
   // when it is put in place.
   Status Open(const std::string& path, const OutputSource& input = OutputSource());
-  void AttachStdout();                   // standard output, flushed by Close()
+  // Standard output, in binary mode by `console`, flushed by Close().
+  void AttachStdout(Console& console = SystemServices().console);
   // Appends the stored bytes (CR LF line ends) to `*sink` instead of a file;
   // `sink` must outlive the stream.  In-memory runs: tests, fuzzing, benches.
   void AttachMemory(std::string* sink);
@@ -140,6 +144,7 @@ class TextWriter {
   void Flush();
   void Fail(int error);  // keeps the first failure's reason
 
+  FileSystem& files_;
   std::unique_ptr<OutputFile> output_;  // a file output until Close
   std::FILE* file_ = nullptr;           // standard output
   std::string* sink_ = nullptr;
@@ -153,7 +158,7 @@ class TextWriter {
 };
 
 // Whole-file helpers built on the classes above.
-Status ReadTextFile(const std::string& path, std::string& text);
-Status WriteTextFile(const std::string& path, std::string_view text);
+Status ReadTextFile(const std::string& path, std::string& text, FileSystem& files = SystemServices().files);
+Status WriteTextFile(const std::string& path, std::string_view text, FileSystem& files = SystemServices().files);
 
 }  // namespace k4t

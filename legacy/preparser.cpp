@@ -8,8 +8,8 @@
 
 namespace k4t {
 
-bool IsK4TFile(const std::string& path) {
-  TextReader in;
+bool IsK4TFile(const std::string& path, FileSystem& files) {
+  TextReader in(files);
   return in.Open(path) && StartsAsK4TFile(in);
 }
 
@@ -29,15 +29,15 @@ TypeTestRead ReadForTypeTest(TextReader& in) {
   return read;
 }
 
-PreParser::PreParser(PlatformServices& platform)
-    : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), platform_(platform) {}
+PreParser::PreParser(FileSystem& files, PathRules& paths)
+    : owned_(std::make_unique<LegacyTranslator>()), translator_(*owned_), files_(files), paths_(paths) {}
 
-PreParser::PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine)
-    : translator_(translator), platform_(platform), engine_(engine) {}
+PreParser::PreParser(LegacyTranslator& translator, FileSystem& files, PathRules& paths, Engine engine)
+    : translator_(translator), files_(files), paths_(paths), engine_(engine) {}
 
 bool PreParser::IsFileType(const std::string& path) {
   std::lock_guard<std::mutex> hold(lock_);
-  return IsK4TFile(path);
+  return IsK4TFile(path, files_);
 }
 
 std::string PreParser::GetErrorMessage() {
@@ -46,8 +46,8 @@ std::string PreParser::GetErrorMessage() {
 }
 
 std::string PreParser::MakeTemporaryFile() {
-  const std::string directory = platform_.TempDirectory();
-  return directory.empty() ? std::string() : platform_.CreateUniqueFile(directory, kTempPrefix);
+  const std::string directory = paths_.TempDirectory();
+  return directory.empty() ? std::string() : files_.CreateUniqueFile(directory, kTempPrefix);
 }
 
 void PreParser::Fail(PreParseRun& run, std::string text) {
@@ -87,14 +87,14 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
 
 PreParseRun PreParser::Parse(const std::string& input, const std::string& output, TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
-  TextReader in;
+  TextReader in(files_);
   return ParseOpened(input, in, output, false, observer);
 }
 
 PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string& output,
                                     TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
-  TextReader in;
+  TextReader in(files_);
   const Status opened = in.Open(input);
   if (!opened || !StartsAsK4TFile(in)) {
     PreParseRun run;
@@ -122,14 +122,14 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   translator_.source_file_name = input;
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
-  if (!output_checked && (run.output_path == input || platform_.SameFile(run.output_path, input))) {
+  if (!output_checked && (run.output_path == input || files_.SameFile(run.output_path, input))) {
     Fail(run, texts::OutputIsInput(input));
     return run;
   }
   // A run that cannot start takes back the temporary file it made.
   const auto give_back_temporary = [&] {
     if (!temporary) return;
-    platform_.RemoveFile(run.output_path);
+    files_.RemoveFile(run.output_path);
     run.output_path.clear();
   };
   if (Status opened = in.is_open() ? Status::Ok() : in.Open(input); !opened) {
@@ -138,7 +138,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     return run;
   }
   // The output is checked against the input as opened, up to its placing.
-  TextWriter out;
+  TextWriter out(files_);
   if (Status created = out.Open(run.output_path, in.source()); !created) {
     Fail(run, created.message);
     give_back_temporary();
@@ -146,15 +146,10 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
   }
   // An interrupted run takes its new temporary file along (the output
   // proper lands by rename and is handed over only after the run).
-  if (temporary) platform_.TrackTempFile(run.output_path);
+  if (temporary) files_.TrackTempFile(run.output_path);
   Translate(in, out, run, observer);
-  if (temporary) platform_.ForgetTempFile(run.output_path);
+  if (temporary) files_.ForgetTempFile(run.output_path);
   return run;
-}
-
-PreParser& ProcessPreParser() {
-  static PreParser preparser(ProcessLegacyTranslator(), SystemServices());
-  return preparser;
 }
 
 }  // namespace k4t

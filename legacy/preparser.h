@@ -8,7 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "io/services.h"
+#include "io/file_system.h"
+#include "io/path_rules.h"
 #include "legacy/legacy_translator.h"
 #include "legacy/type_test_read.h"
 
@@ -30,11 +31,12 @@ struct PreParseRun {
 
 class PreParser {
  public:
-  // A pre-parser with a translator of its own (one per CLI worker).
-  explicit PreParser(PlatformServices& platform = SystemServices());
+  // A pre-parser with a translator of its own (one per CLI worker).  Its
+  // files go through `files`, its temporary files to `paths`' directory.
+  PreParser(FileSystem& files, PathRules& paths);
   // A pre-parser over an existing translator (the process-wide one), whose
   // runs take `engine` (the generated parser: the reference in tests).
-  PreParser(LegacyTranslator& translator, PlatformServices& platform, Engine engine = Engine::kFast);
+  PreParser(LegacyTranslator& translator, FileSystem& files, PathRules& paths, Engine engine = Engine::kFast);
 
   // True if the first 50 characters of the file hold "XSF_LANGUAGE".
   bool IsFileType(const std::string& path);
@@ -73,15 +75,14 @@ class PreParser {
   bool partial_lands_ = true;
   std::unique_ptr<LegacyTranslator> owned_;
   LegacyTranslator& translator_;
-  PlatformServices& platform_;
+  FileSystem& files_;
+  PathRules& paths_;
   Engine engine_ = Engine::kFast;
 };
 
-// The process-wide pre-parser that the component's objects share.
-PreParser& ProcessPreParser();
-
-// The file-type test on its own (no lock, no state).
-bool IsK4TFile(const std::string& path);
+// The file-type test on its own (no lock, no state), `path` opened
+// through `files`.
+bool IsK4TFile(const std::string& path, FileSystem& files);
 // The same test on the start of an open stream, which it leaves unread.
 bool StartsAsK4TFile(TextReader& in);
 // What that test reads of `in` (after the test: the same characters).

@@ -5,28 +5,28 @@
 namespace k4t {
 
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                            const std::string& output_path, PlatformServices& platform, bool partial_lands,
+                            const std::string& output_path, FileSystem& files, bool partial_lands,
                             TokenObserver* observer) {
   // Replacing the output would destroy the input.
-  if (input_path == output_path || platform.SameFile(input_path, output_path)) {
+  if (input_path == output_path || files.SameFile(input_path, output_path)) {
     NumberedFileRun run;
     run.status = Status::Fail(texts::OutputIsInput(output_path));
     return run;
   }
-  return RunCheckedNumberedFile(translator, input_path, output_path, partial_lands, observer);
+  return RunCheckedNumberedFile(translator, input_path, output_path, files, partial_lands, observer);
 }
 
 NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                                       const std::string& output_path, bool partial_lands,
-                                       TokenObserver* observer) {
+                                       const std::string& output_path, FileSystem& files,
+                                       bool partial_lands, TokenObserver* observer) {
   NumberedFileRun run;
-  TextReader in;
+  TextReader in(files);
   if (Status opened = in.Open(input_path); !opened) {
     run.status = opened;
     return run;
   }
   // The output is checked against the input as opened, up to its placing.
-  TextWriter out;
+  TextWriter out(files);
   if (Status created = out.Open(output_path, in.source()); !created) {
     run.status = created;
     return run;

@@ -6,7 +6,7 @@
 
 #include "base/status.h"
 #include "numbered/numbered_translator.h"
-#include "io/services.h"
+#include "io/file_system.h"
 
 namespace k4t {
 
@@ -34,16 +34,17 @@ struct NumberedFileRun {
 // that cannot be opened or read, or a failed write, leaves the old output
 // (or none).  What the translator wrote lands also after a failed parse.
 // With `partial_lands` false, a failed parse leaves the old output too.
-// `observer`, if any, listens to the translation.
+// `observer`, if any, listens to the translation.  The files are reached
+// through `files`.
 NumberedFileRun RunNumberedFile(NumberedTranslator& translator, const std::string& input_path,
                             const std::string& output_path,
-                            PlatformServices& platform = SystemServices(), bool partial_lands = true,
+                            FileSystem& files, bool partial_lands = true,
                             TokenObserver* observer = nullptr);
 
 // The same run for a batch step that has already refused every output
 // naming an input of the run: no second identity test of the pair.
 NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std::string& input_path,
-                                       const std::string& output_path, bool partial_lands = true,
-                                       TokenObserver* observer = nullptr);
+                                       const std::string& output_path, FileSystem& files,
+                                       bool partial_lands = true, TokenObserver* observer = nullptr);
 
 }  // namespace k4t

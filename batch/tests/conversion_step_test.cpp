@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
+#include "io/services.h"
 #include "io/text_stream.h"
 #include "batch/batch_texts.h"
 #include "batch/in_process_translators.h"
+#include "tests/support/forwarding_services.h"
 #include "tests/support/test_files.h"
 
 namespace k4t {
@@ -41,9 +44,10 @@ class Step : public ::testing::Test {
   std::string Folder(const std::string& name) { return (dir_.path() / name).string(); }
 
   ScratchDir dir_;
+  Services system_ = SystemServices();
   NumberedTranslator numbered_;
-  batch::InProcessNumbered translator_{numbered_};
-  PreParser preparser_;
+  batch::InProcessNumbered translator_{numbered_, system_.files};
+  PreParser preparser_{system_.files, system_.paths};
   batch::InProcessLegacy legacy_{preparser_};
 };
 
@@ -51,9 +55,9 @@ TEST_F(Step, AnOutputThatNamesAnyInputIsRefusedBeforeAnythingIsWritten) {
   const std::string a = Make("a", "x.k4t", kNumberedGood);
   const std::string b = Make("b", "x.k4t", kNumberedOther);
   for (const std::string& destination : {Folder("a"), Folder("b")}) {
-    const batch::RunInputs inputs({a, b});
+    const batch::RunInputs inputs({a, b}, system_.files, system_.paths);
     for (const std::string& source : {a, b}) {
-      const std::string output = batch::OutputPathFor(destination, source);
+      const std::string output = batch::OutputPathFor(destination, source, system_.paths);
       const batch::FileResult result = batch::ConvertFile(translator_, inputs, source, output);
       EXPECT_EQ(batch::Outcome::kOutputIsInput, result.outcome) << source << " -> " << output;
       EXPECT_EQ(output, result.detail);
@@ -65,7 +69,7 @@ TEST_F(Step, AnOutputThatNamesAnyInputIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(Step, InputsAreKnownByIdentityNotBySpelling) {
   const std::string a = Make("a", "x.k4t", kNumberedGood);
-  const batch::RunInputs inputs({a});
+  const batch::RunInputs inputs({a}, system_.files, system_.paths);
   EXPECT_TRUE(inputs.Include(a));
   EXPECT_TRUE(inputs.Include(Folder("a") + "/./x.k4t"));
   EXPECT_FALSE(inputs.Include(Folder("a") + "/y.k4t"));
@@ -81,19 +85,48 @@ TEST_F(Step, InputsAreKnownByIdentityNotBySpelling) {
   if (!failed) {
     EXPECT_TRUE(inputs.Include(soft)) << "symbolic link";
   }
-  if (SystemServices().Separator() == '\\') {
+  if (system_.paths.Separator() == '\\') {
     EXPECT_TRUE(inputs.Include(Folder("A") + "\\X.K4T")) << "case";
   }
 }
 
 TEST_F(Step, OutputPathIsDestinationSeparatorAndFileName) {
-  const char sep = SystemServices().Separator();
-  EXPECT_EQ(std::string("d") + sep + "x.k4t", batch::OutputPathFor("d", "a/b/x.k4t"));
-  EXPECT_EQ(std::string("d/") + sep + "x.k4t", batch::OutputPathFor("d/", "x.k4t"));
+  const char sep = system_.paths.Separator();
+  EXPECT_EQ(std::string("d") + sep + "x.k4t", batch::OutputPathFor("d", "a/b/x.k4t", system_.paths));
+  EXPECT_EQ(std::string("d/") + sep + "x.k4t", batch::OutputPathFor("d/", "x.k4t", system_.paths));
   if (sep == '\\') {
-    EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:\\a/x.k4t"));
-    EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:x.k4t"));
+    EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:\\a/x.k4t", system_.paths));
+    EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:x.k4t", system_.paths));
   }
+}
+
+// Path rules of another platform, on any: backslashes and a drive's colon
+// end a folder, and case does not tell paths apart.
+class FoldingRules final : public ForwardingPathRules {
+ public:
+  char Separator() override { return '\\'; }
+  bool IsSeparator(char c) override { return c == '\\' || c == '/'; }
+  std::string FileNameOf(const std::string& path) override {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+  }
+  std::string FoldedPath(const std::string& path) override {
+    std::string key = path;
+    for (char& c : key) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  }
+};
+
+// The output paths and the refusals of a run follow the path rules it is
+// given: spellings that the rules fold together are one input, without a
+// look at the disk.
+TEST_F(Step, TheStepFollowsThePathRulesGiven) {
+  FoldingRules rules;
+  EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:\\a/x.k4t", rules));
+  EXPECT_EQ("d\\x.k4t", batch::OutputPathFor("d", "C:x.k4t", rules));
+  const batch::RunInputs inputs({"C:\\In\\X.k4t"}, system_.files, rules);
+  EXPECT_TRUE(inputs.Include("c:/in/x.K4T"));
+  EXPECT_FALSE(inputs.Include("c:/in/y.k4t"));
 }
 
 TEST_F(Step, OutcomesAndTheirTextsInBothVoices) {
@@ -102,9 +135,10 @@ TEST_F(Step, OutcomesAndTheirTextsInBothVoices) {
   const std::string not_k4t = Make("in", "plain.c", "int main(void) { return 0; }\n");
   const std::string unreadable = Folder("in") + "/adir";
   std::filesystem::create_directories(unreadable);
-  const batch::RunInputs inputs({not_k4t, unreadable});
+  const batch::RunInputs inputs({not_k4t, unreadable}, system_.files, system_.paths);
 
-  batch::FileResult r = batch::ConvertFile(legacy_, inputs, not_k4t, batch::OutputPathFor(dest, not_k4t));
+  batch::FileResult r =
+      batch::ConvertFile(legacy_, inputs, not_k4t, batch::OutputPathFor(dest, not_k4t, system_.paths));
   EXPECT_EQ(batch::Outcome::kNotK4TFile, r.outcome);
   batch::FileReport shown = batch::Describe(r, not_k4t, batch::Voice::kConsole);
   EXPECT_EQ(not_k4t + " is not a K4T File.", shown.message);
@@ -112,7 +146,7 @@ TEST_F(Step, OutcomesAndTheirTextsInBothVoices) {
 
   // A folder opens on some systems and then cannot be read: either way the
   // reason is named and nothing is written.
-  r = batch::ConvertFile(translator_, inputs, unreadable, batch::OutputPathFor(dest, unreadable));
+  r = batch::ConvertFile(translator_, inputs, unreadable, batch::OutputPathFor(dest, unreadable, system_.paths));
   EXPECT_EQ(batch::Outcome::kFileFailed, r.outcome);
   EXPECT_NE(std::string::npos, r.detail.find(unreadable + ": ")) << r.detail;
   shown = batch::Describe(r, unreadable, batch::Voice::kDialog);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "io/services.h"
+#include "io/file_system.h"
 
 namespace k4t::posix {
 

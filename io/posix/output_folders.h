@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "io/services.h"
+#include "io/file_system.h"
 
 namespace k4t::posix {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "base/status.h"
-#include "io/services.h"
+#include "io/file_system.h"
 
 namespace k4t::posix {
 
-// PlatformServices::CreateOutput and RemoveFile for outputs.
+// FileSystem::CreateOutput and RemoveFile for outputs.
 Status CreateOutput(const std::string& target, const OutputSource& input, std::unique_ptr<OutputFile>& output);
 bool RemoveOutputFile(const std::string& path);
 // The identity of the regular file a stream reads; false for anything else.

@@ -13,24 +13,24 @@
 namespace k4t {
 namespace {
 
-class PosixServices final : public PlatformServices {
+// One object for all three services: they share the held folders and the
+// table of temporary files.
+class PosixServices final : public FileSystem, public PathRules, public Console {
  public:
-  std::string TempDirectory() override {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = (dir && *dir) ? dir : "/tmp";
-    if (path.back() != '/') path += '/';
-    return path;
+  // ---- FileSystem
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    return std::fopen(path.c_str(), mode);
   }
 
-  std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
-    std::string pattern = directory + prefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return std::string(name.data());
+  Status CreateOutput(const std::string& target, const OutputSource& input,
+                      std::unique_ptr<OutputFile>& output) override {
+    return posix::CreateOutput(target, input, output);
   }
+  bool NamesStream(const std::string& path, std::FILE* stream) override {
+    FileIdentity of_stream, of_path;
+    return posix::IdentityOfInput(stream, of_stream) && IdentityOf(path, of_path) && of_path == of_stream;
+  }
+  bool RemoveFile(const std::string& path) override { return posix::RemoveOutputFile(path); }
 
   bool SameFile(const std::string& a, const std::string& b) override {
     FileIdentity ia, ib;
@@ -45,47 +45,51 @@ class PosixServices final : public PlatformServices {
     return true;
   }
 
-  std::string FoldedPath(const std::string& path) override { return path; }
+  void HoldOutputFolder(const std::string& folder) override { posix::HoldOutputFolder(folder); }
+  void ReleaseOutputFolder(const std::string& folder) override { posix::ReleaseOutputFolder(folder); }
 
+  void ClearLastError() override { errno = 0; }
+  int WriteErrorNumber(const std::string&) override { return errno ? errno : EIO; }
+
+  std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
+    std::string pattern = directory + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return std::string(name.data());
+  }
+  void TrackTempFile(const std::string& path) override { posix::TrackTempFile(path); }
+  void ForgetTempFile(const std::string& path) override { posix::ForgetTempFile(path); }
+
+  // ---- PathRules
   char Separator() override { return '/'; }
   bool IsSeparator(char c) override { return c == '/'; }
   std::string FileNameOf(const std::string& path) override {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
   }
-
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
-    return std::fopen(path.c_str(), mode);
+  std::string FoldedPath(const std::string& path) override { return path; }
+  std::string TempDirectory() override {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = (dir && *dir) ? dir : "/tmp";
+    if (path.back() != '/') path += '/';
+    return path;
   }
 
-  Status CreateOutput(const std::string& target, const OutputSource& input,
-                      std::unique_ptr<OutputFile>& output) override {
-    return posix::CreateOutput(target, input, output);
-  }
-  bool NamesStream(const std::string& path, std::FILE* stream) override {
-    FileIdentity of_stream, of_path;
-    return posix::IdentityOfInput(stream, of_stream) && IdentityOf(path, of_path) && of_path == of_stream;
-  }
-  bool RemoveFile(const std::string& path) override { return posix::RemoveOutputFile(path); }
-  void HoldOutputFolder(const std::string& folder) override { posix::HoldOutputFolder(folder); }
-  void ReleaseOutputFolder(const std::string& folder) override { posix::ReleaseOutputFolder(folder); }
-
-  void ClearLastError() override { errno = 0; }
-  int WriteErrorNumber(const std::string&) override { return errno ? errno : EIO; }
+  // ---- Console
   void SetBinaryMode(std::FILE*) override {}
   bool IsTerminal(std::FILE* stream) override { return ::isatty(::fileno(stream)) != 0; }
-
-  void TrackTempFile(const std::string& path) override { posix::TrackTempFile(path); }
-  void ForgetTempFile(const std::string& path) override { posix::ForgetTempFile(path); }
   void PrepareCommandLineProcess() override { posix::PrepareCommandLineProcess(); }
 };
 
 }  // namespace
 
-PlatformServices& SystemServices() {
+Services SystemServices() {
   static PosixServices services;
   posix::ReadProcessSettings();
-  return services;
+  return {services, services, services};
 }
 
 }  // namespace k4t

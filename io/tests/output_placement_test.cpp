@@ -83,7 +83,7 @@ TEST_F(OutputPlacement, OutputsLandCompleteWhateverTheSizesAndNothingStaysBehind
   for (const auto& [name, text] : cases)
     if (name != "new.k4t") WriteBytes(Out(name), std::string(300, '-'));
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     for (const auto& [name, text] : cases) {
       ASSERT_TRUE(WriteTextFile(Out(name), text).ok) << name;
       EXPECT_EQ(Crlf(text), ReadBytes(Out(name))) << name;
@@ -101,7 +101,7 @@ TEST_F(OutputPlacement, AReplacedFileThatIsStillOpenKeepsItsText) {
   std::ifstream reader(Out("x.k4t"), std::ios::binary);
   ASSERT_TRUE(reader.is_open());
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     for (const char* text : {"second", "third", "a much longer fourth text"}) {
       ASSERT_TRUE(WriteTextFile(Out("x.k4t"), text).ok);
       ASSERT_TRUE(WriteTextFile(Out("y.k4t"), text).ok);
@@ -247,11 +247,11 @@ TEST_F(OutputPlacement, ANameThatChangesAfterTheBatchsLookIsMetWhenPlaced) {
   for (const auto& c : cases)
     if (c.there) WriteBytes(Out(c.name), "old");
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     for (const auto& c : cases) {
       const std::string path = Out(c.name);
       FileIdentity id;
-      EXPECT_EQ(c.there, SystemServices().IdentityOf(path, id)) << c.name;
+      EXPECT_EQ(c.there, SystemServices().files.IdentityOf(path, id)) << c.name;
       c.change(path, dir_.File("in.k4t"));
       TextWriter out;
       Status placed = out.Open(path, input.get());
@@ -276,7 +276,7 @@ TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
   fs::create_directories(dir_.path() / "src");
   WriteBytes(dir_.File("src/a.k4t"), "source a");
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     ASSERT_TRUE(WriteTextFile(Out("first.k4t"), "first").ok);
     fs::rename(dir_.path() / "out", dir_.path() / "moved");
     fs::create_directory_symlink("src", dir_.path() / "out");

@@ -225,51 +225,11 @@ class Win32Output final : public OutputFile {
   std::string temp_;
 };
 
-class Win32Services final : public PlatformServices {
+// One object for all three services: they share the path encoding and the
+// table of temporary files.
+class Win32Services final : public FileSystem, public PathRules, public Console {
  public:
-  // A temporary folder the core's paths cannot name counts as none.
-  std::string TempDirectory() override {
-    wchar_t buffer[kPathBuffer] = {};
-    const DWORD length = ::GetTempPathW(kPathBuffer, buffer);
-    if (length == 0 || length >= kPathBuffer) return {};
-    return CorePath(buffer);
-  }
-
-  std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
-    // GetTempFileNameW never writes more than MAX_PATH; the larger buffer is
-    // what the callers have always passed.
-    wchar_t buffer[kPathBuffer] = {};
-    if (::GetTempFileNameW(NativePath(directory).c_str(), NativePath(prefix).c_str(), 0, buffer) == 0) return {};
-    const std::string path = CorePath(buffer);
-    if (path.empty()) ::DeleteFileW(buffer);  // made, but not to be named: no file is left
-    return path;
-  }
-
-  bool SameFile(const std::string& a, const std::string& b) override {
-    FileIdentity ia, ib;
-    return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
-  }
-
-  bool IdentityOf(const std::string& path, FileIdentity& id) override {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!Identify(path, info)) return false;
-    id = IdentityFrom(info);
-    return true;
-  }
-
-  std::string FoldedPath(const std::string& path) override {
-    std::wstring wide = NativePath(path);
-    for (wchar_t& c : wide) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    return Utf8Text(wide);  // a key, never opened: any character will do
-  }
-
-  char Separator() override { return '\\'; }
-  bool IsSeparator(char c) override { return IsSlash(c); }
-  std::string FileNameOf(const std::string& path) override {
-    const size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-  }
-
+  // ---- FileSystem
   std::FILE* OpenFile(const std::string& path, const char* mode) override {
     return ::_wfopen(NativePath(path).c_str(), NativePath(mode).c_str());
   }
@@ -288,6 +248,18 @@ class Win32Services final : public PlatformServices {
     return removed;
   }
 
+  bool SameFile(const std::string& a, const std::string& b) override {
+    FileIdentity ia, ib;
+    return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
+  }
+
+  bool IdentityOf(const std::string& path, FileIdentity& id) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!Identify(path, info)) return false;
+    id = IdentityFrom(info);
+    return true;
+  }
+
   // Outputs are moved into place by path: the folder is not held.
   void HoldOutputFolder(const std::string&) override {}
   void ReleaseOutputFolder(const std::string&) override {}
@@ -297,11 +269,42 @@ class Win32Services final : public PlatformServices {
     ::SetLastError(ERROR_SUCCESS);
   }
   int WriteErrorNumber(const std::string& target) override { return WriteErrorOf(target); }
-  void SetBinaryMode(std::FILE* stream) override { ::_setmode(::_fileno(stream), _O_BINARY); }
-  bool IsTerminal(std::FILE* stream) override { return ::_isatty(::_fileno(stream)) != 0; }
 
+  std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
+    // GetTempFileNameW never writes more than MAX_PATH; the larger buffer is
+    // what the callers have always passed.
+    wchar_t buffer[kPathBuffer] = {};
+    if (::GetTempFileNameW(NativePath(directory).c_str(), NativePath(prefix).c_str(), 0, buffer) == 0) return {};
+    const std::string path = CorePath(buffer);
+    if (path.empty()) ::DeleteFileW(buffer);  // made, but not to be named: no file is left
+    return path;
+  }
   void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
   void ForgetTempFile(const std::string& path) override { LiveTempFiles().Forget(path); }
+
+  // ---- PathRules
+  char Separator() override { return '\\'; }
+  bool IsSeparator(char c) override { return IsSlash(c); }
+  std::string FileNameOf(const std::string& path) override {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+  }
+  std::string FoldedPath(const std::string& path) override {
+    std::wstring wide = NativePath(path);
+    for (wchar_t& c : wide) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
+    return Utf8Text(wide);  // a key, never opened: any character will do
+  }
+  // A temporary folder the core's paths cannot name counts as none.
+  std::string TempDirectory() override {
+    wchar_t buffer[kPathBuffer] = {};
+    const DWORD length = ::GetTempPathW(kPathBuffer, buffer);
+    if (length == 0 || length >= kPathBuffer) return {};
+    return CorePath(buffer);
+  }
+
+  // ---- Console
+  void SetBinaryMode(std::FILE* stream) override { ::_setmode(::_fileno(stream), _O_BINARY); }
+  bool IsTerminal(std::FILE* stream) override { return ::_isatty(::_fileno(stream)) != 0; }
   void PrepareCommandLineProcess() override { ::SetConsoleCtrlHandler(RemoveTempFilesAndEnd, TRUE); }
 };
 
@@ -347,9 +350,9 @@ std::string Utf8Text(const std::wstring& wide) {
   return text;
 }
 
-PlatformServices& SystemServices() {
+Services SystemServices() {
   static Win32Services services;
-  return services;
+  return {services, services, services};
 }
 
 }  // namespace k4t

@@ -56,7 +56,7 @@ class LegacyTranslation : public ::testing::TestWithParam<Engine> {
 
   ScratchDir dir_;
   LegacyTranslator translator_;
-  PreParser pre_{translator_, SystemServices(), GetParam()};
+  PreParser pre_{translator_, SystemServices().files, SystemServices().paths, GetParam()};
 };
 
 TEST_P(LegacyTranslation, AcceptedInputs) {

@@ -49,9 +49,9 @@ TEST(FileType, FirstFiftyCharacters) {
   ScratchDir dir;
   for (const auto& c : cases) {
     WriteBytes(dir.File("f"), c.bytes);
-    EXPECT_EQ(IsK4TFile(dir.File("f")), c.k4t) << c.name;
+    EXPECT_EQ(IsK4TFile(dir.File("f"), SystemServices().files), c.k4t) << c.name;
   }
-  EXPECT_FALSE(IsK4TFile(dir.File("missing")));
+  EXPECT_FALSE(IsK4TFile(dir.File("missing"), SystemServices().files));
 }
 
 class PreParse : public ::testing::Test {
@@ -61,7 +61,8 @@ class PreParse : public ::testing::Test {
     return dir_.File(name);
   }
   ScratchDir dir_;
-  PreParser pre_;
+  Services system_ = SystemServices();
+  PreParser pre_{system_.files, system_.paths};
 };
 
 TEST_F(PreParse, ErrorTextIsEmptyThenKeptAcrossRuns) {
@@ -91,7 +92,7 @@ TEST_F(PreParse, NamedOutputIsOverwrittenAndHandedBack) {
   EXPECT_EQ(ReadBytes(out), Crlf("/* VarnoKIT V7.5 */\n/* VarnoKIT ( 0 */\nx\n/* VarnoKIT ) */\n"));
 }
 
-class FixedTemp final : public ForwardingServices {
+class FixedTemp final : public ForwardingPathRules {
  public:
   explicit FixedTemp(std::string dir) : dir_(std::move(dir)) {}
   std::string TempDirectory() override { return dir_; }
@@ -102,7 +103,7 @@ class FixedTemp final : public ForwardingServices {
 
 TEST_F(PreParse, EmptyOutputMakesANewTzwTemporaryFile) {
   FixedTemp temp(dir_.File("") );
-  PreParser pre(temp);
+  PreParser pre(system_.files, temp);
   const std::string in = Input("a.k4t", "x\n");
   const PreParseRun first = pre.Parse(in, "");
   const PreParseRun second = pre.Parse(in, "");
@@ -117,13 +118,82 @@ TEST_F(PreParse, EmptyOutputMakesANewTzwTemporaryFile) {
 
 TEST_F(PreParse, NoTemporaryNameIsReported) {
   FixedTemp nowhere(dir_.File("missing-dir/"));
-  PreParser pre(nowhere);
+  PreParser pre(system_.files, nowhere);
   const PreParseRun run = pre.Parse(Input("a.k4t", "x\n"), "");
   EXPECT_TRUE(run.no_temp_name);
   EXPECT_FALSE(run.accepted);
   EXPECT_EQ(run.output_path, "");
   EXPECT_EQ(pre.GetErrorMessage(),
             "tr_err: Unable to create a temporary file name, please contact VARNOKIT support team");
+}
+
+// The system's files, each call that a pre-parser makes noted; with
+// `one_file`, every two paths name one file.
+class NotedFiles final : public ForwardingFileSystem {
+ public:
+  bool one_file = false;
+  std::vector<std::string> calls;
+
+  std::FILE* OpenFile(const std::string& p, const char* mode) override {
+    calls.push_back("OpenFile " + p);
+    return ForwardingFileSystem::OpenFile(p, mode);
+  }
+  Status CreateOutput(const std::string& t, const OutputSource& input, std::unique_ptr<OutputFile>& out) override {
+    calls.push_back("CreateOutput " + t);
+    return ForwardingFileSystem::CreateOutput(t, input, out);
+  }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    calls.push_back("SameFile " + a + " " + b);
+    return one_file || ForwardingFileSystem::SameFile(a, b);
+  }
+  bool RemoveFile(const std::string& p) override {
+    calls.push_back("RemoveFile " + p);
+    return ForwardingFileSystem::RemoveFile(p);
+  }
+  std::string CreateUniqueFile(const std::string& d, const std::string& prefix) override {
+    std::string made = ForwardingFileSystem::CreateUniqueFile(d, prefix);
+    calls.push_back("CreateUniqueFile " + made);
+    return made;
+  }
+  void TrackTempFile(const std::string& p) override {
+    calls.push_back("TrackTempFile " + p);
+    ForwardingFileSystem::TrackTempFile(p);
+  }
+  void ForgetTempFile(const std::string& p) override {
+    calls.push_back("ForgetTempFile " + p);
+    ForwardingFileSystem::ForgetTempFile(p);
+  }
+};
+
+// A run reaches its files only through the services it was given: the
+// temporary name, the check against the input, the input, the output and
+// the note for an interruption; the file-type test reads through them too.
+TEST_F(PreParse, EveryFileOfARunGoesThroughTheServicesGiven) {
+  NotedFiles files;
+  FixedTemp temp(dir_.File(""));
+  PreParser pre(files, temp);
+  const std::string in = Input("a.k4t", "x\n");
+  const PreParseRun run = pre.Parse(in, "");
+  ASSERT_TRUE(run.accepted);
+  const std::string& made = run.output_path;
+  EXPECT_EQ((std::vector<std::string>{"CreateUniqueFile " + made, "SameFile " + made + " " + in, "OpenFile " + in,
+                                      "CreateOutput " + made, "TrackTempFile " + made, "ForgetTempFile " + made}),
+            files.calls);
+
+  files.calls.clear();
+  EXPECT_FALSE(pre.IsFileType(in));
+  EXPECT_EQ(std::vector<std::string>{"OpenFile " + in}, files.calls);
+
+  // Services that take both paths for one file refuse the run before
+  // anything is opened.
+  files.one_file = true;
+  files.calls.clear();
+  const std::string out = dir_.File("other.txt");
+  const PreParseRun named = pre.Parse(in, out);
+  EXPECT_FALSE(named.accepted);
+  EXPECT_EQ(pre.GetErrorMessage(), "output file is the input file in " + in);
+  EXPECT_EQ(std::vector<std::string>{"SameFile " + out + " " + in}, files.calls);
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(PreParse, RepairedCommentAcceptsWithErrorText) {
@@ -189,21 +259,24 @@ TEST(PreParserThreads, RunsOnSeparateAndSharedInstancesAgree) {
     WriteBytes(dir.File("in" + std::to_string(i)), Crlf(text));
     inputs.push_back(dir.File("in" + std::to_string(i)));
   }
+  const Services system = SystemServices();
   // Reference: one after the other.
-  PreParser reference;
+  PreParser reference(system.files, system.paths);
   std::vector<std::string> expected;
   for (size_t i = 0; i < inputs.size(); ++i) {
     reference.Parse(inputs[i], dir.File("ref" + std::to_string(i)));
     expected.push_back(ReadBytes(dir.File("ref" + std::to_string(i))));
   }
+  // One instance over the process-wide translator, as the component shares it.
+  PreParser shared(ProcessLegacyTranslator(), system.files, system.paths);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < inputs.size(); ++i) {
     threads.emplace_back([&, i] {
-      PreParser own;  // independent translator
+      PreParser own(system.files, system.paths);  // independent translator
       for (int round = 0; round < 20; ++round)
         own.Parse(inputs[i], dir.File("own" + std::to_string(i)));
       for (int round = 0; round < 20; ++round)
-        ProcessPreParser().Parse(inputs[i], dir.File("shared" + std::to_string(i)));
+        shared.Parse(inputs[i], dir.File("shared" + std::to_string(i)));
     });
   }
   for (auto& t : threads) t.join();

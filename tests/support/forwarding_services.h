@@ -1,41 +1,55 @@
-// Platform services that hand every call to the system's, for tests that
-// change one of them.
+// Platform services that hand every call to the system's, one class per
+// service, for tests that change one call of one of them.
 #pragma once
 
 #include "io/services.h"
 
 namespace k4t {
 
-class ForwardingServices : public PlatformServices {
+class ForwardingFileSystem : public FileSystem {
  public:
-  std::string TempDirectory() override { return os().TempDirectory(); }
-  std::string CreateUniqueFile(const std::string& d, const std::string& prefix) override {
-    return os().CreateUniqueFile(d, prefix);
-  }
-  bool SameFile(const std::string& a, const std::string& b) override { return os().SameFile(a, b); }
-  bool IdentityOf(const std::string& p, FileIdentity& id) override { return os().IdentityOf(p, id); }
-  std::string FoldedPath(const std::string& p) override { return os().FoldedPath(p); }
-  char Separator() override { return os().Separator(); }
-  bool IsSeparator(char c) override { return os().IsSeparator(c); }
-  std::string FileNameOf(const std::string& p) override { return os().FileNameOf(p); }
   std::FILE* OpenFile(const std::string& p, const char* mode) override { return os().OpenFile(p, mode); }
   Status CreateOutput(const std::string& t, const OutputSource& input, std::unique_ptr<OutputFile>& out) override {
     return os().CreateOutput(t, input, out);
   }
   bool NamesStream(const std::string& p, std::FILE* s) override { return os().NamesStream(p, s); }
   bool RemoveFile(const std::string& p) override { return os().RemoveFile(p); }
+  bool SameFile(const std::string& a, const std::string& b) override { return os().SameFile(a, b); }
+  bool IdentityOf(const std::string& p, FileIdentity& id) override { return os().IdentityOf(p, id); }
   void HoldOutputFolder(const std::string& f) override { os().HoldOutputFolder(f); }
   void ReleaseOutputFolder(const std::string& f) override { os().ReleaseOutputFolder(f); }
   void ClearLastError() override { os().ClearLastError(); }
   int WriteErrorNumber(const std::string& t) override { return os().WriteErrorNumber(t); }
-  void SetBinaryMode(std::FILE* s) override { os().SetBinaryMode(s); }
-  bool IsTerminal(std::FILE* s) override { return os().IsTerminal(s); }
+  std::string CreateUniqueFile(const std::string& d, const std::string& prefix) override {
+    return os().CreateUniqueFile(d, prefix);
+  }
   void TrackTempFile(const std::string& p) override { os().TrackTempFile(p); }
   void ForgetTempFile(const std::string& p) override { os().ForgetTempFile(p); }
+
+ private:
+  static FileSystem& os() { return SystemServices().files; }
+};
+
+class ForwardingPathRules : public PathRules {
+ public:
+  char Separator() override { return os().Separator(); }
+  bool IsSeparator(char c) override { return os().IsSeparator(c); }
+  std::string FileNameOf(const std::string& p) override { return os().FileNameOf(p); }
+  std::string FoldedPath(const std::string& p) override { return os().FoldedPath(p); }
+  std::string TempDirectory() override { return os().TempDirectory(); }
+
+ private:
+  static PathRules& os() { return SystemServices().paths; }
+};
+
+class ForwardingConsole : public Console {
+ public:
+  void SetBinaryMode(std::FILE* s) override { os().SetBinaryMode(s); }
+  bool IsTerminal(std::FILE* s) override { return os().IsTerminal(s); }
   void PrepareCommandLineProcess() override { os().PrepareCommandLineProcess(); }
 
  private:
-  static PlatformServices& os() { return SystemServices(); }
+  static Console& os() { return SystemServices().console; }
 };
 
 }  // namespace k4t

@@ -25,13 +25,13 @@ void Show(BatchRunDialog& dialog, const batch::FileResult& result, const std::st
 
 }  // namespace
 
-std::string FileNameOf(const std::string& source_path) { return SystemServices().FileNameOf(source_path); }
+std::string FileNameOf(const std::string& source_path, PathRules& paths) { return paths.FileNameOf(source_path); }
 
-std::string OutputPathFor(const std::string& destination, const std::string& source_path) {
-  return batch::OutputPathFor(destination, source_path);
+std::string OutputPathFor(const std::string& destination, const std::string& source_path, PathRules& paths) {
+  return batch::OutputPathFor(destination, source_path, paths);
 }
 
-void RunBatchConversion(BatchRunDialog& dialog) {
+void RunBatchConversion(BatchRunDialog& dialog, const Services& services) {
   dialog.ReadControls();
   if (dialog.FileCount() < 1) {
     dialog.ShowMessage(batch::kNoFiles);
@@ -44,9 +44,9 @@ void RunBatchConversion(BatchRunDialog& dialog) {
   }
   const bool numbered = dialog.NumberedTags() != FALSE;
   ComponentTranslator component;
-  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator(), stdout);
+  batch::InProcessNumbered numbered_tags(ProcessNumberedTranslator(), services.files, stdout);
   batch::Translator& translator = numbered ? static_cast<batch::Translator&>(numbered_tags) : component;
-  const batch::RunInputs inputs(FilesOf(dialog));
+  const batch::RunInputs inputs(FilesOf(dialog), services.files, services.paths);
 
   dialog.EnableQuit(FALSE);
   dialog.SetProgressRange(dialog.FileCount());
@@ -54,7 +54,8 @@ void RunBatchConversion(BatchRunDialog& dialog) {
   for (int i = 0; i < dialog.FileCount(); ++i) {
     dialog.SetProgressPos(i + 1);
     const std::string source = dialog.FileAt(i).str();
-    Show(dialog, batch::ConvertFile(translator, inputs, source, OutputPathFor(destination, source)), source);
+    Show(dialog, batch::ConvertFile(translator, inputs, source, OutputPathFor(destination, source, services.paths)),
+         source);
     dialog.WriteControls();
   }
   dialog.EnableQuit(TRUE);

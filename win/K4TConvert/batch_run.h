@@ -5,16 +5,19 @@
 
 #include <string>
 
+#include "io/services.h"
 #include "win/K4TConvert/batch_dialog.h"
 
 namespace k4t {
 
-void RunBatchConversion(BatchRunDialog& dialog);
+// The files are reached through `services` (the numbered-tag translator's
+// reads and writes, the checks against the run's inputs, the output paths).
+void RunBatchConversion(BatchRunDialog& dialog, const Services& services);
 
 // The part of `source_path` after its last separator (or a drive's colon).
-std::string FileNameOf(const std::string& source_path);
+std::string FileNameOf(const std::string& source_path, PathRules& paths);
 // destination + "\" + file name; the backslash is added even when the
 // destination already ends in one.
-std::string OutputPathFor(const std::string& destination, const std::string& source_path);
+std::string OutputPathFor(const std::string& destination, const std::string& source_path, PathRules& paths);
 
 }  // namespace k4t

@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(CConvertApp, CWinApp)
 ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CConvertApp::CConvertApp() = default;
+CConvertApp::CConvertApp(const k4t::Services& services) : m_services(services) {}
 
 BOOL CConvertApp::InitCom() {
   m_bComReady = TRUE;
@@ -51,7 +51,7 @@ BOOL CConvertApp::InitInstance() {
   if (command_line.m_bRunEmbedded || command_line.m_bRunAutomated) return TRUE;
 
   Enable3dControls();
-  CConvertDialog dialog;
+  CConvertDialog dialog(m_services);
   m_pMainWnd = &dialog;
   dialog.DoModal();
   m_pMainWnd = nullptr;

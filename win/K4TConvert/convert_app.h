@@ -2,11 +2,13 @@
 // registration switches, and the modal run of the main dialog.
 #pragma once
 
+#include "io/services.h"
 #include "win/framework/win_app.h"
 
 class CConvertApp : public CWinApp {
  public:
-  CConvertApp();
+  // The main dialog's batch run reaches the files through `services`.
+  explicit CConvertApp(const k4t::Services& services);
 
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -16,6 +18,7 @@ class CConvertApp : public CWinApp {
 
   BOOL m_bComReady = FALSE;  // COM and the COM module are to be shut down at exit
   DWORD m_dwComThread = 0;   // the thread that set the COM module up
+  k4t::Services m_services;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -29,7 +29,8 @@ ON_BN_CLICKED(IDC_CLEAR_LIST, OnClearList)
 ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
-CConvertDialog::CConvertDialog(CWnd* pParent) : CDialog(IDD, pParent), m_hIcon(nullptr) {
+CConvertDialog::CConvertDialog(const k4t::Services& services, CWnd* pParent)
+    : CDialog(IDD, pParent), m_hIcon(nullptr), m_services(services) {
   CWinApp* app = AfxGetApp();
   m_hIcon = app ? app->LoadIcon(IDR_MAINFRAME) : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
@@ -109,7 +110,7 @@ void CConvertDialog::OnBrowse() {
   GetDlgItem(IDC_DESTINATION).SetWindowText(m_strDestination);
 }
 
-void CConvertDialog::OnConvert() { k4t::RunBatchConversion(*this); }
+void CConvertDialog::OnConvert() { k4t::RunBatchConversion(*this, m_services); }
 
 void CConvertDialog::OnDropFiles(HDROP hDrop) {
   // Folders are left out; the files are added.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/services.h"
 #include "win/K4TConvert/batch_dialog.h"
 #include "win/K4TConvert/resource.h"
 #include "win/framework/dialog.h"
@@ -20,7 +21,8 @@ class CConvertDialog : public CDialog, public k4t::BatchRunDialog {
   // even this does not suffice).
   static constexpr DWORD kSelectionBufferSize = 1u << 20;
 
-  explicit CConvertDialog(CWnd* pParent = nullptr);
+  // The batch run reaches the files through `services`.
+  explicit CConvertDialog(const k4t::Services& services, CWnd* pParent = nullptr);
   ~CConvertDialog() override;
 
   CListBox m_listFailed;
@@ -64,6 +66,7 @@ class CConvertDialog : public CDialog, public k4t::BatchRunDialog {
   HICON m_hIcon;
 
  private:
+  k4t::Services m_services;
   // Adds the paths the ANSI code page holds; tells the others in one box.
   void AddFiles(const std::vector<std::wstring>& paths);
 

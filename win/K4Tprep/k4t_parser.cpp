@@ -9,6 +9,7 @@
 #include "win/com/registrar.h"
 #include "win/framework/module_state.h"
 #include "win/K4Tprep/path_error.h"
+#include "win/K4Tprep/prep_app.h"
 #include "win/K4Tprep/resource.h"
 #include "legacy/preparser.h"
 
@@ -68,7 +69,7 @@ STDMETHODIMP K4TParser::Parse(BSTR File, BSTR* TempFile, VARIANT_BOOL* pVal) {
       ::SysFreeString(given);
       return *TempFile != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    const PreParseRun run = ProcessPreParser().Parse(*input, *output);
+    const PreParseRun run = ComponentPreParser().Parse(*input, *output);
     if (run.error_reported) path_error.Supersede();
     // The string passed in is released in every case; a new one (or none)
     // takes its place and belongs to the caller.
@@ -95,7 +96,7 @@ STDMETHODIMP K4TParser::IsFileType(BSTR Filename, VARIANT_BOOL* pVal) {
       path_error.Report(Filename);
       return S_OK;
     }
-    *pVal = ProcessPreParser().IsFileType(*path) ? VARIANT_TRUE : VARIANT_FALSE;
+    *pVal = ComponentPreParser().IsFileType(*path) ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;
@@ -113,7 +114,7 @@ STDMETHODIMP K4TParser::GetErrorMessage(BSTR* message) {
       *message = ::SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
       return *message != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    if (!PutString(message, ProcessPreParser().GetErrorMessage())) return E_OUTOFMEMORY;
+    if (!PutString(message, ComponentPreParser().GetErrorMessage())) return E_OUTOFMEMORY;
     return S_OK;
   } catch (...) {  // nothing unwinds into the caller
     return E_OUTOFMEMORY;

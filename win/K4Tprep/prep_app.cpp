@@ -2,6 +2,7 @@
 
 #include "K4Tprep.h"
 #include "win/com/com_module.h"
+#include "io/services.h"
 #include "win/K4Tprep/k4t_parser.h"
 
 namespace {
@@ -25,4 +26,12 @@ BOOL CPrepApp::InitInstance() {
 int CPrepApp::ExitInstance() {
   k4t::com::CurrentModule().Term();
   return CWinApp::ExitInstance();
+}
+
+k4t::PreParser& k4t::ComponentPreParser() {
+  // The component's one use of the system's services: its objects reach
+  // files and temporary names only through this pre-parser.
+  static const Services system = SystemServices();
+  static PreParser preparser(ProcessLegacyTranslator(), system.files, system.paths);
+  return preparser;
 }

@@ -59,12 +59,12 @@ class ComponentBatchRun : public BatchRun {
 
 TEST_F(BatchRun, EmptyListOrDestinationOnlyTellsTheUser) {
   dialog_.destination = dest_;
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_THAT(dialog_.messages, ElementsAre("Bitte Dateien zum konvertieren angeben"));
 
   FakeBatchDialog no_destination;
   no_destination.files = {Input("a.k4t", kNumberedGood)};
-  RunBatchConversion(no_destination);
+  RunBatchConversion(no_destination, SystemServices());
   EXPECT_THAT(no_destination.messages, ElementsAre("Bitte ein Ausgabeverzeichnis angeben"));
 
   for (const FakeBatchDialog* d : {&dialog_, &no_destination}) {
@@ -82,7 +82,7 @@ TEST_F(BatchRun, NumberedThreeFilesSecondFailing) {
   dialog_.destination = dest_;
   const std::string bad = Input("b.k4t", kNumberedBad);
   dialog_.files = {Input("a.k4t", kNumberedGood), bad, Input("c.k4t", kNumberedGood)};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
 
   EXPECT_EQ(3, dialog_.range);
   EXPECT_THAT(dialog_.positions, ElementsAre(1, 2, 3));
@@ -100,16 +100,16 @@ TEST_F(BatchRun, NumberedThreeFilesSecondFailing) {
 
 TEST_F(BatchRun, OutputPathsAndSameNames) {
   // A destination that ends in a backslash gets a second one.
-  EXPECT_EQ("C:\\\\a.k4t", OutputPathFor("C:\\", "D:\\x\\a.k4t"));
-  EXPECT_EQ("\\\\server\\share\\a.k4t", OutputPathFor("\\\\server\\share", "a.k4t"));
-  EXPECT_EQ("a.k4t", FileNameOf("a.k4t"));
+  EXPECT_EQ("C:\\\\a.k4t", OutputPathFor("C:\\", "D:\\x\\a.k4t", SystemServices().paths));
+  EXPECT_EQ("\\\\server\\share\\a.k4t", OutputPathFor("\\\\server\\share", "a.k4t", SystemServices().paths));
+  EXPECT_EQ("a.k4t", FileNameOf("a.k4t", SystemServices().paths));
 
   // Two inputs of one name: the later one wins.  The doubled backslash
   // still names the folder.
   dialog_.numbered = TRUE;
   dialog_.destination = dest_ + "\\";
   dialog_.files = {Input("same.k4t", kNumberedBad, "first"), Input("same.k4t", kNumberedGood, "second")};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_EQ(kNumberedGoodOut, ReadBytes(Out("same.k4t")));
   EXPECT_EQ(1u, dialog_.failed.size());
 }
@@ -121,7 +121,7 @@ TEST_F(BatchRun, OutputThatIsTheSourceIsRefusedInBothModes) {
     const std::string source = Input("keep.k4t", kNumberedGood);
     dialog.destination = dir_.path() + "\\in";
     dialog.files = {source};
-    RunBatchConversion(dialog);
+    RunBatchConversion(dialog, SystemServices());
     EXPECT_EQ(kNumberedGood, ReadBytes(source)) << "numbered " << numbered;
     EXPECT_THAT(dialog.failed, ElementsAre(source));
     ASSERT_EQ(1u, dialog.messages.size());
@@ -160,7 +160,7 @@ TEST_F(BatchRun, SameNameSourceInsideTheDestinationIsNeverOverwritten) {
     dialog.numbered = c.numbered;
     dialog.destination = dir_.Folder(c.destination);
     dialog.files = {first, second};
-    RunBatchConversion(dialog);
+    RunBatchConversion(dialog, SystemServices());
     EXPECT_EQ(first_bytes, ReadBytes(first));
     EXPECT_EQ(second_bytes, ReadBytes(second));
     EXPECT_THAT(dialog.failed, ElementsAre(first, second));
@@ -176,7 +176,7 @@ TEST_F(BatchRun, NumberedUnreadableInputLeavesTheOldOutputAndNoTemporaryFile) {
   const std::string folder_input = dir_.Folder("in\\adir");
   WriteBytes(Out("adir"), "precious");
   dialog_.files = {folder_input, good};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_THAT(dialog_.failed, ElementsAre(folder_input));
   EXPECT_EQ("precious", ReadBytes(Out("adir")));
   EXPECT_THAT(FolderEntries(dest_), ::testing::UnorderedElementsAre("adir", "good.k4t"));
@@ -204,7 +204,7 @@ void ExpectFullDiskKeepsTheOldOutput(FakeBatchDialog& dialog, const std::string&
   WriteBytes(output, "old");
   dialog.destination = full;
   dialog.files = {source};
-  RunBatchConversion(dialog);
+  RunBatchConversion(dialog, SystemServices());
   EXPECT_EQ(1u, dialog.failed.size());
   EXPECT_EQ("old", ReadBytes(output));
   EXPECT_THAT(FolderEntries(full), ::testing::UnorderedElementsAre("big.k4t", "filler"));
@@ -224,7 +224,7 @@ TEST_F(BatchRun, NumberedOpenAndCreateFailuresAreReportedAndTheRunGoesOn) {
   const std::string good = Input("good.k4t", kNumberedGood);
   dialog_.destination = dest_;
   dialog_.files = {missing, good};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_THAT(dialog_.failed, ElementsAre(missing));
   ASSERT_EQ(1u, dialog_.messages.size());
   EXPECT_NE(std::string::npos, dialog_.messages[0].find(missing));
@@ -235,7 +235,7 @@ TEST_F(BatchRun, NumberedOpenAndCreateFailuresAreReportedAndTheRunGoesOn) {
   no_folder.numbered = TRUE;
   no_folder.destination = dir_.File("no-such-folder");
   no_folder.files = {good, Input("second.k4t", kNumberedGood)};
-  RunBatchConversion(no_folder);
+  RunBatchConversion(no_folder, SystemServices());
   EXPECT_EQ(2u, no_folder.failed.size());
   EXPECT_EQ(2u, no_folder.messages.size());
   EXPECT_THAT(no_folder.positions, ElementsAre(1, 2));
@@ -247,7 +247,7 @@ TEST_F(BatchRun, MoreThan65535FilesAreAllVisited) {
   const int count = 70000;
   dialog_.destination = "C:\\d";
   for (int i = 0; i < count; ++i) dialog_.files.push_back("C:\\d\\f" + std::to_string(i));
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_EQ(count, dialog_.range);
   ASSERT_EQ(static_cast<size_t>(count), dialog_.positions.size());
   EXPECT_EQ(count, dialog_.positions.back());
@@ -259,7 +259,7 @@ TEST_F(BatchRun, MoreThan65535FilesAreAllVisited) {
 TEST_F(ComponentBatchRun, ThreeFilesSecondRejected) {
   const std::string rejected = Input("b.c", kNotK4T);
   dialog_.files = {Input("a.k4t", kLegacyGood), rejected, Input("c.k4t", kLegacyGood)};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_THAT(dialog_.positions, ElementsAre(1, 2, 3));
   EXPECT_EQ(3, dialog_.range);
   EXPECT_THAT(dialog_.messages, ElementsAre(rejected + " is not a K4T File."));
@@ -275,14 +275,14 @@ TEST_F(ComponentBatchRun, ParseFailureListsTheComponentsTextAndShowsNothing) {
   const std::string bad = Input("bad.k4t", kLegacyBad);
   const std::string good = Input("good.k4t", kLegacyGood);
   dialog_.files = {bad, good};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_TRUE(dialog_.messages.empty());
   EXPECT_THAT(dialog_.failed, ElementsAre("parse error in " + bad));
   EXPECT_EQ(ReadBytes(Out("good.k4t")).substr(0, 21), "/* VarnoKIT V7.5 */\r\n");
 
   // A second run adds to the list of the first.
   dialog_.files = {bad};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   EXPECT_THAT(dialog_.failed, ElementsAre("parse error in " + bad, "parse error in " + bad));
 }
 
@@ -301,7 +301,7 @@ TEST_F(ComponentBatchRun, UnregisteredComponentIsReportedPerFile) {
   const std::string a = Input("a.k4t", kLegacyGood);
   const std::string b = Input("b.k4t", kLegacyGood);
   dialog_.files = {a, b};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
 
   HKEY restored = nullptr;
   ::RegCreateKeyExA(HKEY_CLASSES_ROOT, kProgId, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
@@ -325,7 +325,7 @@ TEST_F(ComponentBatchRun, FailedRunsLeaveNoTemporaryFileAndConvertedOnesReplaceT
   WriteBytes(Out("good.k4t"), std::string(70000, 'o'));  // longer than the translation
   const std::string bad = Input("bad.k4t", kLegacyBad);
   dialog_.files = {bad, Input("good.k4t", kLegacyGood)};
-  RunBatchConversion(dialog_);
+  RunBatchConversion(dialog_, SystemServices());
   const std::string replaced = ReadBytes(Out("good.k4t"));
   EXPECT_EQ(replaced.substr(0, 21), "/* VarnoKIT V7.5 */\r\n");
   EXPECT_EQ(std::string::npos, replaced.find("ooo")) << "a tail of the old output";

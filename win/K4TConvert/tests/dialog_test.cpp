@@ -25,6 +25,8 @@ using ::testing::ElementsAre;
 // The two system dialogs replaced by what a test sets.
 class TestConvertDialog : public CConvertDialog {
  public:
+  TestConvertDialog() : CConvertDialog(SystemServices()) {}
+
   std::wstring selection;  // the result buffer's characters, NULs included
   INT_PTR file_result = IDOK;
   DWORD file_error = 0;
@@ -325,6 +327,8 @@ TEST_F(ConvertDialogTest, IconIsSetAndDragged) {
 // Modal run: the focus starts on "&Beenden", and Enter ends the dialog.
 class ModalProbe : public CConvertDialog {
  public:
+  ModalProbe() : CConvertDialog(SystemServices()) {}
+
   HWND focus_at_start = nullptr;
   HWND quit_button = nullptr;
 

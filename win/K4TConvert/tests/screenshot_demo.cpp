@@ -12,7 +12,7 @@ constexpr UINT_PTR kEndTimer = 1;
 
 class SampleDialog : public CConvertDialog {
  public:
-  explicit SampleDialog(UINT seconds) : seconds_(seconds) {}
+  explicit SampleDialog(UINT seconds) : CConvertDialog(k4t::SystemServices()), seconds_(seconds) {}
 
  protected:
   BOOL OnInitDialog() override {
