@@ -288,6 +288,67 @@ if [ "$native" = yes ]; then
   fi
 fi
 
+# --- 12. a folder shared with other users --------------------------------
+# Another user who makes the output's name first (or owns the file there)
+# chooses nothing about the new output: it belongs to the user who runs k4t
+# and has a new file's mode (never setuid, setgid or sticky, never writable
+# by the other user).  Only the user's own old file passes on its mode and
+# group.
+if [ "$native" = yes ] && [ "$(id -u)" = 0 ]; then
+  rm -rf shared && mkdir shared && chmod 1777 shared
+  theirs() { printf 'theirs\n' > "$1" && chown 12345:12345 "$1" && chmod "$2" "$1"; }
+  mode_of() { stat -c '%a %u:%g' "$1"; }
+  theirs shared/p.out 6777; theirs shared/open.out 666; theirs shared/good.k4t 6777
+  printf 'mine\n' > shared/mine.out && chmod 640 shared/mine.out && chgrp 12345 shared/mine.out
+  (umask 022
+   "$k4t" prep good.k4t shared/p.out && "$k4t" prep good.k4t shared/open.out && "$k4t" prep good.k4t shared/mine.out &&
+     "$k4t" convert --dest shared good.k4t) >/dev/null 2>&1
+  check "shared folder: the runs succeed" test $? -eq 0
+  check "shared folder: prep over another user's 6777 file makes a new file ($(mode_of shared/p.out))" \
+    test "$(mode_of shared/p.out)" = "644 0:0"
+  check "shared folder: prep over another user's 666 file makes a new file ($(mode_of shared/open.out))" \
+    test "$(mode_of shared/open.out)" = "644 0:0"
+  check "shared folder: convert over another user's 6777 file makes a new file ($(mode_of shared/good.k4t))" \
+    test "$(mode_of shared/good.k4t)" = "644 0:0"
+  check "shared folder: the user's own file keeps its mode and group ($(mode_of shared/mine.out))" \
+    test "$(mode_of shared/mine.out)" = "640 0:12345"
+  check "shared folder: the outputs are complete" \
+    bash -c 'for f in p open mine; do cmp -s shared/$f.out good.expected || exit 1; done; cmp -s shared/good.k4t good.expected'
+  # A user who is not root, in a folder without the sticky bit (where they
+  # may replace root's file), over root's file and over a file of their own
+  # whose group they are not in (so they cannot give the new file that
+  # group): the new file has no group bits then.  In the sticky folder,
+  # root's file cannot be replaced: the run says so and the file stays.
+  if command -v setpriv >/dev/null; then
+    chmod 755 "$work"
+    rm -rf open && mkdir open && chmod 777 open
+    printf 'root\n' > open/root.out && chmod 666 open/root.out
+    printf 'own\n' > open/own.out && chown 12345:54321 open/own.out && chmod 660 open/own.out
+    printf 'root\n' > shared/root.out && chmod 666 shared/root.out
+    as_other() { (umask 022; setpriv --reuid=12345 --regid=12345 --clear-groups "$k4t" "$@"); }
+    as_other prep good.k4t open/root.out >/dev/null 2>&1 && as_other prep good.k4t open/own.out >/dev/null 2>&1
+    check "folder open to all, another user: the runs succeed" test $? -eq 0
+    check "folder open to all, another user: over root's file, a file of their own ($(mode_of open/root.out))" \
+      test "$(mode_of open/root.out)" = "644 12345:12345"
+    check "folder open to all, another user: a group they are not in gets nothing ($(mode_of open/own.out))" \
+      test "$(mode_of open/own.out)" = "600 12345:12345"
+    check "folder open to all, another user: the outputs are complete" \
+      bash -c 'cmp -s open/root.out good.expected && cmp -s open/own.out good.expected'
+    check "folder open to all: no temporary files" no_temporaries open
+    as_other prep good.k4t shared/root.out >/dev/null 2>err
+    check "shared folder, another user over root's file: exit 1" test $? -eq 1
+    check "shared folder, another user over root's file: the reason named" \
+      has_line "write error in shared/root.out: Operation not permitted" err
+    check "shared folder, another user over root's file: the file stays" \
+      test "$(cat shared/root.out) $(mode_of shared/root.out)" = "root 666 0:0"
+  else
+    skip "shared folder, another user: no setpriv"
+  fi
+  check "shared folder: no temporary files" no_temporaries shared
+else
+  skip "shared folder: native and as root only (files are given to another user)"
+fi
+
 # --- 7. smaller points ----------------------------------------------------
 mkdir d7
 "$k4t" convert --dest d7 -- -h >out 2>/dev/null

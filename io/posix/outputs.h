@@ -3,7 +3,9 @@
 // (O_TMPFILE) where the system allows and linked in once complete; one that
 // replaces a file is written under a short hidden name and renamed over it.
 // Every step is relative to the output's folder opened once.  Temporary
-// names never outlive the process that an interruption ends.
+// names never outlive the process that an interruption ends.  A new output
+// belongs to the user who runs the conversion and has a new file's mode;
+// one that replaces this user's own file keeps its permissions and group.
 #pragma once
 
 #include <cstdio>
@@ -25,7 +27,8 @@ void TrackTempFile(const std::string& path);
 void ForgetTempFile(const std::string& path);
 void PrepareCommandLineProcess();
 
-// Reads what must be read before other threads write files (the umask).
+// Reads what must be read before other threads write files (the umask, the
+// user and group ids).
 void ReadProcessSettings();
 
 }  // namespace k4t::posix

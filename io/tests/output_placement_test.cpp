@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "io/text_stream.h"
@@ -184,18 +186,86 @@ TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
 }
 
 #ifndef _WIN32
-TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
-  const std::vector<std::pair<std::string, mode_t>> modes = {{"a", 0600}, {"b", 0644}, {"c", 0640}, {"d", 0600}};
-  for (const auto& [name, mode] : modes) {
-    WriteBytes(Out(name), "old");
-    ASSERT_EQ(0, ::chmod(Out(name).c_str(), mode));
+// 0666 less the umask, as the system gives a new file.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A user id and a group id that nobody here has (the tests that need them
+// give files to them, which only root may).
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12345;
+bool MayGiveFilesAway() { return ::geteuid() == 0; }
+
+// One file that an output replaces: how it is made, what the output's new
+// file then has.
+struct Replaced {
+  const char* name;
+  mode_t mode;
+  bool other_user;   // made by kOtherUser
+  bool other_group;  // given kOtherGroup
+  mode_t expected;   // 0: NewFileMode()
+  bool keeps_group;  // the new file has kOtherGroup too
+};
+
+void CheckReplacements(const std::function<std::string(const std::string&)>& out,
+                       const std::vector<Replaced>& cases) {
+  for (const Replaced& c : cases) {
+    const std::string path = out(c.name);
+    WriteBytes(path, "old");
+    ASSERT_EQ(0, ::chown(path.c_str(), c.other_user ? kOtherUser : static_cast<uid_t>(-1),
+                         c.other_group ? kOtherGroup : static_cast<gid_t>(-1))) << c.name;
+    ASSERT_EQ(0, ::chmod(path.c_str(), c.mode)) << c.name;
   }
-  for (const auto& [name, mode] : modes) ASSERT_TRUE(WriteTextFile(Out(name), "new").ok);
-  for (const auto& [name, mode] : modes) {
+  for (const Replaced& c : cases) ASSERT_TRUE(WriteTextFile(out(c.name), "new").ok) << c.name;
+  for (const Replaced& c : cases) {
     struct stat st;
-    ASSERT_EQ(0, ::stat(Out(name).c_str(), &st));
-    EXPECT_EQ(mode, st.st_mode & 07777) << name;
+    ASSERT_EQ(0, ::stat(out(c.name).c_str(), &st));
+    EXPECT_EQ(c.expected ? c.expected : NewFileMode(), st.st_mode & 07777) << c.name;
+    EXPECT_EQ(::geteuid(), st.st_uid) << c.name;
+    if (c.keeps_group) { EXPECT_EQ(kOtherGroup, st.st_gid) << c.name; }
+    else { EXPECT_EQ(::getegid(), st.st_gid) << c.name; }
+    EXPECT_EQ("new", ReadBytes(out(c.name))) << c.name;
   }
+}
+
+// The user's own file: its permissions stay, never setuid, setgid or
+// sticky (a new file would not have those either), and so does its group,
+// or the group bits would go to another group.
+TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
+  std::vector<Replaced> cases = {
+      {"a", 0600, false, false, 0600, false}, {"b", 0644, false, false, 0644, false},
+      {"c", 0640, false, false, 0640, false}, {"d", 0600, false, false, 0600, false},
+      {"e", 0755, false, false, 0755, false}, {"f", 0400, false, false, 0400, false},
+      {"setuid", 06777, false, false, 0777, false}, {"sticky", 01644, false, false, 0644, false},
+  };
+  if (MayGiveFilesAway()) cases.push_back({"group", 0660, false, true, 0660, true});
+  CheckReplacements([this](const std::string& name) { return Out(name); }, cases);
+}
+
+// Another user's file in a folder shared with them (or a file they made
+// first under the output's name there) is replaced by a new file of the
+// user who runs the conversion, with a new file's mode: the other user's
+// choice of mode would let them change, or run with this user's rights,
+// what this user converts.
+TEST_F(OutputPlacement, AnotherUsersFileIsReplacedByANewFileWithANewFilesMode) {
+  if (!MayGiveFilesAway()) GTEST_SKIP() << "files are given to another user only by root";
+  ASSERT_EQ(0, ::chmod(dir_.File("out").c_str(), 01777));
+  const std::vector<Replaced> cases = {
+      {"setuid", 06777, true, false, 0, false}, {"open", 0666, true, false, 0, false},
+      {"closed", 0600, true, false, 0, false}, {"their_group", 0660, true, true, 0, false},
+  };
+  CheckReplacements([this](const std::string& name) { return Out(name); }, cases);
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    CheckReplacements([this](const std::string& name) { return Out("held_" + name); }, cases);
+  }
+  ASSERT_TRUE(WriteTextFile(Out("new"), "new").ok);
+  struct stat st;
+  ASSERT_EQ(0, ::stat(Out("new").c_str(), &st));
+  EXPECT_EQ(NewFileMode(), st.st_mode & 07777);
 }
 
 // A link put at an output's name (by anyone, at any time) never makes the
@@ -291,6 +361,7 @@ TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
   EXPECT_EQ((std::vector<std::string>{"a.k4t", "first.k4t", "old.k4t"}), Entries(dir_.path() / "moved"));
 }
 #endif
+
 
 }  // namespace
 }  // namespace k4t
