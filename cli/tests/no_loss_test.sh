@@ -375,6 +375,10 @@ if [ "$native" = yes ]; then
   # the run never sees its end), and a writer's 200 KB pass the 64 KiB pipe
   # only once k4t has read most of them.
   { echo '/*~A:1*/'; for i in $(seq 1 5000); do echo "int value_$i = $i; /* padding of the line */"; done; } > num_long.k4t
+  # The run has the FIFO's output open: a file in the destination that is
+  # not one of the old outputs (none has a name, where the system allows).
+  here=$(pwd -P)
+  output_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q -e " $here/sig/dest/#[0-9]* (deleted)$" -e " $here/sig/dest/\.k4t"; }
   for sig in TERM INT KILL; do
     rm -rf sig && mkdir -p sig/in sig/dest
     cp num_mid.k4t sig/in/a.k4t; cp num_mid.k4t sig/in/c.k4t; mkfifo sig/in/b.k4t
@@ -385,6 +389,7 @@ if [ "$native" = yes ]; then
     # A bound for a broken build only: a working one reads the FIFO at once.
     timeout 120 sh -c 'cat num_long.k4t > sig/in/b.k4t'
     check "SIG$sig mid-run: the run reads the FIFO" test $? -eq 0
+    check "SIG$sig mid-run: the FIFO's output is open" output_open $pid
     kill -$sig $pid 2>/dev/null
     wait $pid 2>/dev/null
     status=$?
@@ -393,8 +398,23 @@ if [ "$native" = yes ]; then
     check "SIG$sig mid-run: the output before the FIFO is complete" cmp -s sig/dest/a.k4t num_mid.expected
     check "SIG$sig mid-run: the FIFO's output is old" test "$(cat sig/dest/b.k4t)" = old
     check "SIG$sig mid-run: the output after the FIFO is old" test "$(cat sig/dest/c.k4t)" = old
-    [ $sig = KILL ] || check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
+    check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
   done
+
+  # Where a hidden file cannot be helped (a file system without files that
+  # have no name, or SIGKILL between an output's hidden link and its
+  # rename), the next batch into the folder removes it, once no process
+  # has the id in its name (none ever has pid_max) and where it is this
+  # user's.  This shell's own stays, and so does another user's.
+  pid_max=$(cat /proc/sys/kernel/pid_max)
+  printf 'partial' > sig/dest/.k4t$pid_max-0.tmp
+  printf 'partial' > sig/dest/.k4t$$-0.tmp
+  [ "$(id -u)" = 0 ] && printf 'partial' > sig/dest/.k4t$pid_max-1.tmp && chown 12345:12345 sig/dest/.k4t$pid_max-1.tmp
+  "$k4t" convert --numbered-tags --jobs 1 --dest sig/dest sig/in/a.k4t >/dev/null 2>&1
+  check "a hidden file of an ended run: removed by the next batch" test ! -e sig/dest/.k4t$pid_max-0.tmp
+  check "a hidden file of a live process: kept" test "$(cat sig/dest/.k4t$$-0.tmp)" = partial
+  [ "$(id -u)" = 0 ] && check "a hidden file of another user: kept" test "$(cat sig/dest/.k4t$pid_max-1.tmp)" = partial
+  check "a hidden file of an ended run: the batch's output is complete" cmp -s sig/dest/a.k4t num_mid.expected
 
   # A FIFO is read once: the file-type test and the translation share it.
   mkfifo fifo.k4t

@@ -2,13 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "io/posix/identity.h"
 
@@ -45,8 +50,53 @@ struct Held {
   std::unordered_set<std::string> names;
 };
 
-// The names in the folder `fd`; false if it cannot be read.
-bool ListNames(int fd, std::unordered_set<std::string>& names) {
+constexpr char kHiddenStart[] = ".k4t";
+constexpr char kHiddenEnd[] = ".tmp";
+constexpr size_t kHiddenStartLength = sizeof kHiddenStart - 1;
+constexpr size_t kHiddenEndLength = sizeof kHiddenEnd - 1;
+
+// The process id in a hidden name (".k4t<pid>-<n>.tmp", as HiddenName
+// makes them), or 0 for any other name.
+pid_t ProcessOfHiddenName(const char* name) {
+  const size_t length = std::strlen(name);
+  if (length < kHiddenStartLength + 3 + kHiddenEndLength || std::memcmp(name, kHiddenStart, kHiddenStartLength) != 0 ||
+      std::memcmp(name + length - kHiddenEndLength, kHiddenEnd, kHiddenEndLength) != 0)
+    return 0;
+  const char* p = name + kHiddenStartLength;
+  const char* const end = name + length - kHiddenEndLength;
+  long long pid = 0;
+  const char* const digits = p;
+  if (*p == '0') return 0;  // never made so
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    pid = pid * 10 + (*p - '0');
+    if (pid > std::numeric_limits<pid_t>::max()) return 0;
+  }
+  if (p == digits || p == end || *p != '-' || ++p == end) return 0;
+  for (; p < end; ++p)
+    if (*p < '0' || *p > '9') return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the hidden files `names` in the folder `fd` that ended runs left:
+// this user's regular files whose process does not exist (a process of
+// another user exists as well: kill says EPERM then).  A name removed is
+// taken out of `listed`.
+void RemoveLeftovers(int fd, const std::vector<std::string>& names, std::unordered_set<std::string>& listed) {
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  for (const std::string& name : names) {
+    const pid_t pid = ProcessOfHiddenName(name.c_str());
+    if (pid <= 0 || pid == self || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user)
+      continue;
+    if (::unlinkat(fd, name.c_str(), 0) == 0) listed.erase(name);
+  }
+}
+
+// The names in the folder `fd`, and among them those that may be hidden
+// files left by ended runs; false if it cannot be read.
+bool ListNames(int fd, std::unordered_set<std::string>& names, std::vector<std::string>& hidden) {
   const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;
   DIR* dir = ::fdopendir(listing);
@@ -55,7 +105,10 @@ bool ListNames(int fd, std::unordered_set<std::string>& names) {
     return false;
   }
   errno = 0;
-  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  while (const dirent* entry = ::readdir(dir)) {
+    names.insert(entry->d_name);
+    if (entry->d_name[0] == '.' && ProcessOfHiddenName(entry->d_name) > 0) hidden.emplace_back(entry->d_name);
+  }
   const bool complete = errno == 0;
   ::closedir(dir);
   return complete;
@@ -103,12 +156,20 @@ int LookAt(int fd, const std::string& name, bool may_hold, struct stat& st) {
 
 }  // namespace
 
+std::string HiddenName() {
+  static const std::string start = kHiddenStart + std::to_string(::getpid()) + "-";
+  static std::atomic<unsigned> serial{0};
+  return start + std::to_string(serial.fetch_add(1)) + kHiddenEnd;
+}
+
 void HoldOutputFolder(const std::string& folder) {
   std::lock_guard<std::mutex> hold(g_lock);
   Held& held = HeldFolders()[KeyOf(folder)];
   if (held.holders++ > 0) return;
   held.fd = OpenFolder(folder);  // -1: each output tries (and fails) on its own
-  held.listed = held.fd >= 0 && ListNames(held.fd, held.names);
+  std::vector<std::string> hidden;
+  held.listed = held.fd >= 0 && ListNames(held.fd, held.names, hidden);
+  if (held.listed && !hidden.empty()) RemoveLeftovers(held.fd, hidden, held.names);
 }
 
 void ReleaseOutputFolder(const std::string& folder) {

@@ -74,14 +74,6 @@ mode_t NewFileMode() {
   return mode;
 }
 
-// A short hidden name, unique per process and call: it fits in any folder
-// where the output's own name fits.
-std::string HiddenName() {
-  static const std::string pid = std::to_string(::getpid());
-  static std::atomic<unsigned> serial{0};
-  return ".k4t" + pid + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
-}
-
 // Who the run's new files belong to.
 uid_t RunningUser() {
   static const uid_t user = ::geteuid();
@@ -176,9 +168,11 @@ int LinkUnnamed(int fd, int folder, const char* name) {
   return ::linkat(AT_FDCWD, from.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-// One output.  How it is written: in place (a device or pipe), as a file
-// without a name that is linked in, or as a file with a hidden name that is
-// renamed over the output.
+// One output.  How it is written: in place (a device or pipe), or as a file
+// without a name that is linked in under the output's name, or (where a
+// file has that name) under a hidden one that is renamed over it; where the
+// file system has no files without a name, as a file with a hidden name
+// from the start.
 class PosixOutput final : public OutputFile {
  public:
   PosixOutput(const std::string& target, const OutputSource& input)
@@ -289,11 +283,11 @@ void PosixOutput::Permit(const Permissions& permissions) const {
   if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
 }
 
+// A replacement too is written without a name, and given its hidden name
+// only just before the rename (LinkHidden): a run that SIGKILL or a crash
+// ends while it writes leaves nothing behind.
 Status PosixOutput::OpenNew(const Permissions& permissions) {
-  // A file without a name pays for its linking twice over when it replaces
-  // one (a hidden link, then the rename); a hidden name from the start costs
-  // one step less, and an interruption removes it all the same.
-  if (!replaces_ && UnnamedFilesWork()) {
+  if (UnnamedFilesWork()) {
     fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       kind_ = Kind::kUnnamed;

@@ -20,8 +20,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace k4t {
@@ -63,6 +66,36 @@ TEST_F(OutputPlacement, ANewOutputHasNoNameUntilItIsComplete) {
     abandoned.Write("never seen");
   }
   EXPECT_EQ((std::vector<std::string>{"new.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// A replacement has no name while it is written either (a run that SIGKILL
+// ends then leaves nothing): the folder shows the old file alone, in a
+// held folder and in one opened for the output, until the new one takes
+// its place.
+TEST_F(OutputPlacement, AReplacementHasNoNameUntilItIsComplete) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held folder" : "folder opened for the output");
+    WriteBytes(Out("old.k4t"), "old");
+    std::unique_ptr<HeldOutputFolder> holding;
+    if (held) holding = std::make_unique<HeldOutputFolder>(SystemServices(), dir_.File("out"));
+    {
+      TextWriter out;
+      ASSERT_TRUE(out.Open(Out("old.k4t")).ok);
+      out.Write(std::string(100000, 'r'));  // more than one chunk: written before the close
+      EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+      EXPECT_EQ("old", ReadBytes(Out("old.k4t")));
+      ASSERT_TRUE(out.Close().ok);
+    }
+    EXPECT_EQ(std::string(100000, 'r'), ReadBytes(Out("old.k4t")));
+    {
+      TextWriter abandoned;
+      ASSERT_TRUE(abandoned.Open(Out("old.k4t")).ok);
+      abandoned.Write(std::string(100000, 'a'));
+      EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+    }
+    EXPECT_EQ(std::string(100000, 'r'), ReadBytes(Out("old.k4t")));
+    EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+  }
 }
 #endif
 
@@ -362,6 +395,71 @@ TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
 }
 #endif
 
+#ifdef __linux__
+// A run that SIGKILL ends between giving an output its hidden name and the
+// rename (or, on a file system without files that have no name, while it
+// writes) leaves the hidden file; the next batch into the folder removes
+// it, and only it: never a file of a process that is still there, nor one
+// of another user, nor anything that is not such a file.
+TEST_F(OutputPlacement, AHeldFolderLosesTheHiddenFilesOfEndedRuns) {
+  // No process ever has the id pid_max: the system gives out ids below it.
+  std::ifstream limit("/proc/sys/kernel/pid_max");
+  long pid_max = 0;
+  ASSERT_TRUE(limit >> pid_max);
+  const std::string ended = std::to_string(pid_max);
+  ASSERT_EQ(-1, ::kill(static_cast<pid_t>(pid_max), 0));
+  ASSERT_EQ(ESRCH, errno);
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  enum Kind { kFile, kOtherUsersFile, kFolder, kLink };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool removed;
+  } cases[] = {
+      {".k4t" + ended + "-0.tmp", kFile, true},
+      {".k4t" + ended + "-17.tmp", kFile, true},
+      {".k4t" + self + "-0.tmp", kFile, false},     // this process
+      {".k4t" + parent + "-3.tmp", kFile, false},   // a live one
+      {".k4t1-0.tmp", kFile, false},                // init
+      {".k4t" + ended + "-1.tmp", kOtherUsersFile, false},
+      {".k4t" + ended + "-2.tmp", kFolder, false},
+      {".k4t" + ended + "-3.tmp", kLink, false},
+      // Names that HiddenName never makes.
+      {".k4t" + ended + ".tmp", kFile, false},
+      {".k4t" + ended + "-.tmp", kFile, false},
+      {".k4t" + ended + "-4.tmpx", kFile, false},
+      {".k4t" + ended + "-x.tmp", kFile, false},
+      {".k4t0" + ended + "-5.tmp", kFile, false},
+      {".k4t-" + ended + "-6.tmp", kFile, false},
+      {".k4t0-7.tmp", kFile, false},
+      {".k4t99999999999999999999-8.tmp", kFile, false},
+      {"k4t" + ended + "-9.tmp", kFile, false},
+      {".K4T" + ended + "-10.tmp", kFile, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Out(c.name);
+    if (c.kind == kOtherUsersFile && !MayGiveFilesAway()) continue;
+    switch (c.kind) {
+      case kFile: case kOtherUsersFile: WriteBytes(path, "partial"); break;
+      case kFolder: fs::create_directory(path); break;
+      case kLink: fs::create_symlink("../target", path); break;
+    }
+    if (c.kind == kOtherUsersFile) { ASSERT_EQ(0, ::lchown(path.c_str(), kOtherUser, kOtherGroup)); }
+  }
+  WriteBytes(dir_.File("target"), "target");
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    ASSERT_TRUE(WriteTextFile(Out("a.k4t"), "a").ok);
+  }
+  for (const auto& c : cases) {
+    if (c.kind == kOtherUsersFile && !MayGiveFilesAway()) continue;
+    EXPECT_EQ(!c.removed, fs::symlink_status(Out(c.name)).type() != fs::file_type::not_found) << c.name;
+  }
+  EXPECT_EQ("target", ReadBytes(dir_.File("target")));
+  EXPECT_EQ("a", ReadBytes(Out("a.k4t")));
+}
+#endif
 
 }  // namespace
 }  // namespace k4t
