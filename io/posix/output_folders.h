@@ -58,6 +58,10 @@ class OutputFolder {
   bool Look(const std::string& name, struct stat& st) const;
   // An output now has `name`.
   void Taken(const std::string& name) const;
+  // A file without a name in the folder, made ahead (O_TMPFILE, O_WRONLY,
+  // mode 0666 less the umask) for an output of a held folder, or -1.  The
+  // caller owns the descriptor.
+  int TakeUnnamed() const;
 
  private:
   int fd_ = -1;

@@ -288,7 +288,8 @@ void PosixOutput::Permit(const Permissions& permissions) const {
 // ends while it writes leaves nothing behind.
 Status PosixOutput::OpenNew(const Permissions& permissions) {
   if (UnnamedFilesWork()) {
-    fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    fd_ = folder_.TakeUnnamed();
+    if (fd_ < 0) fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       kind_ = Kind::kUnnamed;
       Permit(permissions);

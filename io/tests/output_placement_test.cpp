@@ -396,6 +396,45 @@ TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
 #endif
 
 #ifdef __linux__
+// What this process has open in `folder`: the folder itself, or a file in
+// it (also one without a name).
+std::vector<std::string> OpenIn(const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string();
+  std::vector<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.compare(0, prefix.size(), prefix) == 0 &&
+        (target.size() == prefix.size() || target[prefix.size()] == '/'))
+      open.push_back(target);
+  }
+  return open;
+}
+
+// A held folder's outputs may use files made ahead for them; whatever was
+// made and not used is let go with the folder, and none of it ever has a
+// name.
+TEST_F(OutputPlacement, AHeldFolderLeavesNothingOpenOnceLetGo) {
+  const fs::path out = dir_.path() / "out";
+  std::vector<std::string> names;
+  for (int round = 0; round < 3; ++round) {
+    {
+      const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(round) + "-" + std::to_string(i) + ".k4t";
+        ASSERT_TRUE(WriteTextFile(Out(name), name).ok) << name;
+        names.push_back(name);
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, Entries(out));
+    }
+    EXPECT_EQ(std::vector<std::string>{}, OpenIn(out)) << "round " << round;
+  }
+  for (const std::string& name : names) EXPECT_EQ(name, ReadBytes(Out(name)));
+}
+#endif
+
+#ifdef __linux__
 // A run that SIGKILL ends between giving an output its hidden name and the
 // rename (or, on a file system without files that have no name, while it
 // writes) leaves the hidden file; the next batch into the folder removes
