@@ -18,6 +18,10 @@
 #include "io/services.h"
 #include "tests/support/test_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
@@ -217,6 +221,68 @@ TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
   EXPECT_EQ("second", ReadBytes(Out(name)));
   EXPECT_EQ((std::vector<std::string>{name}), Entries(dir_.path() / "out"));
 }
+
+#ifdef _WIN32
+// Whether the DACL of `path` has an entry for `sid`; false also when it
+// cannot be read.
+bool DaclNames(const std::wstring& path, PSID sid) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size ? size : 1);
+  PSECURITY_DESCRIPTOR descriptor = buffer.data();
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, &size) ||
+      !::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl)
+    return false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(dacl, i, &ace)) continue;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    if (::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, sid)) return true;
+  }
+  return false;
+}
+
+// The old file at an output's name may be another account's (a shared
+// folder), with a DACL that lets that account write: the output is the new
+// file as the run made it, with the folder's security for a new file and
+// attributes of its own, nothing handed on from the old one (as ReplaceFileW
+// would hand on its ACL and attributes).
+TEST_F(OutputPlacement, AReplacedFileHandsNeitherItsSecurityNorItsAttributesOn) {
+  const std::string path = Out("theirs.k4t");
+  const std::wstring wide = fs::path(path).wstring();
+  WriteBytes(path, "theirs");
+  // Full access for Anonymous Logon, which no new file gets.
+  PSECURITY_DESCRIPTOR planted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FA;;;AN)", SDDL_REVISION_1,
+                                                                    &planted, nullptr));
+  const BOOL set = ::SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, planted);
+  ::LocalFree(planted);
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  BYTE anonymous_sid[SECURITY_MAX_SID_SIZE];
+  DWORD sid_size = sizeof anonymous_sid;
+  ASSERT_TRUE(::CreateWellKnownSid(WinAnonymousSid, nullptr, anonymous_sid, &sid_size));
+  const bool dacl_kept = DaclNames(wide, anonymous_sid);
+  const DWORD old_attributes = ::GetFileAttributesW(wide.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, old_attributes);
+  // Where the file system keeps neither, there is nothing the output could
+  // take over.
+  if (!dacl_kept && !(old_attributes & FILE_ATTRIBUTE_HIDDEN)) GTEST_SKIP() << "no ACL or attributes kept here";
+  if (!dacl_kept) std::printf("note: this file system keeps no ACL: the attributes alone are checked\n");
+
+  ASSERT_TRUE(WriteTextFile(path, "ours").ok);
+  EXPECT_EQ("ours", ReadBytes(path));
+  if (dacl_kept) { EXPECT_FALSE(DaclNames(wide, anonymous_sid)); }
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+  if (old_attributes & FILE_ATTRIBUTE_HIDDEN) { EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_HIDDEN); }
+  if (old_attributes & FILE_ATTRIBUTE_SYSTEM) { EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_SYSTEM); }
+  EXPECT_EQ((std::vector<std::string>{"theirs.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
 
 #ifndef _WIN32
 // 0666 less the umask, as the system gives a new file.
