@@ -252,6 +252,67 @@ if [ "$native" = yes ]; then
   fi
 fi
 
+# --- 12. a folder shared with other users --------------------------------
+# Another user who makes the output's name first (or owns the file there)
+# chooses nothing about the new output: it belongs to the user who runs k4t
+# and has a new file's mode (never setuid, setgid or sticky, never writable
+# by the other user).  Only the user's own old file passes on its mode and
+# group.
+if [ "$native" = yes ] && [ "$(id -u)" = 0 ]; then
+  rm -rf shared && mkdir shared && chmod 1777 shared
+  theirs() { printf 'theirs\n' > "$1" && chown 12345:12345 "$1" && chmod "$2" "$1"; }
+  mode_of() { stat -c '%a %u:%g' "$1"; }
+  theirs shared/p.out 6777; theirs shared/open.out 666; theirs shared/good.k4t 6777
+  printf 'mine\n' > shared/mine.out && chmod 640 shared/mine.out && chgrp 12345 shared/mine.out
+  (umask 022
+   "$k4t" prep good.k4t shared/p.out && "$k4t" prep good.k4t shared/open.out && "$k4t" prep good.k4t shared/mine.out &&
+     "$k4t" convert --dest shared good.k4t) >/dev/null 2>&1
+  check "shared folder: the runs succeed" test $? -eq 0
+  check "shared folder: prep over another user's 6777 file makes a new file ($(mode_of shared/p.out))" \
+    test "$(mode_of shared/p.out)" = "644 0:0"
+  check "shared folder: prep over another user's 666 file makes a new file ($(mode_of shared/open.out))" \
+    test "$(mode_of shared/open.out)" = "644 0:0"
+  check "shared folder: convert over another user's 6777 file makes a new file ($(mode_of shared/good.k4t))" \
+    test "$(mode_of shared/good.k4t)" = "644 0:0"
+  check "shared folder: the user's own file keeps its mode and group ($(mode_of shared/mine.out))" \
+    test "$(mode_of shared/mine.out)" = "640 0:12345"
+  check "shared folder: the outputs are complete" \
+    bash -c 'for f in p open mine; do cmp -s shared/$f.out good.expected || exit 1; done; cmp -s shared/good.k4t good.expected'
+  # A user who is not root, in a folder without the sticky bit (where they
+  # may replace root's file), over root's file and over a file of their own
+  # whose group they are not in (so they cannot give the new file that
+  # group): the new file has no group bits then.  In the sticky folder,
+  # root's file cannot be replaced: the run says so and the file stays.
+  if command -v setpriv >/dev/null; then
+    chmod 755 "$work"
+    rm -rf open && mkdir open && chmod 777 open
+    printf 'root\n' > open/root.out && chmod 666 open/root.out
+    printf 'own\n' > open/own.out && chown 12345:54321 open/own.out && chmod 660 open/own.out
+    printf 'root\n' > shared/root.out && chmod 666 shared/root.out
+    as_other() { (umask 022; setpriv --reuid=12345 --regid=12345 --clear-groups "$k4t" "$@"); }
+    as_other prep good.k4t open/root.out >/dev/null 2>&1 && as_other prep good.k4t open/own.out >/dev/null 2>&1
+    check "folder open to all, another user: the runs succeed" test $? -eq 0
+    check "folder open to all, another user: over root's file, a file of their own ($(mode_of open/root.out))" \
+      test "$(mode_of open/root.out)" = "644 12345:12345"
+    check "folder open to all, another user: a group they are not in gets nothing ($(mode_of open/own.out))" \
+      test "$(mode_of open/own.out)" = "600 12345:12345"
+    check "folder open to all, another user: the outputs are complete" \
+      bash -c 'cmp -s open/root.out good.expected && cmp -s open/own.out good.expected'
+    check "folder open to all: no temporary files" no_temporaries open
+    as_other prep good.k4t shared/root.out >/dev/null 2>err
+    check "shared folder, another user over root's file: exit 1" test $? -eq 1
+    check "shared folder, another user over root's file: the reason named" \
+      has_line "write error in shared/root.out: Operation not permitted" err
+    check "shared folder, another user over root's file: the file stays" \
+      test "$(cat shared/root.out) $(mode_of shared/root.out)" = "root 666 0:0"
+  else
+    skip "shared folder, another user: no setpriv"
+  fi
+  check "shared folder: no temporary files" no_temporaries shared
+else
+  skip "shared folder: native and as root only (files are given to another user)"
+fi
+
 # --- 7. smaller points ----------------------------------------------------
 mkdir d7
 mkdir tmp7
@@ -273,6 +334,10 @@ if [ "$native" = yes ]; then
   # the run never sees its end), and a writer's 200 KB pass the 64 KiB pipe
   # only once k4t has read most of them.
   { echo '/*~A:1*/'; for i in $(seq 1 5000); do echo "int value_$i = $i; /* padding of the line */"; done; } > num_long.k4t
+  # The run has the FIFO's output open: a file in the destination that is
+  # not one of the old outputs (none has a name, where the system allows).
+  here=$(pwd -P)
+  output_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q -e " $here/sig/dest/#[0-9]* (deleted)$" -e " $here/sig/dest/\.k4t"; }
   for sig in TERM INT KILL; do
     rm -rf sig && mkdir -p sig/in sig/dest
     cp num_mid.k4t sig/in/a.k4t; cp num_mid.k4t sig/in/c.k4t; mkfifo sig/in/b.k4t
@@ -283,6 +348,7 @@ if [ "$native" = yes ]; then
     # A bound for a broken build only: a working one reads the FIFO at once.
     timeout 120 sh -c 'cat num_long.k4t > sig/in/b.k4t'
     check "SIG$sig mid-run: the run reads the FIFO" test $? -eq 0
+    check "SIG$sig mid-run: the FIFO's output is open" output_open $pid
     kill -$sig $pid 2>/dev/null
     wait $pid 2>/dev/null
     status=$?
@@ -291,8 +357,23 @@ if [ "$native" = yes ]; then
     check "SIG$sig mid-run: the output before the FIFO is complete" cmp -s sig/dest/a.k4t num_mid.expected
     check "SIG$sig mid-run: the FIFO's output is old" test "$(cat sig/dest/b.k4t)" = old
     check "SIG$sig mid-run: the output after the FIFO is old" test "$(cat sig/dest/c.k4t)" = old
-    [ $sig = KILL ] || check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
+    check "SIG$sig mid-run: no temporary files" no_temporaries sig/dest
   done
+
+  # Where a hidden file cannot be helped (a file system without files that
+  # have no name, or SIGKILL between an output's hidden link and its
+  # rename), the next batch into the folder removes it, once no process
+  # has the id in its name (none ever has pid_max) and where it is this
+  # user's.  This shell's own stays, and so does another user's.
+  pid_max=$(cat /proc/sys/kernel/pid_max)
+  printf 'partial' > sig/dest/.k4t$pid_max-0.tmp
+  printf 'partial' > sig/dest/.k4t$$-0.tmp
+  [ "$(id -u)" = 0 ] && printf 'partial' > sig/dest/.k4t$pid_max-1.tmp && chown 12345:12345 sig/dest/.k4t$pid_max-1.tmp
+  "$k4t" convert --numbered-tags --jobs 1 --dest sig/dest sig/in/a.k4t >/dev/null 2>&1
+  check "a hidden file of an ended run: removed by the next batch" test ! -e sig/dest/.k4t$pid_max-0.tmp
+  check "a hidden file of a live process: kept" test "$(cat sig/dest/.k4t$$-0.tmp)" = partial
+  [ "$(id -u)" = 0 ] && check "a hidden file of another user: kept" test "$(cat sig/dest/.k4t$pid_max-1.tmp)" = partial
+  check "a hidden file of an ended run: the batch's output is complete" cmp -s sig/dest/a.k4t num_mid.expected
 
   # A FIFO is read once: the file-type test and the translation share it.
   mkfifo fifo.k4t

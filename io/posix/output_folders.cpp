@@ -2,13 +2,26 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "io/posix/identity.h"
 
@@ -38,15 +51,81 @@ int OpenFolder(const std::string& folder) {
   return ::open(folder.empty() ? "." : folder.c_str(), kFlags);
 }
 
+// Files without a name made ahead, on a thread of their own, for the
+// outputs of one held folder: making one is about a quarter of the file
+// work of a small output, which the thread takes off the run's way.  They
+// are files of the folder's file system that no name leads to, gone with
+// their descriptors whenever the process ends; so they are what an output
+// would have made itself at that moment.  Under g_lock but `folder`.
+struct Spares {
+  explicit Spares(int descriptor) : folder(descriptor) {}
+  ~Spares() {
+    for (int fd : ready) ::close(fd);
+    ::close(folder);
+  }
+  Spares(const Spares&) = delete;
+  Spares& operator=(const Spares&) = delete;
+  const int folder;        // the held folder, as a descriptor of its own
+  std::vector<int> ready;
+  bool wanted = false;     // waits for the thread
+  bool done = false;       // the folder is let go, or its file system has no such files
+};
+
 struct Held {
   int fd = -1;
   int holders = 0;
   bool listed = false;                   // `names` is what the folder held
   std::unordered_set<std::string> names;
+  std::shared_ptr<Spares> spares;        // once an output asked for one
 };
 
-// The names in the folder `fd`; false if it cannot be read.
-bool ListNames(int fd, std::unordered_set<std::string>& names) {
+constexpr char kHiddenStart[] = ".k4t";
+constexpr char kHiddenEnd[] = ".tmp";
+constexpr size_t kHiddenStartLength = sizeof kHiddenStart - 1;
+constexpr size_t kHiddenEndLength = sizeof kHiddenEnd - 1;
+
+// The process id in a hidden name (".k4t<pid>-<n>.tmp", as HiddenName
+// makes them), or 0 for any other name.
+pid_t ProcessOfHiddenName(const char* name) {
+  const size_t length = std::strlen(name);
+  if (length < kHiddenStartLength + 3 + kHiddenEndLength || std::memcmp(name, kHiddenStart, kHiddenStartLength) != 0 ||
+      std::memcmp(name + length - kHiddenEndLength, kHiddenEnd, kHiddenEndLength) != 0)
+    return 0;
+  const char* p = name + kHiddenStartLength;
+  const char* const end = name + length - kHiddenEndLength;
+  long long pid = 0;
+  const char* const digits = p;
+  if (*p == '0') return 0;  // never made so
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    pid = pid * 10 + (*p - '0');
+    if (pid > std::numeric_limits<pid_t>::max()) return 0;
+  }
+  if (p == digits || p == end || *p != '-' || ++p == end) return 0;
+  for (; p < end; ++p)
+    if (*p < '0' || *p > '9') return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the hidden files `names` in the folder `fd` that ended runs left:
+// this user's regular files whose process does not exist (a process of
+// another user exists as well: kill says EPERM then).  A name removed is
+// taken out of `listed`.
+void RemoveLeftovers(int fd, const std::vector<std::string>& names, std::unordered_set<std::string>& listed) {
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  for (const std::string& name : names) {
+    const pid_t pid = ProcessOfHiddenName(name.c_str());
+    if (pid <= 0 || pid == self || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user)
+      continue;
+    if (::unlinkat(fd, name.c_str(), 0) == 0) listed.erase(name);
+  }
+}
+
+// The names in the folder `fd`, and among them those that may be hidden
+// files left by ended runs; false if it cannot be read.
+bool ListNames(int fd, std::unordered_set<std::string>& names, std::vector<std::string>& hidden) {
   const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;
   DIR* dir = ::fdopendir(listing);
@@ -55,7 +134,10 @@ bool ListNames(int fd, std::unordered_set<std::string>& names) {
     return false;
   }
   errno = 0;
-  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  while (const dirent* entry = ::readdir(dir)) {
+    names.insert(entry->d_name);
+    if (entry->d_name[0] == '.' && ProcessOfHiddenName(entry->d_name) > 0) hidden.emplace_back(entry->d_name);
+  }
   const bool complete = errno == 0;
   ::closedir(dir);
   return complete;
@@ -66,6 +148,103 @@ std::unordered_map<std::string, Held>& HeldFolders() {
   static std::unordered_map<std::string, Held> folders;
   return folders;
 }
+
+#if defined(__linux__) && defined(O_TMPFILE)
+// The thread that makes the spares.  Each folder has a few at a time, a
+// small share of what the process may open, so that the run's own files
+// always find a number (none at all under a low limit).
+class SpareMaker {
+ public:
+  SpareMaker() : most_(Most()) {}
+
+  size_t most() const { return most_; }
+
+  // With g_lock held by `lock`: returns once the thread has let go of
+  // `spares`, whose folder is let go.
+  void Forget(std::unique_lock<std::mutex>& lock, const Spares& spares) {
+    made_.wait(lock, [&spares] { return !spares.wanted; });
+  }
+
+  // Under g_lock: `spares` wants filling.
+  void Want(const std::shared_ptr<Spares>& spares) {
+    if (spares->wanted || spares->done || !Started()) return;
+    spares->wanted = true;
+    queue_.push_back(spares);
+    wake_.notify_one();
+  }
+
+ private:
+  static size_t Most() {
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    return static_cast<size_t>(std::min<rlim_t>(16, files.rlim_cur / 64));
+  }
+
+  // Under g_lock.  The thread is started with every signal blocked, so
+  // that the process's handlers run on the threads that do the work.
+  bool Started() {
+    if (state_ == State::kNotYet) {
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_SETMASK, &all, &before);
+      try {
+        std::thread([this] { Run(); }).detach();
+        state_ = State::kRunning;
+      } catch (const std::system_error&) {
+        state_ = State::kUnavailable;  // each output makes its own file
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    return state_ == State::kRunning;
+  }
+
+  void Run() {
+    std::vector<int> made;
+    made.reserve(most_);
+    std::unique_lock<std::mutex> lock(g_lock);
+    for (;;) {
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      std::shared_ptr<Spares> spares = std::move(queue_.front());
+      queue_.pop_front();
+      const size_t missing = spares->done ? 0 : most_ - std::min(most_, spares->ready.size());
+      lock.unlock();
+      bool failed = false;
+      while (made.size() < missing) {
+        const int fd = ::openat(spares->folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd < 0) {
+          failed = true;  // the output that finds none makes its own and meets the reason
+          break;
+        }
+        made.push_back(fd);
+      }
+      lock.lock();
+      spares->wanted = false;
+      if (failed) spares->done = true;
+      if (spares->done) {
+        for (int fd : made) ::close(fd);
+      } else {
+        spares->ready.insert(spares->ready.end(), made.begin(), made.end());
+      }
+      made.clear();
+      spares.reset();
+      made_.notify_all();
+    }
+  }
+
+  enum class State { kNotYet, kRunning, kUnavailable };
+  const size_t most_;
+  std::condition_variable wake_;
+  std::condition_variable made_;  // a folder's turn is over
+  std::deque<std::shared_ptr<Spares>> queue_;
+  State state_ = State::kNotYet;
+};
+
+SpareMaker& Maker() {
+  // Never destroyed: the thread may still wait on it while the process ends.
+  static SpareMaker* const maker = new SpareMaker;
+  return *maker;
+}
+#endif
 
 // The held folder under `key`, or null; call with g_lock held.
 Held* Find(const std::string& key) {
@@ -103,20 +282,38 @@ int LookAt(int fd, const std::string& name, bool may_hold, struct stat& st) {
 
 }  // namespace
 
+std::string HiddenName() {
+  static const std::string start = kHiddenStart + std::to_string(::getpid()) + "-";
+  static std::atomic<unsigned> serial{0};
+  return start + std::to_string(serial.fetch_add(1)) + kHiddenEnd;
+}
+
 void HoldOutputFolder(const std::string& folder) {
   std::lock_guard<std::mutex> hold(g_lock);
   Held& held = HeldFolders()[KeyOf(folder)];
   if (held.holders++ > 0) return;
   held.fd = OpenFolder(folder);  // -1: each output tries (and fails) on its own
-  held.listed = held.fd >= 0 && ListNames(held.fd, held.names);
+  std::vector<std::string> hidden;
+  held.listed = held.fd >= 0 && ListNames(held.fd, held.names, hidden);
+  if (held.listed && !hidden.empty()) RemoveLeftovers(held.fd, hidden, held.names);
 }
 
 void ReleaseOutputFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::shared_ptr<Spares> spares;  // closed outside the lock
+  std::unique_lock<std::mutex> lock(g_lock);
   const auto it = HeldFolders().find(KeyOf(folder));
   if (it == HeldFolders().end() || --it->second.holders > 0) return;
   if (it->second.fd >= 0) ::close(it->second.fd);
+  spares = std::move(it->second.spares);
   HeldFolders().erase(it);
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Once let go, the folder has no descriptor of the process left open.
+  if (spares) {
+    spares->done = true;
+    Maker().Forget(lock, *spares);
+  }
+#endif
+  lock.unlock();
 }
 
 int IdentityInHeldFolder(const std::string& path, FileIdentity& id) {
@@ -177,6 +374,34 @@ bool OutputFolder::Look(const std::string& name, struct stat& st) const {
   if (LookAt(fd_, name, may_hold, st) == 0) return true;
   errno = 0;  // a free name is no failure: no later text may take it as one
   return false;
+}
+
+int OutputFolder::TakeUnnamed() const {
+#if defined(__linux__) && defined(O_TMPFILE)
+  if (owned_) return -1;
+  SpareMaker& maker = Maker();
+  if (maker.most() == 0) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  Held* held = Find(key_);
+  if (!held) return -1;
+  if (!held->spares) {
+    const int folder = ::fcntl(held->fd, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0) return -1;
+    held->spares = std::make_shared<Spares>(folder);
+  }
+  Spares& spares = *held->spares;
+  int fd = -1;
+  if (!spares.ready.empty()) {
+    fd = spares.ready.back();
+    spares.ready.pop_back();
+  }
+  // Filled again once half are taken: the thread is woken for a few, not
+  // for each one.
+  if (spares.ready.size() <= maker.most() / 2) maker.Want(held->spares);
+  return fd;
+#else
+  return -1;
+#endif
 }
 
 void OutputFolder::Taken(const std::string& name) const {

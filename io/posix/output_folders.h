@@ -4,6 +4,13 @@
 // A held folder also keeps the names it had when it was held, so that an
 // output under a name that was free then is made without a look first:
 // linking it in finds out anyway if the name has been taken since.
+//
+// An output gets a hidden name of this process (HiddenName) only for the
+// moment before it is renamed over the file it replaces, or, where the file
+// system has no files without a name, while it is written.  A run ended
+// then by SIGKILL (or a crash, or a power cut) leaves the hidden file
+// behind; the next batch into the folder removes it when it holds the
+// folder (see HoldOutputFolder).
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +21,15 @@
 
 namespace k4t::posix {
 
+// A short hidden name, unique per process and call, that carries the
+// process's id: ".k4t<pid>-<n>.tmp".  It fits in any folder where the
+// output's own name fits.
+std::string HiddenName();
+
+// Holding a folder lists it once; among its names, the hidden files that
+// processes no longer running left there (no process has the id in the
+// name) are removed where they are this user's own regular files.  Those of
+// live processes and of other users stay.
 void HoldOutputFolder(const std::string& folder);
 void ReleaseOutputFolder(const std::string& folder);
 
@@ -42,6 +58,10 @@ class OutputFolder {
   bool Look(const std::string& name, struct stat& st) const;
   // An output now has `name`.
   void Taken(const std::string& name) const;
+  // A file without a name in the folder, made ahead (O_TMPFILE, O_WRONLY,
+  // mode 0666 less the umask) for an output of a held folder, or -1.  The
+  // caller owns the descriptor.
+  int TakeUnnamed() const;
 
  private:
   int fd_ = -1;

@@ -74,12 +74,31 @@ mode_t NewFileMode() {
   return mode;
 }
 
-// A short hidden name, unique per process and call: it fits in any folder
-// where the output's own name fits.
-std::string HiddenName() {
-  static const std::string pid = std::to_string(::getpid());
-  static std::atomic<unsigned> serial{0};
-  return ".k4t" + pid + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
+// Who the run's new files belong to.
+uid_t RunningUser() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
+gid_t RunningGroup() {
+  static const gid_t group = ::getegid();
+  return group;
+}
+
+// The permissions of the file that replaces `old`.  The new file belongs
+// to the user who runs the conversion, so it takes the old file's mode only
+// where that file was this user's own: a mode that someone else chose (in a
+// folder shared with them) would let them write, or run with this user's
+// rights, what this user converts; it has a new file's mode then.  The bits
+// kept are the 0777 ones (never setuid, setgid or sticky), and with them
+// the old file's group: where this user may not give a file that group,
+// no group gets the group bits.
+struct Permissions {
+  mode_t mode;
+  gid_t group;  // RunningGroup(): left as the file is made
+};
+Permissions PermissionsReplacing(const struct stat& old) {
+  if (old.st_uid != RunningUser()) return {NewFileMode(), RunningGroup()};
+  return {static_cast<mode_t>(old.st_mode & 0777), old.st_gid};
 }
 
 // True if `name` in `folder` is the file `input`, or a link to it; `found`
@@ -149,9 +168,11 @@ int LinkUnnamed(int fd, int folder, const char* name) {
   return ::linkat(AT_FDCWD, from.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-// One output.  How it is written: in place (a device or pipe), as a file
-// without a name that is linked in, or as a file with a hidden name that is
-// renamed over the output.
+// One output.  How it is written: in place (a device or pipe), or as a file
+// without a name that is linked in under the output's name, or (where a
+// file has that name) under a hidden one that is renamed over it; where the
+// file system has no files without a name, as a file with a hidden name
+// from the start.
 class PosixOutput final : public OutputFile {
  public:
   PosixOutput(const std::string& target, const OutputSource& input)
@@ -179,7 +200,8 @@ class PosixOutput final : public OutputFile {
   bool OpenInPlace(bool follow);
   int StandardStreamOfLink() const;
   bool OpenStandardStream(int stream);
-  Status OpenNew(mode_t mode);
+  Status OpenNew(const Permissions& permissions);
+  void Permit(const Permissions& permissions) const;
   int LinkHidden();                   // gives the unnamed file a hidden name; 0 or the reason
   int RenameHidden();                 // the hidden name over the output's; 0 or the reason
   // The file now under the output's name, held open for ReleaseLater, and
@@ -253,15 +275,24 @@ bool PosixOutput::OpenStandardStream(int stream) {
   return true;
 }
 
-Status PosixOutput::OpenNew(mode_t mode) {
-  // A file without a name pays for its linking twice over when it replaces
-  // one (a hidden link, then the rename); a hidden name from the start costs
-  // one step less, and an interruption removes it all the same.
-  if (!replaces_ && UnnamedFilesWork()) {
-    fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+// Gives the file just made (with a new file's mode and group) `permissions`.
+void PosixOutput::Permit(const Permissions& permissions) const {
+  mode_t mode = permissions.mode;
+  if (permissions.group != RunningGroup() && ::fchown(fd_, static_cast<uid_t>(-1), permissions.group) != 0)
+    mode &= ~static_cast<mode_t>(070);
+  if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
+}
+
+// A replacement too is written without a name, and given its hidden name
+// only just before the rename (LinkHidden): a run that SIGKILL or a crash
+// ends while it writes leaves nothing behind.
+Status PosixOutput::OpenNew(const Permissions& permissions) {
+  if (UnnamedFilesWork()) {
+    fd_ = folder_.TakeUnnamed();
+    if (fd_ < 0) fd_ = ::openat(folder(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       kind_ = Kind::kUnnamed;
-      if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
+      Permit(permissions);
       return Status::Ok();
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return CannotCreate(errno);
@@ -275,7 +306,7 @@ Status PosixOutput::OpenNew(mode_t mode) {
     LiveTempFiles().Track(hidden_, folder());
     fd_ = ::openat(folder(), hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
-      if (mode != NewFileMode()) (void)::fchmod(fd_, mode);
+      Permit(permissions);
       return Status::Ok();
     }
     const int why = errno;
@@ -288,10 +319,10 @@ Status PosixOutput::OpenNew(mode_t mode) {
 Status PosixOutput::Open() {
   if (folder() < 0) return CannotCreate(errno);
   struct stat st;
-  if (!folder_.Look(name_, st)) return OpenNew(NewFileMode());
+  const Permissions fresh = {NewFileMode(), RunningGroup()};
+  if (!folder_.Look(name_, st)) return OpenNew(fresh);
   replaces_ = true;
   if (Refused(&st)) return Status::Fail(texts::OutputIsInput(target_));
-  mode_t mode = NewFileMode();
   if (S_ISLNK(st.st_mode)) {
     // A link is replaced, never written through, unless it leads to a
     // device or stands for standard output or error.
@@ -299,12 +330,12 @@ Status PosixOutput::Open() {
     const bool reaches = ::fstatat(folder(), name_.c_str(), &reached, 0) == 0 && !S_ISDIR(reached.st_mode);
     if (reaches && OpenStandardStream(StandardStreamOfLink())) return Status::Ok();
     if (reaches && !S_ISREG(reached.st_mode) && OpenInPlace(true)) return Status::Ok();
-  } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-    mode = st.st_mode & 07777;  // a replaced file keeps its mode (a folder fails when placed)
-  } else if (OpenInPlace(false)) {
-    return Status::Ok();
+  } else if (S_ISREG(st.st_mode)) {
+    return OpenNew(PermissionsReplacing(st));
+  } else if (!S_ISDIR(st.st_mode) && OpenInPlace(false)) {
+    return Status::Ok();  // (a folder fails when the output is placed)
   }
-  return OpenNew(S_ISREG(st.st_mode) ? mode : NewFileMode());
+  return OpenNew(fresh);
 }
 
 int PosixOutput::LinkHidden() {
@@ -424,6 +455,10 @@ void PrepareCommandLineProcess() {
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) (void)::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
 }
 
-void ReadProcessSettings() { (void)NewFileMode(); }
+void ReadProcessSettings() {
+  (void)NewFileMode();
+  (void)RunningUser();
+  (void)RunningGroup();
+}
 
 }  // namespace k4t::posix

@@ -1,9 +1,14 @@
 // How outputs are put in place on POSIX systems, behind PosixServices.  Every
-// output is a new file: one under a free name is made without a name
-// (O_TMPFILE) where the system allows and linked in once complete; one that
-// replaces a file is written under a short hidden name and renamed over it.
-// Every step is relative to the output's folder opened once.  Temporary
-// names never outlive the process that an interruption ends.
+// output is a new file, made without a name (O_TMPFILE) where the system
+// allows: once complete, one under a free name is linked in, and one that
+// replaces a file is linked under a short hidden name and renamed over it.
+// (Where the system has no such files, the hidden name is the file's from
+// the start.)  Every step is relative to the output's folder opened once.
+// Temporary names never outlive the process that an interruption ends; the
+// few that SIGKILL can leave are removed by the next batch into the folder
+// (output_folders.h).  A new output belongs to the user who runs the
+// conversion and has a new file's mode; one that replaces this user's own
+// file keeps its permissions and group.
 #pragma once
 
 #include <cstdio>
@@ -25,7 +30,8 @@ void TrackTempFile(const std::string& path);
 void ForgetTempFile(const std::string& path);
 void PrepareCommandLineProcess();
 
-// Reads what must be read before other threads write files (the umask).
+// Reads what must be read before other threads write files (the umask, the
+// user and group ids).
 void ReadProcessSettings();
 
 }  // namespace k4t::posix

@@ -9,17 +9,26 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "io/text_stream.h"
 #include "io/services.h"
 #include "tests/support/test_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace k4t {
@@ -61,6 +70,36 @@ TEST_F(OutputPlacement, ANewOutputHasNoNameUntilItIsComplete) {
     abandoned.Write("never seen");
   }
   EXPECT_EQ((std::vector<std::string>{"new.k4t"}), Entries(dir_.path() / "out"));
+}
+
+// A replacement has no name while it is written either (a run that SIGKILL
+// ends then leaves nothing): the folder shows the old file alone, in a
+// held folder and in one opened for the output, until the new one takes
+// its place.
+TEST_F(OutputPlacement, AReplacementHasNoNameUntilItIsComplete) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held folder" : "folder opened for the output");
+    WriteBytes(Out("old.k4t"), "old");
+    std::unique_ptr<HeldOutputFolder> holding;
+    if (held) holding = std::make_unique<HeldOutputFolder>(SystemServices(), dir_.File("out"));
+    {
+      TextWriter out;
+      ASSERT_TRUE(out.Open(Out("old.k4t")).ok);
+      out.Write(std::string(100000, 'r'));  // more than one chunk: written before the close
+      EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+      EXPECT_EQ("old", ReadBytes(Out("old.k4t")));
+      ASSERT_TRUE(out.Close().ok);
+    }
+    EXPECT_EQ(std::string(100000, 'r'), ReadBytes(Out("old.k4t")));
+    {
+      TextWriter abandoned;
+      ASSERT_TRUE(abandoned.Open(Out("old.k4t")).ok);
+      abandoned.Write(std::string(100000, 'a'));
+      EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+    }
+    EXPECT_EQ(std::string(100000, 'r'), ReadBytes(Out("old.k4t")));
+    EXPECT_EQ((std::vector<std::string>{"old.k4t"}), Entries(dir_.path() / "out"));
+  }
 }
 #endif
 
@@ -183,19 +222,149 @@ TEST_F(OutputPlacement, OutputsWithTheLongestNamesAreMadeAndReplaced) {
   EXPECT_EQ((std::vector<std::string>{name}), Entries(dir_.path() / "out"));
 }
 
+#ifdef _WIN32
+// Whether the DACL of `path` has an entry for `sid`; false also when it
+// cannot be read.
+bool DaclNames(const std::wstring& path, PSID sid) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size ? size : 1);
+  PSECURITY_DESCRIPTOR descriptor = buffer.data();
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, &size) ||
+      !::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl)
+    return false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(dacl, i, &ace)) continue;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    if (::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, sid)) return true;
+  }
+  return false;
+}
+
+// The old file at an output's name may be another account's (a shared
+// folder), with a DACL that lets that account write: the output is the new
+// file as the run made it, with the folder's security for a new file and
+// attributes of its own, nothing handed on from the old one (as ReplaceFileW
+// would hand on its ACL and attributes).
+TEST_F(OutputPlacement, AReplacedFileHandsNeitherItsSecurityNorItsAttributesOn) {
+  const std::string path = Out("theirs.k4t");
+  const std::wstring wide = fs::path(path).wstring();
+  WriteBytes(path, "theirs");
+  // Full access for Anonymous Logon, which no new file gets.
+  PSECURITY_DESCRIPTOR planted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FA;;;AN)", SDDL_REVISION_1,
+                                                                    &planted, nullptr));
+  const BOOL set = ::SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, planted);
+  ::LocalFree(planted);
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  BYTE anonymous_sid[SECURITY_MAX_SID_SIZE];
+  DWORD sid_size = sizeof anonymous_sid;
+  ASSERT_TRUE(::CreateWellKnownSid(WinAnonymousSid, nullptr, anonymous_sid, &sid_size));
+  const bool dacl_kept = DaclNames(wide, anonymous_sid);
+  const DWORD old_attributes = ::GetFileAttributesW(wide.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, old_attributes);
+  // Where the file system keeps neither, there is nothing the output could
+  // take over.
+  if (!dacl_kept && !(old_attributes & FILE_ATTRIBUTE_HIDDEN)) GTEST_SKIP() << "no ACL or attributes kept here";
+  if (!dacl_kept) std::printf("note: this file system keeps no ACL: the attributes alone are checked\n");
+
+  ASSERT_TRUE(WriteTextFile(path, "ours").ok);
+  EXPECT_EQ("ours", ReadBytes(path));
+  if (dacl_kept) { EXPECT_FALSE(DaclNames(wide, anonymous_sid)); }
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+  if (old_attributes & FILE_ATTRIBUTE_HIDDEN) { EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_HIDDEN); }
+  if (old_attributes & FILE_ATTRIBUTE_SYSTEM) { EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_SYSTEM); }
+  EXPECT_EQ((std::vector<std::string>{"theirs.k4t"}), Entries(dir_.path() / "out"));
+}
+#endif
+
 #ifndef _WIN32
-TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
-  const std::vector<std::pair<std::string, mode_t>> modes = {{"a", 0600}, {"b", 0644}, {"c", 0640}, {"d", 0600}};
-  for (const auto& [name, mode] : modes) {
-    WriteBytes(Out(name), "old");
-    ASSERT_EQ(0, ::chmod(Out(name).c_str(), mode));
+// 0666 less the umask, as the system gives a new file.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A user id and a group id that nobody here has (the tests that need them
+// give files to them, which only root may).
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12345;
+bool MayGiveFilesAway() { return ::geteuid() == 0; }
+
+// One file that an output replaces: how it is made, what the output's new
+// file then has.
+struct Replaced {
+  const char* name;
+  mode_t mode;
+  bool other_user;   // made by kOtherUser
+  bool other_group;  // given kOtherGroup
+  mode_t expected;   // 0: NewFileMode()
+  bool keeps_group;  // the new file has kOtherGroup too
+};
+
+void CheckReplacements(const std::function<std::string(const std::string&)>& out,
+                       const std::vector<Replaced>& cases) {
+  for (const Replaced& c : cases) {
+    const std::string path = out(c.name);
+    WriteBytes(path, "old");
+    ASSERT_EQ(0, ::chown(path.c_str(), c.other_user ? kOtherUser : static_cast<uid_t>(-1),
+                         c.other_group ? kOtherGroup : static_cast<gid_t>(-1))) << c.name;
+    ASSERT_EQ(0, ::chmod(path.c_str(), c.mode)) << c.name;
   }
-  for (const auto& [name, mode] : modes) ASSERT_TRUE(WriteTextFile(Out(name), "new").ok);
-  for (const auto& [name, mode] : modes) {
+  for (const Replaced& c : cases) ASSERT_TRUE(WriteTextFile(out(c.name), "new").ok) << c.name;
+  for (const Replaced& c : cases) {
     struct stat st;
-    ASSERT_EQ(0, ::stat(Out(name).c_str(), &st));
-    EXPECT_EQ(mode, st.st_mode & 07777) << name;
+    ASSERT_EQ(0, ::stat(out(c.name).c_str(), &st));
+    EXPECT_EQ(c.expected ? c.expected : NewFileMode(), st.st_mode & 07777) << c.name;
+    EXPECT_EQ(::geteuid(), st.st_uid) << c.name;
+    if (c.keeps_group) { EXPECT_EQ(kOtherGroup, st.st_gid) << c.name; }
+    else { EXPECT_EQ(::getegid(), st.st_gid) << c.name; }
+    EXPECT_EQ("new", ReadBytes(out(c.name))) << c.name;
   }
+}
+
+// The user's own file: its permissions stay, never setuid, setgid or
+// sticky (a new file would not have those either), and so does its group,
+// or the group bits would go to another group.
+TEST_F(OutputPlacement, EachOutputKeepsTheModeOfTheFileItReplaces) {
+  std::vector<Replaced> cases = {
+      {"a", 0600, false, false, 0600, false}, {"b", 0644, false, false, 0644, false},
+      {"c", 0640, false, false, 0640, false}, {"d", 0600, false, false, 0600, false},
+      {"e", 0755, false, false, 0755, false}, {"f", 0400, false, false, 0400, false},
+      {"setuid", 06777, false, false, 0777, false}, {"sticky", 01644, false, false, 0644, false},
+  };
+  if (MayGiveFilesAway()) cases.push_back({"group", 0660, false, true, 0660, true});
+  CheckReplacements([this](const std::string& name) { return Out(name); }, cases);
+}
+
+// Another user's file in a folder shared with them (or a file they made
+// first under the output's name there) is replaced by a new file of the
+// user who runs the conversion, with a new file's mode: the other user's
+// choice of mode would let them change, or run with this user's rights,
+// what this user converts.
+TEST_F(OutputPlacement, AnotherUsersFileIsReplacedByANewFileWithANewFilesMode) {
+  if (!MayGiveFilesAway()) GTEST_SKIP() << "files are given to another user only by root";
+  ASSERT_EQ(0, ::chmod(dir_.File("out").c_str(), 01777));
+  const std::vector<Replaced> cases = {
+      {"setuid", 06777, true, false, 0, false}, {"open", 0666, true, false, 0, false},
+      {"closed", 0600, true, false, 0, false}, {"their_group", 0660, true, true, 0, false},
+  };
+  CheckReplacements([this](const std::string& name) { return Out(name); }, cases);
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    CheckReplacements([this](const std::string& name) { return Out("held_" + name); }, cases);
+  }
+  ASSERT_TRUE(WriteTextFile(Out("new"), "new").ok);
+  struct stat st;
+  ASSERT_EQ(0, ::stat(Out("new").c_str(), &st));
+  EXPECT_EQ(NewFileMode(), st.st_mode & 07777);
 }
 
 // A link put at an output's name (by anyone, at any time) never makes the
@@ -289,6 +458,111 @@ TEST_F(OutputPlacement, AHeldFolderIsUsedAsItWasWhenHeld) {
   EXPECT_EQ("translation", ReadBytes(dir_.File("moved/a.k4t")));
   EXPECT_EQ("replaced", ReadBytes(dir_.File("moved/old.k4t")));
   EXPECT_EQ((std::vector<std::string>{"a.k4t", "first.k4t", "old.k4t"}), Entries(dir_.path() / "moved"));
+}
+#endif
+
+#ifdef __linux__
+// What this process has open in `folder`: the folder itself, or a file in
+// it (also one without a name).
+std::vector<std::string> OpenIn(const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string();
+  std::vector<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.compare(0, prefix.size(), prefix) == 0 &&
+        (target.size() == prefix.size() || target[prefix.size()] == '/'))
+      open.push_back(target);
+  }
+  return open;
+}
+
+// A held folder's outputs may use files made ahead for them; whatever was
+// made and not used is let go with the folder, and none of it ever has a
+// name.
+TEST_F(OutputPlacement, AHeldFolderLeavesNothingOpenOnceLetGo) {
+  const fs::path out = dir_.path() / "out";
+  std::vector<std::string> names;
+  for (int round = 0; round < 3; ++round) {
+    {
+      const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(round) + "-" + std::to_string(i) + ".k4t";
+        ASSERT_TRUE(WriteTextFile(Out(name), name).ok) << name;
+        names.push_back(name);
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, Entries(out));
+    }
+    EXPECT_EQ(std::vector<std::string>{}, OpenIn(out)) << "round " << round;
+  }
+  for (const std::string& name : names) EXPECT_EQ(name, ReadBytes(Out(name)));
+}
+#endif
+
+#ifdef __linux__
+// A run that SIGKILL ends between giving an output its hidden name and the
+// rename (or, on a file system without files that have no name, while it
+// writes) leaves the hidden file; the next batch into the folder removes
+// it, and only it: never a file of a process that is still there, nor one
+// of another user, nor anything that is not such a file.
+TEST_F(OutputPlacement, AHeldFolderLosesTheHiddenFilesOfEndedRuns) {
+  // No process ever has the id pid_max: the system gives out ids below it.
+  std::ifstream limit("/proc/sys/kernel/pid_max");
+  long pid_max = 0;
+  ASSERT_TRUE(limit >> pid_max);
+  const std::string ended = std::to_string(pid_max);
+  ASSERT_EQ(-1, ::kill(static_cast<pid_t>(pid_max), 0));
+  ASSERT_EQ(ESRCH, errno);
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  enum Kind { kFile, kOtherUsersFile, kFolder, kLink };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool removed;
+  } cases[] = {
+      {".k4t" + ended + "-0.tmp", kFile, true},
+      {".k4t" + ended + "-17.tmp", kFile, true},
+      {".k4t" + self + "-0.tmp", kFile, false},     // this process
+      {".k4t" + parent + "-3.tmp", kFile, false},   // a live one
+      {".k4t1-0.tmp", kFile, false},                // init
+      {".k4t" + ended + "-1.tmp", kOtherUsersFile, false},
+      {".k4t" + ended + "-2.tmp", kFolder, false},
+      {".k4t" + ended + "-3.tmp", kLink, false},
+      // Names that HiddenName never makes.
+      {".k4t" + ended + ".tmp", kFile, false},
+      {".k4t" + ended + "-.tmp", kFile, false},
+      {".k4t" + ended + "-4.tmpx", kFile, false},
+      {".k4t" + ended + "-x.tmp", kFile, false},
+      {".k4t0" + ended + "-5.tmp", kFile, false},
+      {".k4t-" + ended + "-6.tmp", kFile, false},
+      {".k4t0-7.tmp", kFile, false},
+      {".k4t99999999999999999999-8.tmp", kFile, false},
+      {"k4t" + ended + "-9.tmp", kFile, false},
+      {".K4T" + ended + "-10.tmp", kFile, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Out(c.name);
+    if (c.kind == kOtherUsersFile && !MayGiveFilesAway()) continue;
+    switch (c.kind) {
+      case kFile: case kOtherUsersFile: WriteBytes(path, "partial"); break;
+      case kFolder: fs::create_directory(path); break;
+      case kLink: fs::create_symlink("../target", path); break;
+    }
+    if (c.kind == kOtherUsersFile) { ASSERT_EQ(0, ::lchown(path.c_str(), kOtherUser, kOtherGroup)); }
+  }
+  WriteBytes(dir_.File("target"), "target");
+  {
+    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    ASSERT_TRUE(WriteTextFile(Out("a.k4t"), "a").ok);
+  }
+  for (const auto& c : cases) {
+    if (c.kind == kOtherUsersFile && !MayGiveFilesAway()) continue;
+    EXPECT_EQ(!c.removed, fs::symlink_status(Out(c.name)).type() != fs::file_type::not_found) << c.name;
+  }
+  EXPECT_EQ("target", ReadBytes(dir_.File("target")));
+  EXPECT_EQ("a", ReadBytes(Out("a.k4t")));
 }
 #endif
 

@@ -204,6 +204,12 @@ class Win32Output final : public OutputFile {
       return Status::Fail(texts::WriteError(target_, ReasonText(WriteErrorOf(temp_.empty() ? target_ : temp_))));
     if (temp_.empty()) return Status::Ok();
     if (guarded_ && NamesFile(target_, &input_)) return Status::Fail(texts::OutputIsInput(target_));
+    // The new file goes in as the run made it: owned by this account, with
+    // the security the folder gives a new file and attributes of its own.
+    // ReplaceFileW would not do: it hands the new file the old one's ACL,
+    // attributes and streams, and in a folder shared with other accounts
+    // the old file (or a file made first under the output's name) may be
+    // another account's, whose ACL lets it change what this run converts.
     const std::wstring from = NativePath(temp_);
     if (!::MoveFileExW(from.c_str(), NativePath(target_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
