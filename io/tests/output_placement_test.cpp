@@ -81,7 +81,7 @@ TEST_F(OutputPlacement, AReplacementHasNoNameUntilItIsComplete) {
     SCOPED_TRACE(held ? "held folder" : "folder opened for the output");
     WriteBytes(Out("old.k4t"), "old");
     std::unique_ptr<HeldOutputFolder> holding;
-    if (held) holding = std::make_unique<HeldOutputFolder>(SystemServices(), dir_.File("out"));
+    if (held) holding = std::make_unique<HeldOutputFolder>(SystemServices().files, dir_.File("out"));
     {
       TextWriter out;
       ASSERT_TRUE(out.Open(Out("old.k4t")).ok);
@@ -358,7 +358,7 @@ TEST_F(OutputPlacement, AnotherUsersFileIsReplacedByANewFileWithANewFilesMode) {
   };
   CheckReplacements([this](const std::string& name) { return Out(name); }, cases);
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     CheckReplacements([this](const std::string& name) { return Out("held_" + name); }, cases);
   }
   ASSERT_TRUE(WriteTextFile(Out("new"), "new").ok);
@@ -485,7 +485,7 @@ TEST_F(OutputPlacement, AHeldFolderLeavesNothingOpenOnceLetGo) {
   std::vector<std::string> names;
   for (int round = 0; round < 3; ++round) {
     {
-      const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+      const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
       for (int i = 0; i < 40; ++i) {
         const std::string name = "f" + std::to_string(round) + "-" + std::to_string(i) + ".k4t";
         ASSERT_TRUE(WriteTextFile(Out(name), name).ok) << name;
@@ -554,7 +554,7 @@ TEST_F(OutputPlacement, AHeldFolderLosesTheHiddenFilesOfEndedRuns) {
   }
   WriteBytes(dir_.File("target"), "target");
   {
-    const HeldOutputFolder held(SystemServices(), dir_.File("out"));
+    const HeldOutputFolder held(SystemServices().files, dir_.File("out"));
     ASSERT_TRUE(WriteTextFile(Out("a.k4t"), "a").ok);
   }
   for (const auto& c : cases) {
