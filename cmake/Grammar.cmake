@@ -1,5 +1,7 @@
 # The grammars: Bison's yacc.c through the project's skeleton (lr/lr_skeleton.c),
 # which adds the fast engine's view of each grammar to the generated parser.
+# The skeleton is named here for every grammar, wherever its file lies (the
+# command line's choice comes before the grammar's %skeleton).
 #
 #   k4t_grammar(<target> <name>.y)   adds the generated parser to <target>
 #
@@ -20,7 +22,7 @@ function(k4t_grammar target grammar)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
   bison_target(${name} ${grammar} ${out}.cpp
                DEFINES_FILE ${out}.tab.h
-               COMPILE_FLAGS "-Wall -Wno-other -Werror=conflicts-sr -Werror=conflicts-rr")
+               COMPILE_FLAGS "-Wall -Wno-other -Werror=conflicts-sr -Werror=conflicts-rr --skeleton=${K4T_SKELETON}")
   add_custom_command(OUTPUT ${out}.cpp APPEND DEPENDS ${K4T_SKELETON})
   target_sources(${target} PRIVATE ${BISON_${name}_OUTPUTS})
 endfunction()

@@ -61,6 +61,10 @@ static void legacy_yyerror(LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr, con
 %define parse.error simple
 %parse-param {k4t::LegacyTranslator& tr}
 %lex-param {k4t::LegacyTranslator& tr}
+/* What the skeleton needs to know of this grammar: the token of which the
+   scanner merges runs, and the arena the actions join in. */
+%define k4t.text_token {SOURCE_CHAR}
+%define k4t.arena {ARENA}
 
 %token TAG_DASH_NUMBER 257
 %token TAG_DASH 258
@@ -199,7 +203,6 @@ namespace {
 // The fast engine's token source: the scanner's runs of source characters,
 // each no longer than the stack has room for.
 struct LegacyEngineLexer {
-  static constexpr int kTextToken = SOURCE_CHAR;
   LegacyTranslator& translator;
 
   int Lex(size_t most, size_t* start, size_t* end, LEGACY_YYSTYPE* value) {
@@ -227,7 +230,7 @@ int RunLegacyEngine(LegacyTranslator& translator) {
 }
 
 std::string CheckLegacyEngineTables() {
-  return CheckLrTables<legacy_yyengine_grammar, LegacyEngineLexer>();
+  return CheckLrTables<legacy_yyengine_grammar>();
 }
 
 int LegacySymbolToken(int symbol) { return legacy_yyengine_grammar::TokenCode(symbol); }

@@ -24,6 +24,10 @@
 %token-table
 %define parse.error simple
 %param {k4t::NumberedTranslator& translator}
+/* What the skeleton needs to know of this grammar: the token of which the
+   scanner merges runs, and the arena the actions join in. */
+%define k4t.text_token {TEXT_CHAR}
+%define k4t.arena {translator.arena()}
 
 %code requires {
 #include "lr/span_text.h"
@@ -153,7 +157,6 @@ namespace {
 
 // The fast engine's token source: the scanner's runs of text.
 struct TagEngineLexer {
-  static constexpr int kTextToken = TEXT_CHAR;
   NumberedTranslator& translator;
 
   int Lex(size_t, size_t* start, size_t* end, TAG_YYSTYPE* value) {
@@ -179,7 +182,7 @@ int RunTagEngine(NumberedTranslator& translator) {
   return RunLrEngine<tag_yyengine_grammar>(translator.engine_stack(), lexer, translator);
 }
 
-std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar, TagEngineLexer>(); }
+std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar>(); }
 
 int TagSymbolToken(int symbol) { return tag_yyengine_grammar::TokenCode(symbol); }
 
