@@ -12,10 +12,16 @@
 # leaves unused; values are handles into an arena, nothing leaks.
 include_guard(GLOBAL)
 
-# The skeleton reads Bison's own internals of this version and later.
-set(K4T_BISON_VERSION 3.6)
-find_package(BISON ${K4T_BISON_VERSION} REQUIRED)
+# The skeleton reads Bison's own internals of one version and later, and
+# states that version once: its k4t_bison_version line, which it checks
+# itself and which find_package asks for here.
 set(K4T_SKELETON ${CMAKE_SOURCE_DIR}/lr/lr_skeleton.c)
+file(STRINGS ${K4T_SKELETON} K4T_BISON_VERSION REGEX "^m4_define\\(\\[k4t_bison_version\\], \\[[0-9.]+\\]\\)$")
+string(REGEX REPLACE "^.*, \\[([0-9.]+)\\]\\)$" "\\1" K4T_BISON_VERSION "${K4T_BISON_VERSION}")
+if(NOT K4T_BISON_VERSION MATCHES "^[0-9]+(\\.[0-9]+)*$")
+  message(FATAL_ERROR "lr/lr_skeleton.c states no Bison version (its m4_define([k4t_bison_version], [X.Y]) line)")
+endif()
+find_package(BISON ${K4T_BISON_VERSION} REQUIRED)
 
 function(k4t_grammar target grammar)
   get_filename_component(name ${grammar} NAME_WE)

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "lr/stack_limit.h"
+
 namespace k4t::messages {
 namespace {
 
@@ -77,7 +79,9 @@ std::string OtherNumber(std::string_view end_tag, std::string_view opener, size_
 }
 std::string DoesNotFit(std::string_view found) { return std::string(found) + " does not fit here"; }
 std::string RepairedHere() { return "the translator repaired an error here"; }
-std::string StackFull() { return "structure too deep or too long for the 30,000-entry parser stack"; }
+std::string StackFull() {
+  return "structure too deep or too long for the " + Grouped(kParserStackLimit) + "-entry parser stack";
+}
 std::string NotK4TFile() { return "not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)"; }
 std::string NotK4TFileShort(size_t characters, bool ctrl_z) {
   const std::string count = Grouped(characters) + (characters == 1 ? " character" : " characters");

@@ -41,6 +41,11 @@ int LegacyTranslator::Run(Engine engine) {
   if (!scanner_.set_up()) scanner_.Restart(input, arena_);
   try {
     const int result = engine == Engine::kFast ? RunLegacyEngine(*this) : RunLegacyGrammar(*this);
+    if (result == kLrTablesDoNotFit) {
+      // Nothing was read: the grammar as built does not fit the engine.
+      SetLastError("the legacy grammar's tables do not fit the fast engine: " + CheckLegacyEngineTables());
+      return kLegacyInputError;
+    }
     // A listener shows the line where a failed run stopped.
     if (observer_ && result != kLegacyAccepted) scanner_.ReadRestOfLine();
     return result;

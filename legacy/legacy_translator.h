@@ -67,13 +67,11 @@ class LegacyTranslator final : public TextTranslator, public RunListener {
   // caught by the run), the actions' texts and the start rule's writes.
   int NextParserToken();
   // Inline: the engine asks once per token.  Run set the scanner up.
-  LEGACY_SCANNER_INLINE int NextEngineToken(size_t most, size_t* start, size_t* end, SpanText* value) {
+  LEGACY_SCANNER_INLINE int NextEngineToken(size_t most, size_t* start, size_t* end) {
     engine_read_ = true;
     const int token = scanner_.NextRun(arena_, most);
     *start = scanner_.token_start();
     *end = scanner_.token_end();
-    // Only comment lines and source characters carry a text the actions read.
-    *value = token == TAG_COMMENT_LINE || token == SOURCE_CHAR ? scanner_.value() : SpanText{};
     return token;
   }
   SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }

@@ -9,10 +9,24 @@
 # either way the build fails instead of running an engine that differs from
 # the parser.
 #
+# Every grammar of this skeleton has fixed stacks of k4t::kParserStackLimit
+# entries (lr/stack_limit.h): YYINITDEPTH and YYMAXDEPTH are that.
+#
 # A grammar tells the skeleton, by %define:
 #   k4t.text_token {TOKEN}   the token whose runs the scanner hands over as
 #                            one (a character of text)
 #   k4t.arena {EXPRESSION}   how its actions name the run's k4t::SpanArena
+#   k4t.name {NAME}          (optional) the name of its entry points; then
+#                            its one %parse-param is its translator (the
+#                            lexer's parameter too), and the skeleton
+#                            writes the glue between the two:
+#     in the header   kNAMEEnd, RunNAMEGrammar, RunNAMEEngine,
+#                     CheckNAMEEngineTables, NAMESymbolToken (k4t::)
+#     before yyparse  yylex and yyerror over the translator
+#     after yyparse   the fast engine's lexer and those functions
+#   The grammar states its tokens' roles as k4t::kNAMETokens (a
+#   k4t::TokenRoles, lr/token_roles.h) next to its %token lines; the glue
+#   gives a token its text as value where the table says it carries one.
 #
 # The rule the engine rests on.  The engine folds a segment of a text run
 # into one action call (lr/lr_engine.h, FoldOf): the rule a state loops on
@@ -29,6 +43,15 @@
 # be a copy (kLoopRule) or concatenation (kListRule).  The message names the
 # rule by its place in the grammar and its text, and the build of the
 # grammar fails there.
+
+# The Bison this skeleton needs: it reads Bison's own internals of this
+# version (cmake/Grammar.cmake reads the number from this line).
+m4_define([k4t_bison_version], [3.8])
+m4_define([k4t_running_bison],
+          m4_ifdef([b4_version_string], [b4_version_string], [b4_version]))
+m4_if(m4_version_compare(k4t_running_bison, k4t_bison_version), [-1],
+      [b4_fatal([[lr/lr_skeleton.c needs Bison %s or later, this is Bison %s]],
+                k4t_bison_version, k4t_running_bison)])
 
 m4_ifdef([b4_epilogue],
          [m4_define([k4t_grammar_epilogue], m4_defn([b4_epilogue]))],
@@ -161,6 +184,21 @@ struct ]b4_prefix[engine_grammar
     return symbol > ]b4_symbol(undef, kind)[ && symbol != YYNTOKENS;
   }
   static const char *Name (int symbol) { return yysymbol_name (static_cast<yysymbol_kind_t> (symbol)); }
+  /* Whether NAME is the name of one of the grammar's nonterminals. */
+  static constexpr bool NamesNonterminal (const char *name)
+  {
+    constexpr const char *names[] = {]b4_tname[};
+    for (int symbol = YYNTOKENS; symbol < YYNTOKENS + YYNNTS; ++symbol)
+      {
+        const char *a = names[symbol];
+        const char *b = name;
+        while (*a && *a == *b)
+          ++a, ++b;
+        if (*a == *b)
+          return true;
+      }
+    return false;
+  }
   /* The token code of a terminal SYMBOL (yytranslate read backwards), -1 for
      a nonterminal. */
   static int TokenCode (int symbol)
@@ -217,6 +255,118 @@ static_assert (k4t::LrTablesFit<]b4_prefix[engine_grammar>::value, "");
 }  // namespace
 ]])
 
-m4_define([b4_epilogue], [k4t_engine_grammar[]k4t_grammar_epilogue])
+
+# The glue to a translator, where the grammar names its entry points.
+m4_define([k4t_if_glue], [b4_percent_define_ifdef([[k4t.name]], [$1], [$2])])
+m4_define([k4t_name], [b4_percent_define_get([[k4t.name]])])
+m4_define([k4t_tokens], [[k4t::k]k4t_name[Tokens]])
+m4_define([k4t_translator], [b4_args(b4_parse_param)])
+
+# In the header, after the grammar's own %code provides.
+m4_define([k4t_header_glue],
+[k4t_if_glue([[
+#include <string>
+
+/* The grammar's entry points (the skeleton's glue). */
+namespace k4t {
+// End of input, the code the scanner returns when the text is spent.
+inline constexpr int k]k4t_name[End = 0;
+// Runs the generated parser over the translator's scanner: 0 accepted,
+// 1 syntax error, 2 parser stack overflow.
+int Run]k4t_name[Grammar (]b4_formals(b4_parse_param)[);
+// The same with the fast engine (lr/lr_engine.h) over this grammar's
+// tables and actions, with runs of text characters as one token.
+int Run]k4t_name[Engine (]b4_formals(b4_parse_param)[);
+// Empty when this grammar's tables fit the fast engine, otherwise why not.
+std::string Check]k4t_name[EngineTables ();
+// The token code of a terminal grammar symbol, -1 for a nonterminal.
+int ]k4t_name[SymbolToken (int symbol);
+}  // namespace k4t
+]])])
+
+# In the implementation, after the grammar's own %code: the fixed stacks,
+# and the parser's token source and error report over the translator.
+m4_define([k4t_implementation_prologue],
+[[
+#include "lr/stack_limit.h"
+
+/* Fixed stacks: the same limit from start to end. */
+#define YYMAXDEPTH k4t::kParserStackLimit
+#define YYINITDEPTH YYMAXDEPTH
+]k4t_if_glue([[
+#include "lr/translation.h"
+
+/* The parser's tokens: the translator's scanner, one character of text at
+   a time; a token's value is its text where it carries one. */
+static int
+yylex (]b4_api_PREFIX[STYPE *yylvalp, ]b4_api_PREFIX[LTYPE *yyllocp, ]b4_formals(b4_parse_param)[)
+{
+  const int token = ]k4t_translator[.NextParserToken ();
+  yyllocp->start = ]k4t_translator[.scanner ().token_start ();
+  *yylvalp = ]k4t_tokens[.Is (token, k4t::kCarriesText) ? ]k4t_translator[.scanner ().value () : k4t::SpanText {};
+  return token;
+}
+
+/* The parser's messages, in the translator's words. */
+static void
+yyerror (]b4_api_PREFIX[LTYPE *, ]b4_formals(b4_parse_param)[, const char *yymessage)
+{
+  ]k4t_translator[.ReportError (k4t::TranslatorMessage (yymessage));
+}
+]])])
+
+m4_define([k4t_percent_code_get], m4_defn([b4_percent_code_get]))
+m4_define([b4_percent_code_get],
+[m4_if([$#], [0], [k4t_percent_code_get[]k4t_implementation_prologue],
+       $1, [provides], [k4t_percent_code_get($@)k4t_header_glue],
+       [k4t_percent_code_get($@)])])
+
+# After the engine's view of the grammar: its lexer and the entry points.
+m4_define([k4t_epilogue_glue],
+[k4t_if_glue([[
+namespace k4t {
+namespace {
+
+/* The fast engine's token source: the translator's scanner, a run of text
+   characters as one token (no longer than the stack has room for). */
+template <class Translator>
+struct ]b4_prefix[engine_lexer
+{
+  Translator& translator;
+
+  int Lex (size_t most, size_t *start, size_t *end, ]b4_api_PREFIX[STYPE *value)
+  {
+    const int token = translator.NextEngineToken (most, start, end);
+    *value = ]k4t_tokens[.Is (token, kCarriesText) ? translator.scanner ().value () : SpanText {};
+    return token;
+  }
+  ]b4_api_PREFIX[STYPE Chars (size_t start, size_t length) { return translator.Chars (start, length); }
+  void Observe (int code, size_t start, size_t end) { translator.Observe (code, start, end); }
+  bool Observing () const { return translator.observing (); }
+  void Popped (int symbol, size_t start, size_t count)
+  {
+    translator.Popped (]b4_prefix[engine_grammar::TokenCode (symbol), ]b4_prefix[engine_grammar::Name (symbol),
+                       start, count);
+  }
+};
+
+}  // namespace
+
+int Run]k4t_name[Grammar (]b4_formals(b4_parse_param)[) { return yyparse (]b4_args(b4_parse_param)[); }
+
+int Run]k4t_name[Engine (]b4_formals(b4_parse_param)[)
+{
+  ]b4_prefix[engine_lexer<std::remove_reference<decltype (]k4t_translator[)>::type> lexer{]k4t_translator[};
+  return RunLrEngine<]b4_prefix[engine_grammar> (]k4t_translator[.engine_stack (), lexer, ]k4t_translator[);
+}
+
+std::string Check]k4t_name[EngineTables () { return CheckLrTables<]b4_prefix[engine_grammar> (); }
+
+int ]k4t_name[SymbolToken (int symbol) { return ]b4_prefix[engine_grammar::TokenCode (symbol); }
+
+}  // namespace k4t
+]])])
+
+m4_define([b4_epilogue], [k4t_engine_grammar[]k4t_epilogue_glue[]k4t_grammar_epilogue])
 
 m4_include(b4_skeletonsdir/[yacc.c])

@@ -34,23 +34,19 @@ int NumberedTranslator::NextToken() {
   return kTagEnd;
 }
 
-int NumberedTranslator::NextParserToken(SpanText* value) {
+int NumberedTranslator::NextParserToken() {
   SetUpScannerIfNeeded();
   const int token = scanner_.Next(arena_);
   Observe(token, scanner_.token_start(), scanner_.token_end());
-  // The value now belongs to the parser; the slot must not alias it, since
-  // the parser's joins change the nodes it consists of.
-  *value = scanner_.TakeValue();
   return token;
 }
 
-int NumberedTranslator::NextEngineToken(size_t* start, size_t* end, SpanText* value) {
+int NumberedTranslator::NextEngineToken(size_t, size_t* start, size_t* end) {
   engine_read_ = true;
   SetUpScannerIfNeeded();
   const int token = scanner_.NextRun(arena_);
   *start = scanner_.token_start();
   *end = scanner_.token_end();
-  *value = scanner_.TakeValue();
   return token;
 }
 
@@ -88,6 +84,12 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
   engine_read_ = false;
   try {
     outcome.result = options.engine == Engine::kFast ? RunTagEngine(*this) : RunTagGrammar(*this);
+    if (outcome.result == kLrTablesDoNotFit) {
+      // Nothing was read: the grammar as built does not fit the engine.
+      input_status_ = Status::Fail("the numbered grammar's tables do not fit the fast engine: " + CheckTagEngineTables());
+      run_error_ = input_status_.message;
+      outcome.result = kNumberedInputError;
+    }
     // A listener shows the line where a failed run stopped.
     if (observer_ && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
   } catch (const InputFailure& failure) {

@@ -54,8 +54,11 @@ class NumberedTranslator final : public TextTranslator, public RunListener {
   // Used by the grammar: the parser's token source and the engine's (runs
   // of text as one token; InputFailure and std::bad_alloc pass through to
   // the run), the texts, the start rule's writes and the error report.
-  int NextParserToken(SpanText* value);
-  int NextEngineToken(size_t* start, size_t* end, SpanText* value);
+  // The token's value stays in the scanner's slot (scanner().value()) for
+  // the glue to take; the run empties the slot at its end.  A numbered run
+  // of text ends at its line's end: the engine's `most` does not shorten it.
+  int NextParserToken();
+  int NextEngineToken(size_t most, size_t* start, size_t* end);
   SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
   LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
   SpanArena& arena() { return arena_; }

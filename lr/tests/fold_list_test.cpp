@@ -17,12 +17,12 @@ TEST(FoldedRules, PlainConcatenationGivesTheParsersText) {
   } cases[] = {
       {"one character", "a"},
       {"a short run", "abc"},
-      {"a long run", std::string(150, 'x')},
+      {"a run of thousands", std::string(20000, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text, fold_test::TranslateList(c.text, false));
-    EXPECT_EQ(c.text, fold_test::TranslateList(c.text, true));
+    EXPECT_TRUE(c.text == fold_test::TranslateList(c.text, false));
+    EXPECT_TRUE(c.text == fold_test::TranslateList(c.text, true));
   }
   EXPECT_EQ("error", fold_test::TranslateList("", true));
   EXPECT_EQ("error", fold_test::TranslateList("", false));
