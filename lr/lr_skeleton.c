@@ -119,6 +119,10 @@ m4_define([k4t_table], [[static constexpr ]b4_int_type_for([b4_$1])[ k$2[] = {]b
 
 m4_define([k4t_engine_grammar],
 [[
+#if defined __GNUC__ && !defined __clang__
+# pragma GCC diagnostic pop
+#endif
+
 #include <array>
 #include <type_traits>
 #include <vector>
@@ -293,6 +297,14 @@ m4_define([k4t_implementation_prologue],
 /* Fixed stacks: the same limit from start to end. */
 #define YYMAXDEPTH k4t::kParserStackLimit
 #define YYINITDEPTH YYMAXDEPTH
+
+/* A fixed stack is never freed, but GCC's look at yyparse's closing free
+   of a stack that grew does not see that without optimisation (a debug
+   build): the warning stays off up to the engine's part below. */
+#if defined __GNUC__ && !defined __clang__
+# pragma GCC diagnostic push
+# pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
 ]k4t_if_glue([[
 #include "lr/translation.h"
 
