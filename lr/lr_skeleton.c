@@ -18,12 +18,14 @@
 #   k4t.arena {EXPRESSION}   how its actions name the run's k4t::SpanArena
 #   k4t.name {NAME}          (optional) the name of its entry points; then
 #                            its one %parse-param is its translator (the
-#                            lexer's parameter too), and the skeleton
+#                            lexer's parameter too), a k4t::TranslatorBase
+#                            (lr/translator_base.h), and the skeleton
 #                            writes the glue between the two:
 #     in the header   kNAMEEnd, RunNAMEGrammar, RunNAMEEngine,
 #                     CheckNAMEEngineTables, NAMESymbolToken (k4t::)
 #     before yyparse  yylex and yyerror over the translator
-#     after yyparse   the fast engine's lexer and those functions
+#     after yyparse   those functions, the engine's lexer a
+#                     k4t::TranslatorLexer (lr/translator_base.h)
 #   The grammar states its tokens' roles as k4t::kNAMETokens (a
 #   k4t::TokenRoles, lr/token_roles.h) next to its %token lines; the glue
 #   gives a token its text as value where the table says it carries one.
@@ -147,7 +149,9 @@ struct ]b4_prefix[engine_grammar
   static constexpr int kMaxDepth = YYMAXDEPTH;
   static constexpr int kErrorSymbol = ]b4_symbol(error, kind)[;
   static constexpr int kEofSymbol = ]b4_symbol(eof, kind)[;
-  static constexpr int kTextToken = ]k4t_text_token[;
+  static constexpr int kTextToken = ]k4t_text_token[;]k4t_if_glue([[
+  /* What each token is (the grammar's table). */
+  static constexpr const k4t::TokenRoles &kTokenRoles = ]k4t_tokens[;]])[
 
   ]k4t_table([pact], [Pact])[
   ]k4t_table([defact], [Defact])[
@@ -307,16 +311,14 @@ m4_define([k4t_implementation_prologue],
 #endif
 ]k4t_if_glue([[
 #include "lr/translation.h"
+#include "lr/translator_base.h"
 
 /* The parser's tokens: the translator's scanner, one character of text at
    a time; a token's value is its text where it carries one. */
 static int
 yylex (]b4_api_PREFIX[STYPE *yylvalp, ]b4_api_PREFIX[LTYPE *yyllocp, ]b4_formals(b4_parse_param)[)
 {
-  const int token = ]k4t_translator[.NextParserToken ();
-  yyllocp->start = ]k4t_translator[.scanner ().token_start ();
-  *yylvalp = ]k4t_tokens[.Is (token, k4t::kCarriesText) ? ]k4t_translator[.scanner ().value () : k4t::SpanText {};
-  return token;
+  return k4t::ReadParserToken (]k4t_translator[, ]k4t_tokens[, yylvalp, &yyllocp->start);
 }
 
 /* The parser's messages, in the translator's words. */
@@ -337,39 +339,14 @@ m4_define([b4_percent_code_get],
 m4_define([k4t_epilogue_glue],
 [k4t_if_glue([[
 namespace k4t {
-namespace {
-
-/* The fast engine's token source: the translator's scanner, a run of text
-   characters as one token (no longer than the stack has room for). */
-template <class Translator>
-struct ]b4_prefix[engine_lexer
-{
-  Translator& translator;
-
-  int Lex (size_t most, size_t *start, size_t *end, ]b4_api_PREFIX[STYPE *value)
-  {
-    const int token = translator.NextEngineToken (most, start, end);
-    *value = ]k4t_tokens[.Is (token, kCarriesText) ? translator.scanner ().value () : SpanText {};
-    return token;
-  }
-  ]b4_api_PREFIX[STYPE Chars (size_t start, size_t length) { return translator.Chars (start, length); }
-  void Observe (int code, size_t start, size_t end) { translator.Observe (code, start, end); }
-  bool Observing () const { return translator.observing (); }
-  void Popped (int symbol, size_t start, size_t count)
-  {
-    translator.Popped (]b4_prefix[engine_grammar::TokenCode (symbol), ]b4_prefix[engine_grammar::Name (symbol),
-                       start, count);
-  }
-};
-
-}  // namespace
 
 int Run]k4t_name[Grammar (]b4_formals(b4_parse_param)[) { return yyparse (]b4_args(b4_parse_param)[); }
 
 int Run]k4t_name[Engine (]b4_formals(b4_parse_param)[)
 {
-  ]b4_prefix[engine_lexer<std::remove_reference<decltype (]k4t_translator[)>::type> lexer{]k4t_translator[};
-  return RunLrEngine<]b4_prefix[engine_grammar> (]k4t_translator[.engine_stack (), lexer, ]k4t_translator[);
+  /* The translator's scanner, a run of text characters as one token. */
+  auto lexer = LexerOf<]b4_prefix[engine_grammar> (]k4t_translator[);
+  return RunLrEngine<]b4_prefix[engine_grammar> (lexer.stack (), lexer, ]k4t_translator[);
 }
 
 std::string Check]k4t_name[EngineTables () { return CheckLrTables<]b4_prefix[engine_grammar> (); }

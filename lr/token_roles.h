@@ -20,7 +20,7 @@ enum TokenRole : unsigned {
   kOpensBlock = 1u << 2,
   // Closes the block that an opener opened.
   kClosesBlock = 1u << 3,
-  // Opens a structure whose end a rule tells (RunListener::Closed): a
+  // Opens a structure whose end a rule tells (TranslatorBase::Closed): a
   // block, and whatever else the grammar closes so.
   kOpensStructure = 1u << 4,
   // A line of a caption.
