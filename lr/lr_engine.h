@@ -311,6 +311,7 @@ const LrMoves<G>& Moves() {
 
 template <class G, class Lexer, class Param>
 class Engine {
+  static_assert(FindLrMisfit<G>() == LrMisfit::kNone, "the engine runs on tables that fit it");
   using Value = typename G::Value;
   using Location = typename G::Location;
   using Entry = LrEntry<Value>;
@@ -522,19 +523,11 @@ class Engine {
     PushRun(state, loop, start, static_cast<int32_t>(count));
   }
 
-  // The value of `count` entries of a segment from its character at `start`.
-  Value SegmentValue(int run, size_t start, size_t count) {
-    const Value chars = lexer_.Chars(start, count);
-    if (run == kLrRawRun || CopiesFirst<G>(run)) return chars;
-    Value rhs[kMaxRhs];  // an action reads only its rule's symbols
-    Location places[kMaxRhs];
-    rhs[kMaxRhs - 1] = chars;
-    places[kMaxRhs - 1].start = start;
-    Value value = chars;
-    Location place = places[kMaxRhs - 1];
-    G::Act(run, rhs + kMaxRhs - 1, value, places + kMaxRhs - 1, place, param_);
-    return value;
-  }
+  // The value of `count` entries of a segment from its character at `start`:
+  // their text.  A segment's entries hold the text token or the rule their
+  // state loops on, and that rule only copies its value (FoldsPlainly: the
+  // engine runs only on tables that fit).
+  Value SegmentValue(size_t start, size_t count) { return lexer_.Chars(start, count); }
 
   // The value of the top entry, taken off the stack, and where it began.
   K4T_LR_INLINE Value Pop(size_t* start) {
@@ -546,7 +539,7 @@ class Engine {
       return top.value;
     }
     const size_t at = top.start + static_cast<size_t>(--top.count);
-    const Value value = SegmentValue(top.run, at, 1);
+    const Value value = SegmentValue(at, 1);
     if (top.count == 0) --top_;
     *start = at;
     return value;
@@ -557,7 +550,7 @@ class Engine {
   Value PopFolded(int rule, int result_state, size_t* start) {
     Entry& top = *top_;
     if (top.count > 1 && GotoAfter(top.state, rule) == result_state) {
-      const Value value = SegmentValue(top.run, top.start, static_cast<size_t>(top.count));
+      const Value value = SegmentValue(top.start, static_cast<size_t>(top.count));
       *start = top.start;
       depth_ -= top.count;
       --top_;
