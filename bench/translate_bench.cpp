@@ -109,7 +109,7 @@ void LegacyTranslate(benchmark::State& state, const Input* input) {
   LegacyTranslator tr;
   std::string sink;
   if (TranslateLegacy(tr, input->text, sink) != kLegacyAccepted) {
-    state.SkipWithError(("generated legacy input not accepted: " + tr.last_error).c_str());
+    state.SkipWithError(("generated legacy input not accepted: " + tr.last_error()).c_str());
     return;
   }
   for (auto _ : state) {

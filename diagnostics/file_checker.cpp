@@ -53,7 +53,7 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
   options.observer = explanation.observer();
   TextTranslator& translator = legacy ? static_cast<TextTranslator&>(legacy_) : numbered_;
   const int result = translator.Translate(in, out, options).result;
-  if (result == kInputError) outcome.why = legacy ? legacy_.last_error : numbered_.input_status().message;
+  if (result == kInputError) outcome.why = legacy ? legacy_.last_error() : numbered_.input_status().message;
   else *diagnostics = explanation.Diagnostics(outcome.why);
   out.Close();
   if (outcome.why.empty()) outcome.result = result;

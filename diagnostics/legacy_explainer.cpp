@@ -6,15 +6,11 @@ namespace k4t {
 namespace m = messages;
 namespace {
 
-bool IsBlockOpener(int code) {
-  return code == TAG_A || code == TAG_F || code == TAG_I || code == TAG_C || code == TAG_L || code == TAG_U;
-}
-
-bool IsOpener(int code) { return IsBlockOpener(code) || code == TAG_K || code == COMMENT_OPEN; }
+bool IsOpener(int code) { return kLegacyTokens.Is(code, kOpensStructure); }
 
 // An A block's caption: its comment lines, as read or once reduced.
 bool IsCaption(const ParseExplainer::StackEntry& e) {
-  return e.code == TAG_COMMENT_LINE || e.symbol == "comment_lines";
+  return kLegacyTokens.Is(e.code, kCaptionLine) || e.symbol == kLegacyCaptionSymbol;
 }
 
 }  // namespace
@@ -32,13 +28,12 @@ std::string LegacyExplainer::Found(const Token& token) const {
   }
 }
 
-// Comment marks are named by their place alone.
-bool LegacyExplainer::Keeps(int code) const { return IsBlockOpener(code) || code == TAG_K; }
+// Comment marks are named by their place alone: the tags that open a
+// structure are kept.
+bool LegacyExplainer::Keeps(int code) const { return IsOpener(code) && kLegacyTokens.Is(code, kTag); }
 
 void LegacyExplainer::Read(const Token& token) {
-  if (token.code != SOURCE_CHAR && token.code != COMMENT_OPEN && token.code != COMMENT_CLOSE &&
-      token.code != kLegacyEnd)
-    tagged_ = true;
+  if (kLegacyTokens.Is(token.code, kTag)) tagged_ = true;
 }
 
 void LegacyExplainer::Closed(int, size_t opener_at, size_t closer_at) {

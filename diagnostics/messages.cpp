@@ -1,5 +1,7 @@
 #include "diagnostics/messages.h"
 
+#include "lr/stack_limit.h"
+
 #include <iterator>
 
 namespace k4t::messages {
@@ -52,7 +54,7 @@ constexpr DiagnosticKind kTable[] = {
     {Id::kDoesNotFit, kError, "%1 does not fit here", {"does-not-fit", "a token does not fit where it stands"}},
     {Id::kRepaired, kWarning, "the translator repaired an error here",
      {"repaired", "the translator repaired an error"}},
-    {Id::kStackOverflow, kError, "structure too deep or too long for the 30,000-entry parser stack",
+    {Id::kStackOverflow, kError, "structure too deep or too long for the %1-entry parser stack",
      {"stack-overflow", "the structure is too deep or too long for the parser stack"}},
     {Id::kNotK4TFile, kError, "not a K4T file (no \"XSF_LANGUAGE\" within the first 50 characters)",
      kNotK4TFileRule},
@@ -229,7 +231,7 @@ Worded OtherNumber(std::string_view end_tag, std::string_view opener, size_t lin
 }
 Worded DoesNotFit(std::string_view found) { return Word<Id::kDoesNotFit>(found); }
 Worded RepairedHere() { return Word<Id::kRepaired>(); }
-Worded StackFull() { return Word<Id::kStackOverflow>(); }
+Worded StackFull() { return Word<Id::kStackOverflow>(Grouped(kParserStackLimit)); }
 Worded NotK4TFile() { return Word<Id::kNotK4TFile>(); }
 Worded NotK4TFileShort(size_t characters, bool ctrl_z) {
   const std::string count = Grouped(characters) + (characters == 1 ? " character" : " characters");

@@ -31,12 +31,11 @@ class TagTest {
       const int code = legacy_.Next(arena_);
       // A tag the grammar drops outside a comment still is a tag: then the
       // scanner has gone past it.
-      return legacy_.token_start() > 0 ||
-             (code != SOURCE_CHAR && code != COMMENT_OPEN && code != COMMENT_CLOSE && code != kLegacyEnd);
+      return legacy_.token_start() > 0 || kLegacyTokens.Is(code, kTag);
     }
     numbered_.Restart(&in, arena_);
     const int code = numbered_.Next(arena_);
-    return numbered_.token_start() > 0 || (code != TEXT_CHAR && code != TEXT_NEWLINE && code != 0);
+    return numbered_.token_start() > 0 || kTagTokens.Is(code, kTag);
   }
 
  private:

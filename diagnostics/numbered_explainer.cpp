@@ -15,7 +15,7 @@ std::string_view TagNumber(std::string_view tag) {
   return number;
 }
 
-bool IsOpener(int code) { return code == TAG_BEGIN || code == TAG_BEGIN_COMMENTED; }
+bool IsOpener(int code) { return kTagTokens.Is(code, kOpensBlock); }
 
 // The innermost open block on the stack: its entry's index, or none.
 std::optional<size_t> Innermost(const std::vector<ParseExplainer::StackEntry>& stack) {
@@ -33,7 +33,7 @@ bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
 bool NumberedExplainer::Keeps(int code) const { return IsOpener(code); }
 
 void NumberedExplainer::Read(const Token& token) {
-  if (IsOpener(token.code) || token.code == TAG_END) tagged_ = true;
+  if (kTagTokens.Is(token.code, kOpensBlock | kClosesBlock)) tagged_ = true;
 }
 
 void NumberedExplainer::Closed(int, size_t opener_at, size_t closer_at) {

@@ -29,15 +29,15 @@ Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
   const bool reported = !run.error.empty();
   const char* problem = nullptr;
   if (outcome.result < 0 || outcome.result > 2) problem = "result out of range";
-  if (outcome.result == 1 && (!reported || tr.last_error != "parse error in fuzz.k4t"))
+  if (outcome.result == 1 && (!reported || tr.last_error() != "parse error in fuzz.k4t"))
     problem = "result 1 without \"parse error in\" text";
-  if (outcome.result == 2 && (!reported || tr.last_error != "parser stack overflow in fuzz.k4t"))
+  if (outcome.result == 2 && (!reported || tr.last_error() != "parser stack overflow in fuzz.k4t"))
     problem = "result 2 without \"parser stack overflow in\" text";
   if (outcome.result == 2 && !outcome.output.empty()) problem = "output after a stack overflow";
   if (outcome.result == 0 && outcome.output.empty()) problem = "accepted with no output";
   if (problem) {
     std::fprintf(stderr, "legacy translator: %s (result %d, last error \"%s\")\n", problem,
-                 outcome.result, tr.last_error.c_str());
+                 outcome.result, tr.last_error().c_str());
     std::abort();
   }
   return outcome;
@@ -47,7 +47,7 @@ Outcome Translate(k4t::LegacyTranslator& tr, std::string bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static k4t::LegacyTranslator translator;
-  translator.source_file_name = "fuzz.k4t";
+  translator.set_source_file_name("fuzz.k4t");
   k4t::fuzz::CheckTranslation(std::string(reinterpret_cast<const char*>(data), size),
                               k4t::fuzz::Translator::kLegacy,
                               [](std::string bytes) { return Translate(translator, std::move(bytes)); });

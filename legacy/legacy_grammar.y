@@ -2,33 +2,17 @@
    format translation bottom-up; the start rule writes it in one go.  Bison's
    yacc.c automaton gives the behaviour the translator relies on: default
    reductions, one error rule with a recovery count of 3, and a fixed stack of
-   30,000 entries (a push that would fill the last entry is an overflow).
+   k4t::kParserStackLimit entries (a push that would fill the last entry is
+   an overflow).
    The rules that close a block, a K comment or (by the error rule) an
    ordinary comment tell a listener where it was opened (Closed); locations
    are the symbols' places in the text. */
 
 %code requires {
 #include "lr/span_text.h"
+#include "lr/token_roles.h"
 #include "base/text_place.h"
 namespace k4t { class LegacyTranslator; }
-}
-
-%code provides {
-#include <string>
-namespace k4t {
-// End of input, the code the scanner returns when the text is spent.
-inline constexpr int kLegacyEnd = 0;
-// Runs the generated parser over the translator's scanner: 0 accepted,
-// 1 syntax error, 2 parser stack overflow.
-int RunLegacyGrammar(LegacyTranslator& translator);
-// The same with the fast engine (lr/lr_engine.h) over this grammar's
-// tables and actions, with runs of source characters as one token.
-int RunLegacyEngine(LegacyTranslator& translator);
-// Empty when this grammar's tables fit the fast engine, otherwise why not.
-std::string CheckLegacyEngineTables();
-// The token code of a terminal grammar symbol, -1 for a nonterminal.
-int LegacySymbolToken(int symbol);
-}  // namespace k4t
 }
 
 %code {
@@ -37,12 +21,6 @@ int LegacySymbolToken(int symbol);
 #include "lr/translation.h"
 #include "legacy/legacy_translator.h"
 
-/* Fixed stacks: the limit is the same 30,000 entries from start to end. */
-#define YYINITDEPTH 30000
-#define YYMAXDEPTH 30000
-
-static int legacy_yylex(LEGACY_YYSTYPE* value, LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr);
-static void legacy_yyerror(LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr, const char* message);
 #define YYLLOC_DEFAULT(Current, Rhs, N) K4T_TEXT_PLACE_DEFAULT(Current, Rhs, N)
 
 #define ARENA (tr.arena())
@@ -61,6 +39,12 @@ static void legacy_yyerror(LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr, con
 %define parse.error simple
 %parse-param {k4t::LegacyTranslator& tr}
 %lex-param {k4t::LegacyTranslator& tr}
+/* What the skeleton needs to know of this grammar: the token of which the
+   scanner merges runs, the arena the actions join in, and the name of its
+   entry points (RunLegacyGrammar, RunLegacyEngine, ...). */
+%define k4t.text_token {SOURCE_CHAR}
+%define k4t.arena {ARENA}
+%define k4t.name {Legacy}
 
 %token TAG_DASH_NUMBER 257
 %token TAG_DASH 258
@@ -79,6 +63,34 @@ static void legacy_yyerror(LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr, con
 %token COMMENT_OPEN 271
 %token COMMENT_CLOSE 272
 %token SOURCE_CHAR 273
+
+/* What each token is to the glue, the translator and the diagnostics. */
+%code provides {
+namespace k4t {
+inline constexpr TokenRoles kLegacyTokens = {
+    {TAG_DASH_NUMBER, kTag},
+    {TAG_DASH, kTag},
+    {TAG_LANGUAGE, kTag},
+    {TAG_T, kTag},
+    {TAG_I, kTag | kOpensBlock | kOpensStructure},
+    {TAG_O, kTag},
+    {TAG_E, kTag | kClosesBlock},
+    {TAG_A, kTag | kOpensBlock | kOpensStructure},
+    {TAG_COMMENT_LINE, kTag | kCarriesText | kCaptionLine},
+    {TAG_F, kTag | kOpensBlock | kOpensStructure},
+    {TAG_C, kTag | kOpensBlock | kOpensStructure},
+    {TAG_K, kTag | kOpensStructure},
+    {TAG_L, kTag | kOpensBlock | kOpensStructure},
+    {TAG_U, kTag | kOpensBlock | kOpensStructure},
+    {COMMENT_OPEN, kOpensStructure},
+    {COMMENT_CLOSE, 0},
+    {SOURCE_CHAR, kCarriesText},
+};
+// The nonterminal of a caption's lines (comment_lines), by the name a
+// listener hears when its entry leaves the stack.
+inline constexpr const char* kLegacyCaptionSymbol = "comment_lines";
+}  // namespace k4t
+}
 
 /* What the error recovery and the run's end take off the stack, for a
    listener (diagnostics). */
@@ -180,55 +192,5 @@ k_comment
 
 %%
 
-static int legacy_yylex(LEGACY_YYSTYPE* value, LEGACY_YYLTYPE* place, k4t::LegacyTranslator& tr) {
-  const int token = tr.NextParserToken();
-  place->start = tr.scanner().token_start();
-  // Only comment lines and source characters carry a text the actions read.
-  *value = (token == TAG_COMMENT_LINE || token == SOURCE_CHAR) ? tr.scanner().value()
-                                                               : k4t::SpanText{};
-  return token;
-}
-
-static void legacy_yyerror(LEGACY_YYLTYPE*, k4t::LegacyTranslator& tr, const char* message) {
-  tr.ReportError(k4t::TranslatorMessage(message));
-}
-
-namespace k4t {
-namespace {
-
-// The fast engine's token source: the scanner's runs of source characters,
-// each no longer than the stack has room for.
-struct LegacyEngineLexer {
-  static constexpr int kTextToken = SOURCE_CHAR;
-  LegacyTranslator& translator;
-
-  int Lex(size_t most, size_t* start, size_t* end, LEGACY_YYSTYPE* value) {
-    SpanText text;
-    const int token = translator.NextEngineToken(most, start, end, &text);
-    *value = text;
-    return token;
-  }
-  LEGACY_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
-  void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
-  bool Observing() const { return translator.observing(); }
-  void Popped(int symbol, size_t start, size_t count) {
-    translator.Popped(legacy_yyengine_grammar::TokenCode(symbol), legacy_yyengine_grammar::Name(symbol), start,
-                      count);
-  }
-};
-
-}  // namespace
-
-int RunLegacyGrammar(LegacyTranslator& translator) { return legacy_yyparse(translator); }
-
-int RunLegacyEngine(LegacyTranslator& translator) {
-  LegacyEngineLexer lexer{translator};
-  return RunLrEngine<legacy_yyengine_grammar>(translator.engine_stack(), lexer, translator);
-}
-
-std::string CheckLegacyEngineTables() {
-  return CheckLrTables<legacy_yyengine_grammar, LegacyEngineLexer>();
-}
-
-int LegacySymbolToken(int symbol) { return legacy_yyengine_grammar::TokenCode(symbol); }
-}  // namespace k4t
+static_assert(legacy_yyengine_grammar::NamesNonterminal(k4t::kLegacyCaptionSymbol),
+              "kLegacyCaptionSymbol names no nonterminal of the legacy grammar");

@@ -8,18 +8,14 @@
 
 namespace k4t {
 
-int LegacyTranslator::NextParserToken() {
-  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
-  const int token = scanner_.Next(arena_);
-  Observe(token, scanner_.token_start(), scanner_.token_end());
-  return token;
-}
+LegacyTranslator::LegacyTranslator() : TranslatorBase(Markers().closer) {}
 
 int LegacyTranslator::NextToken() {
   try {
-    return NextParserToken();
+    if (!scanner_.set_up()) scanner_.Restart(input(), arena_);
+    return NextScannerToken();
   } catch (const InputFailure& failure) {
-    SetLastError(texts::ReadError(source_file_name, failure.status.message));
+    SetLastError(texts::ReadError(source_file_name_, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
   }
@@ -31,21 +27,26 @@ void LegacyTranslator::RestartScanner(TextReader* stream) { scanner_.Restart(str
 int LegacyTranslator::Parse() {
   // The named operation goes on where its scanner stands, as the parser
   // would.
-  run_output_ = output;
+  set_run_output(output());
   const int result = Run(Engine::kFast);
-  run_output_ = nullptr;
+  set_run_output(nullptr);
   return result;
 }
 
 int LegacyTranslator::Run(Engine engine) {
-  if (!scanner_.set_up()) scanner_.Restart(input, arena_);
+  if (!scanner_.set_up()) scanner_.Restart(input(), arena_);
   try {
     const int result = engine == Engine::kFast ? RunLegacyEngine(*this) : RunLegacyGrammar(*this);
+    if (result == kLrTablesDoNotFit) {
+      // Nothing was read: the grammar as built does not fit the engine.
+      SetLastError("the legacy grammar's tables do not fit the fast engine: " + CheckLegacyEngineTables());
+      return kLegacyInputError;
+    }
     // A listener shows the line where a failed run stopped.
-    if (observer_ && result != kLegacyAccepted) scanner_.ReadRestOfLine();
+    if (observer() && result != kLegacyAccepted) scanner_.ReadRestOfLine();
     return result;
   } catch (const InputFailure& failure) {
-    SetLastError(texts::ReadError(source_file_name, failure.status.message));
+    SetLastError(texts::ReadError(source_file_name_, failure.status.message));
   } catch (const std::bad_alloc&) {
     ReportError("out of memory");
   }
@@ -53,41 +54,27 @@ int LegacyTranslator::Run(Engine engine) {
 }
 
 TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out, const RunOptions& options) {
-  source_file_name = options.source_name;
+  source_file_name_ = options.source_name;
   run_error_.clear();
   RestartScanner(&in);
-  run_output_ = &out;
-  observer_ = options.observer;
-  engine_read_ = false;
+  BeginRun(&out, options.observer);
   TranslateOutcome outcome;
   outcome.result = Run(options.engine);
-  // The engine that read the input is the one that decided the run.
-  outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
+  outcome.engine = engine_that_read();
   outcome.error = std::move(run_error_);
-  if (observer_) observer_->OnRunEnd(outcome.result, in.ended_at_ctrl_z());
-  observer_ = nullptr;
-  run_output_ = nullptr;
+  if (observer()) observer()->OnRunEnd(outcome.result, in.ended_at_ctrl_z());
+  EndRun();
   return outcome;
 }
 
 void LegacyTranslator::ReportError(std::string_view message) {
-  if (observer_) observer_->OnError(message);
-  SetLastError(std::string(message) + " in " + source_file_name);
+  if (observer()) observer()->OnError(message);
+  SetLastError(std::string(message) + " in " + source_file_name_);
 }
 
 void LegacyTranslator::SetLastError(std::string text) {
-  last_error = text;
+  last_error_ = text;
   run_error_ = std::move(text);
-}
-
-void LegacyTranslator::WriteTranslation(SpanText text) {
-  if (run_output_) k4t::WriteTranslation(*run_output_, arena_, text, Markers().closer);
-}
-
-void LegacyTranslator::ReleaseMemory() {
-  scanner_.ReleaseBuffer();
-  arena_.ReleaseAbove(kKeptBufferBytes);
-  if (engine_stack_.capacity > 4096) engine_stack_ = {};
 }
 
 SpanText MakeLineComment(SpanArena& arena, SpanText text) {

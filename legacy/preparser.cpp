@@ -42,7 +42,7 @@ bool PreParser::IsFileType(const std::string& path) {
 
 std::string PreParser::GetErrorMessage() {
   std::lock_guard<std::mutex> hold(lock_);
-  return translator_.last_error;
+  return translator_.last_error();
 }
 
 std::string PreParser::MakeTemporaryFile() {
@@ -61,7 +61,7 @@ void PreParser::Translate(TextReader& in, TextWriter& out, PreParseRun& run, Tok
   RunOptions options;
   options.engine = engine_;
   options.observer = observer;
-  options.source_name = tr.source_file_name;
+  options.source_name = tr.source_file_name();
   const TranslateOutcome outcome = tr.Translate(in, out, options);
   // A run that could not read its input has no translation to show: the
   // output stays as it was.  A parse error keeps what the grammar wrote.
@@ -80,7 +80,7 @@ PreParseRun PreParser::ParseStreams(TextReader& in, TextWriter& out, const std::
   std::lock_guard<std::mutex> hold(lock_);
   PreParseRun run;
   run.output_path = output_name;
-  translator_.source_file_name = input_name;
+  translator_.set_source_file_name(input_name);
   Translate(in, out, run, observer);
   return run;
 }
@@ -119,7 +119,7 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     return run;
   }
 
-  translator_.source_file_name = input;
+  translator_.set_source_file_name(input);
   // The output must not be the input: opening it for writing would truncate
   // the text before it has been read.
   if (!output_checked && (run.output_path == input || files_.SameFile(run.output_path, input))) {

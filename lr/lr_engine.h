@@ -23,16 +23,21 @@
 // run's end, entry for entry as yacc.c's destructor calls tell it (a
 // segment at once): the diagnostics read what was open from there.
 //
-// That last step rests on one property of the values: they are texts, and
-// every action builds its text by concatenation, so an action run over a
-// segment's text as one gives the text its run over each entry would.  The
-// differential fuzz targets hold the engine to the generated parser.
+// Folding a segment into one action call rests on what those actions do:
+// the rule a state loops on must only pass its one value on ($$ = $1), and
+// a list rule that takes a segment as its first value must be plain
+// concatenation ($$ = <arena>.Join($1, $2)), so that one call over the
+// segment's text gives the text that one call per entry would.  The
+// skeleton reads each rule's action (ActionKind) and the engine finds the
+// rules it would fold from the tables (FoldOf), both at compile time: the
+// skeleton's static_assert names a rule that breaks this, and the build of
+// the grammar fails.  The differential fuzz targets hold the engine to the
+// generated parser.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,21 +72,67 @@ struct LrStack {
   size_t capacity = 0;
 };
 
-// What the engine assumes of a grammar's tables, checked before its first
-// run: every rule fits the engine's right-hand side, the text token is a
-// symbol of the grammar, and somewhere the automaton loops on it (without
-// such a loop every character would be a step of its own).  Empty when the
-// tables fit, otherwise why not.
-template <class Grammar, class Lexer>
+// What a rule's action does with its values, as the skeleton reads it from
+// the action's text (Grammar::ActionKind).
+enum LrActionKind : int {
+  kLrOtherAction = 0,
+  // `$$ = $1;` and nothing else, or no action on a rule of one symbol
+  // (yacc.c's default): the value passes on as it is.
+  kLrCopiesFirst = 1,
+  // `$$ = <arena>.Join($1, $2);` and nothing else: the two texts one after
+  // the other, with no other effect.
+  kLrJoinsInOrder = 2,
+};
+
+// Why a grammar's tables do not fit the engine; each with its text.
+#define K4T_LR_MISFITS(X)                                                              \
+  X(kRuleTooLong, "a rule is longer than the engine's right-hand side")                \
+  X(kCopyOfNoOneSymbol, "a rule that copies its value has no one symbol")              \
+  X(kTooManyStates, "more states or rules than an entry holds")                        \
+  X(kNoTextSymbol, "the text token is no symbol of the grammar")                       \
+  X(kFoldsOtherAction, "a rule that the engine folds over a run is not plain concatenation") \
+  X(kNoTextLoop, "the automaton never loops on the text token")
+
+enum class LrMisfit {
+  kNone,
+#define K4T_LR_MISFIT_NAME(name, text) name,
+  K4T_LR_MISFITS(K4T_LR_MISFIT_NAME)
+#undef K4T_LR_MISFIT_NAME
+};
+
+// What the engine assumes of a grammar's tables: every rule fits the
+// engine's right-hand side, the text token is a symbol of the grammar,
+// every rule that the engine folds over a run (FoldOf) does what folding
+// assumes, and somewhere the automaton loops on the text token (without
+// such a loop every character would be a step of its own).  kNone when the
+// tables fit.  A constant: the skeleton checks it when the grammar is built
+// (LrTablesFit), RunLrEngine before a run.
+template <class Grammar>
+constexpr LrMisfit FindLrMisfit();
+// The same as a text: empty when the tables fit, otherwise why not.
+template <class Grammar>
 std::string CheckLrTables();
 
+// What RunLrEngine returns, as yyparse would, and where the tables do not
+// fit the engine: then it has read nothing and CheckLrTables says why.
+inline constexpr int kLrAccepted = 0;
+inline constexpr int kLrSyntaxError = 1;
+inline constexpr int kLrStackExhausted = 2;
+inline constexpr int kLrTablesDoNotFit = 3;
+
 // One run over the lexer's tokens: 0 accepted, 1 syntax error, 2 stack
-// exhausted, as yyparse returns them.  `stack` is kept by the caller so that
-// its memory serves run after run.  Exceptions of the lexer and the actions
-// pass through.
+// exhausted, as yyparse returns them (or kLrTablesDoNotFit).  `stack` is
+// kept by the caller so that its memory serves run after run.  Exceptions
+// of the lexer and the actions pass through.
+//
+// Grammar (the skeleton's <prefix>engine_grammar): the parser's tables and
+// facts as constant expressions (kFinal, kLast, kTokens, kStates, kRules,
+// kMaxDepth, kErrorSymbol, kEofSymbol, kTextToken -- the token whose runs
+// the scanner merges -- Pact, Defact, Table, Check, Pgoto, Defgoto, Lhs,
+// Length, RhsSymbol, Symbol, Accessing, ActionKind), and Act, Error,
+// Destroyed, Name and TokenCode.
 //
 // Lexer:
-//   static constexpr int kTextToken;   the token whose runs the scanner merges
 //   int Lex(size_t most, size_t* start, size_t* end, Value* value);
 //       the next token code (0 at the end), its place in the scanner's text
 //       and its value; a text token's place holds its characters (at most
@@ -117,7 +168,7 @@ inline constexpr int kNoLoop = -2;    // the automaton does not loop on text her
 inline constexpr int kEmpty = -2;     // no lookahead (yacc.c's YYEMPTY)
 
 template <class G>
-int Goto(int state, int rule) {
+constexpr int Goto(int state, int rule) {
   const int nonterminal = G::Lhs(rule) - G::kTokens;
   const int i = G::Pgoto(nonterminal) + state;
   return 0 <= i && i <= G::kLast && G::Check(i) == state ? G::Table(i) : G::Defgoto(nonterminal);
@@ -126,32 +177,98 @@ int Goto(int state, int rule) {
 // How the automaton takes the text token in each state: kNoLoop, kLrRawRun
 // (it shifts it into the same state), or the rule of one symbol that
 // reduces it straight back into the same state.
-template <class G, class Lexer>
-const std::vector<int>& TextLoops() {
-  static const std::vector<int> loops = [] {
-    std::vector<int> out(G::kStates, kNoLoop);
-    const int text = G::Symbol(Lexer::kTextToken);
-    for (int state = 0; state < G::kStates; ++state) {
-      const int n = G::Pact(state);
-      if (G::PactIsDefault(n)) continue;  // reduces without a lookahead
-      const int i = n + text;
-      if (i < 0 || i > G::kLast || G::Check(i) != text) continue;
-      const int target = G::Table(i);
-      if (target <= 0) continue;
-      if (target == state) {
-        out[state] = kLrRawRun;
-        continue;
-      }
-      const int rule = G::Defact(target);
-      if (G::PactIsDefault(G::Pact(target)) && rule != 0 && G::Length(rule) == 1 &&
-          Goto<G>(state, rule) == state) {
-        out[state] = rule;
-      }
+template <class G>
+constexpr std::array<int, G::kStates> FindTextLoops() {
+  std::array<int, G::kStates> out{};
+  const int text = G::Symbol(G::kTextToken);
+  for (int state = 0; state < G::kStates; ++state) {
+    out[state] = kNoLoop;
+    const int n = G::Pact(state);
+    if (G::PactIsDefault(n)) continue;  // reduces without a lookahead
+    const int i = n + text;
+    if (i < 0 || i > G::kLast || G::Check(i) != text) continue;
+    const int target = G::Table(i);
+    if (target <= 0) continue;
+    if (target == state) {
+      out[state] = kLrRawRun;
+      continue;
     }
-    return out;
-  }();
-  return loops;
+    const int rule = G::Defact(target);
+    if (G::PactIsDefault(G::Pact(target)) && rule != 0 && G::Length(rule) == 1 && Goto<G>(state, rule) == state) {
+      out[state] = rule;
+    }
+  }
+  return out;
 }
+
+template <class G>
+inline constexpr std::array<int, G::kStates> kTextLoops = FindTextLoops<G>();
+
+// Each rule's LrActionKind, by rule (one load where the engine asks).
+template <class G>
+constexpr std::array<signed char, G::kRules + 1> FindActionKinds() {
+  std::array<signed char, G::kRules + 1> out{};
+  for (int rule = 1; rule <= G::kRules; ++rule) out[rule] = static_cast<signed char>(G::ActionKind(rule));
+  return out;
+}
+
+template <class G>
+inline constexpr std::array<signed char, G::kRules + 1> kActionKinds = FindActionKinds<G>();
+
+template <class G>
+constexpr bool CopiesFirst(int rule) {
+  return kActionKinds<G>[rule] == kLrCopiesFirst;
+}
+
+}  // namespace lr_detail
+
+// How the engine takes a rule's action over a run of text.
+enum class LrFold {
+  kNone,       // once per entry, as the parser does
+  // The rule a state loops on (a segment's entries each hold it): its
+  // action is run once over the text of a whole segment, or later than the
+  // parser runs it.
+  kLoopRule,
+  // A right-recursive list rule whose first value may be a segment (the
+  // first symbol is one a state loops on): one call over the segment's text
+  // stands for one call per entry.
+  kListRule,
+};
+
+// What the engine does with `rule`, from the tables.  kListRule stands for
+// every rule whose reduction PopFolded could fold: the entry it folds is a
+// segment, so the rule's first symbol is one that a state loops on, and the
+// rule takes it again one entry further down, so its second symbol is its
+// own left-hand side.
+template <class G>
+constexpr LrFold FoldOf(int rule) {
+  const auto& loops = lr_detail::kTextLoops<G>;
+  for (int state = 0; state < G::kStates; ++state) {
+    if (loops[state] == rule) return LrFold::kLoopRule;
+  }
+  if (G::Length(rule) != 2 || G::RhsSymbol(rule, 1) != G::Lhs(rule)) return LrFold::kNone;
+  for (int state = 0; state < G::kStates; ++state) {
+    if (loops[state] != lr_detail::kNoLoop && G::Accessing(state) == G::RhsSymbol(rule, 0)) return LrFold::kListRule;
+  }
+  return LrFold::kNone;
+}
+
+// Whether the engine gives the parser's value for `rule`: a rule it folds
+// does only what folding assumes (the skeleton asserts this rule by rule).
+template <class G>
+constexpr bool FoldsPlainly(int rule) {
+  switch (FoldOf<G>(rule)) {
+    case LrFold::kLoopRule:
+      return lr_detail::kActionKinds<G>[rule] == kLrCopiesFirst;
+    case LrFold::kListRule:
+      return lr_detail::kActionKinds<G>[rule] == kLrJoinsInOrder;
+    case LrFold::kNone:
+      break;
+  }
+  return true;
+}
+
+namespace lr_detail {
 
 // The automaton's moves, read from the tables once per grammar into two
 // plain arrays, so that a step is one load instead of yybackup's and
@@ -194,6 +311,7 @@ const LrMoves<G>& Moves() {
 
 template <class G, class Lexer, class Param>
 class Engine {
+  static_assert(FindLrMisfit<G>() == LrMisfit::kNone, "the engine runs on tables that fit it");
   using Value = typename G::Value;
   using Location = typename G::Location;
   using Entry = LrEntry<Value>;
@@ -203,7 +321,7 @@ class Engine {
       : stack_(stack),
         lexer_(lexer),
         param_(param),
-        loops_(TextLoops<G, Lexer>().data()),
+        loops_(kTextLoops<G>.data()),
         action_(Moves<G>().action.data()),
         go_(Moves<G>().go.data()),
         observing_(lexer.Observing()) {
@@ -231,7 +349,7 @@ class Engine {
       } else {
         if (la_ == kEmpty) {
           // The rest of a run goes on as one push where the state loops on
-          // text; TextLoops finds no loop where a state reduces by default.
+          // text; kTextLoops holds no loop where a state reduces by default.
           if (run_next_ < run_end_ && loops_[state] != kNoLoop) {
             PushRestOfRun(state);
             continue;
@@ -332,7 +450,7 @@ class Engine {
   void Read() {
     la_has_value_ = false;
     if (run_next_ < run_end_) {
-      la_ = Lexer::kTextToken;
+      la_ = G::kTextToken;
       la_start_ = run_next_++;
       la_end_ = la_start_ + 1;
     } else {
@@ -341,8 +459,8 @@ class Engine {
       la_ = lexer_.Lex(room > 1 ? static_cast<size_t>(room) : 1, &start, &end, &la_value_);
       la_start_ = start;
       la_end_ = end;
-      la_has_value_ = la_ != Lexer::kTextToken || end - start == 1;
-      if (la_ == Lexer::kTextToken) {
+      la_has_value_ = la_ != G::kTextToken || end - start == 1;
+      if (la_ == G::kTextToken) {
         run_next_ = start + 1;
         run_end_ = end;
         la_end_ = start + 1;
@@ -367,7 +485,7 @@ class Engine {
 
   int Shift(int state) {
     if (errstatus_ > 0) --errstatus_;
-    if (la_ == Lexer::kTextToken) {
+    if (la_ == G::kTextToken) {
       PushRun(state, kLrRawRun, la_start_, 1);
     } else {
       PushValue(state, la_value_, la_start_);
@@ -387,10 +505,10 @@ class Engine {
     if (K4T_LR_EXPECT(fills, 0)) {
       // The parser stops at the character that fills the stack: it is the
       // last token read.
-      if (count > 1) lexer_.Observe(Lexer::kTextToken, start, start + count - 1);
-      lexer_.Observe(Lexer::kTextToken, start + count - 1, start + count);
+      if (count > 1) lexer_.Observe(G::kTextToken, start, start + count - 1);
+      lexer_.Observe(G::kTextToken, start + count - 1, start + count);
     } else {
-      lexer_.Observe(Lexer::kTextToken, start, start + count);
+      lexer_.Observe(G::kTextToken, start, start + count);
     }
     run_next_ += count;
     errstatus_ = static_cast<size_t>(errstatus_) > count ? errstatus_ - static_cast<int>(count) : 0;
@@ -399,25 +517,17 @@ class Engine {
       // The character that fills the stack is shifted and never reduced:
       // its entry holds the text token, in the state that shifts it.
       if (count > 1) PushRun(state, loop, start, static_cast<int32_t>(count - 1));
-      PushRun(Action(state, G::Symbol(Lexer::kTextToken)), kLrRawRun, start + count - 1, 1);
+      PushRun(Action(state, G::Symbol(G::kTextToken)), kLrRawRun, start + count - 1, 1);
       return;
     }
     PushRun(state, loop, start, static_cast<int32_t>(count));
   }
 
-  // The value of `count` entries of a segment from its character at `start`.
-  Value SegmentValue(int run, size_t start, size_t count) {
-    const Value chars = lexer_.Chars(start, count);
-    if (run == kLrRawRun || G::CopiesFirst(run)) return chars;
-    Value rhs[kMaxRhs];  // an action reads only its rule's symbols
-    Location places[kMaxRhs];
-    rhs[kMaxRhs - 1] = chars;
-    places[kMaxRhs - 1].start = start;
-    Value value = chars;
-    Location place = places[kMaxRhs - 1];
-    G::Act(run, rhs + kMaxRhs - 1, value, places + kMaxRhs - 1, place, param_);
-    return value;
-  }
+  // The value of `count` entries of a segment from its character at `start`:
+  // their text.  A segment's entries hold the text token or the rule their
+  // state loops on, and that rule only copies its value (FoldsPlainly: the
+  // engine runs only on tables that fit).
+  Value SegmentValue(size_t start, size_t count) { return lexer_.Chars(start, count); }
 
   // The value of the top entry, taken off the stack, and where it began.
   K4T_LR_INLINE Value Pop(size_t* start) {
@@ -429,7 +539,7 @@ class Engine {
       return top.value;
     }
     const size_t at = top.start + static_cast<size_t>(--top.count);
-    const Value value = SegmentValue(top.run, at, 1);
+    const Value value = SegmentValue(at, 1);
     if (top.count == 0) --top_;
     *start = at;
     return value;
@@ -440,7 +550,7 @@ class Engine {
   Value PopFolded(int rule, int result_state, size_t* start) {
     Entry& top = *top_;
     if (top.count > 1 && GotoAfter(top.state, rule) == result_state) {
-      const Value value = SegmentValue(top.run, top.start, static_cast<size_t>(top.count));
+      const Value value = SegmentValue(top.start, static_cast<size_t>(top.count));
       *start = top.start;
       depth_ -= top.count;
       --top_;
@@ -497,7 +607,7 @@ class Engine {
       // action that copies the value leaves it as it is).
       const int state = GotoAfter(top_[-1].state, rule);
       top.state = static_cast<int16_t>(state);
-      if (G::CopiesFirst(rule)) return state;
+      if (CopiesFirst<G>(rule)) return state;
       last[0] = top.value;
       last_place[0].start = top.start;
       Value value = last[0];
@@ -512,7 +622,7 @@ class Engine {
     Location place;
     place.start = length > 0 ? last_place[1 - length].start : top_->start;
     if (length > 0) value = last[1 - length];
-    if (!G::CopiesFirst(rule)) G::Act(rule, last, value, last_place, place, param_);
+    if (!CopiesFirst<G>(rule)) G::Act(rule, last, value, last_place, place, param_);
     const int state = GotoAfter(top_->state, rule);
     PushValue(state, value, place.start);
     return state;
@@ -545,7 +655,7 @@ class Engine {
   Entry* end_ = nullptr;
   Lexer& lexer_;
   Param& param_;
-  const int* const loops_;  // TextLoops
+  const int* const loops_;  // kTextLoops
   const int* const action_;  // LrMoves
   const int* const go_;
   const bool observing_;  // a listener hears the stack's pops
@@ -564,30 +674,59 @@ class Engine {
 
 }  // namespace lr_detail
 
-template <class Grammar, class Lexer>
-std::string CheckLrTables() {
+template <class Grammar>
+constexpr LrMisfit FindLrMisfit() {
   for (int rule = 1; rule < Grammar::kRules + 1; ++rule) {
-    if (Grammar::Length(rule) > lr_detail::kMaxRhs) return "a rule is longer than the engine's right-hand side";
-    if (Grammar::CopiesFirst(rule) && Grammar::Length(rule) != 1) return "a rule that copies its value has no one symbol";
+    if (Grammar::Length(rule) > lr_detail::kMaxRhs) return LrMisfit::kRuleTooLong;
+    if (lr_detail::CopiesFirst<Grammar>(rule) && Grammar::Length(rule) != 1) return LrMisfit::kCopyOfNoOneSymbol;
   }
-  if (Grammar::kStates > INT16_MAX || Grammar::kRules > INT16_MAX) return "more states or rules than an entry holds";
-  if (Grammar::Symbol(Lexer::kTextToken) <= Grammar::kErrorSymbol + 1) return "the text token is no symbol of the grammar";
-  for (const int loop : lr_detail::TextLoops<Grammar, Lexer>()) {
-    if (loop != lr_detail::kNoLoop) return {};
+  if (Grammar::kStates > INT16_MAX || Grammar::kRules > INT16_MAX) return LrMisfit::kTooManyStates;
+  if (Grammar::Symbol(Grammar::kTextToken) <= Grammar::kErrorSymbol + 1) return LrMisfit::kNoTextSymbol;
+  for (int rule = 1; rule < Grammar::kRules + 1; ++rule) {
+    if (!FoldsPlainly<Grammar>(rule)) return LrMisfit::kFoldsOtherAction;
   }
-  return "the automaton never loops on the text token";
+  for (const int loop : lr_detail::kTextLoops<Grammar>) {
+    if (loop != lr_detail::kNoLoop) return LrMisfit::kNone;
+  }
+  return LrMisfit::kNoTextLoop;
 }
+
+template <class Grammar>
+std::string CheckLrTables() {
+  switch (FindLrMisfit<Grammar>()) {
+    case LrMisfit::kNone:
+      return {};
+#define K4T_LR_MISFIT_CASE(name, text) \
+  case LrMisfit::name:                 \
+    return text;
+      K4T_LR_MISFITS(K4T_LR_MISFIT_CASE)
+#undef K4T_LR_MISFIT_CASE
+  }
+  return {};
+}
+
+// The check of a grammar's tables when it is built: the skeleton asserts
+// LrTablesFit<its grammar>::value, and each misfit fails the build with its
+// text.
+template <class Grammar>
+struct LrTablesFit {
+#define K4T_LR_ASSERT_FITS(name, text) \
+  static_assert(FindLrMisfit<Grammar>() != LrMisfit::name, "the grammar's tables do not fit the fast engine: " text);
+  K4T_LR_MISFITS(K4T_LR_ASSERT_FITS)
+#undef K4T_LR_ASSERT_FITS
+  static constexpr bool value = true;
+};
 
 template <class Grammar, class Lexer, class Param>
 int RunLrEngine(LrStack<typename Grammar::Value>& stack, Lexer& lexer, Param& param) {
-  static const bool tables_fit = [] {
-    const std::string why = CheckLrTables<Grammar, Lexer>();
-    if (why.empty()) return true;
-    std::fprintf(stderr, "k4t: the grammar's tables do not fit the engine: %s\n", why.c_str());
-    std::abort();
-  }();
-  (void)tables_fit;
-  return lr_detail::Engine<Grammar, Lexer, Param>(stack, lexer, param).Run();
+  if constexpr (FindLrMisfit<Grammar>() != LrMisfit::kNone) {
+    (void)stack;
+    (void)lexer;
+    (void)param;
+    return kLrTablesDoNotFit;
+  } else {
+    return lr_detail::Engine<Grammar, Lexer, Param>(stack, lexer, param).Run();
+  }
 }
 
 }  // namespace k4t

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lr/span_text.h"
+#include "lr/stack_limit.h"
 #include "io/text_stream.h"
 
 namespace k4t {
@@ -23,10 +24,6 @@ enum TranslateResult : int {
 // reference the fast engine is checked against).  Each decides every input
 // itself, errors, recovery and overflows included.
 enum class Engine { kFast, kParser };
-
-// The parsers' stack limit: a push that makes the stack hold this many
-// entries is an overflow (YYMAXDEPTH in the grammars).
-inline constexpr long kParserStackLimit = 30000;
 
 class TokenObserver;
 

@@ -4,15 +4,6 @@
    where the block was opened and closed (Closed); locations are the symbols'
    places in the text. */
 
-%{
-/* Fixed stacks: a push that would make a stack hold its 30,000th entry
-   reports "memory exhausted". */
-#define YYINITDEPTH 30000
-#define YYMAXDEPTH 30000
-#define YYLLOC_DEFAULT(Current, Rhs, N) K4T_TEXT_PLACE_DEFAULT(Current, Rhs, N)
-%}
-
-%require "3.8"
 /* Bison's yacc.c, and beside the parser its tables and actions for the fast
    engine (lr/lr_engine.h). */
 %skeleton "../lr/lr_skeleton.c"
@@ -24,32 +15,20 @@
 %token-table
 %define parse.error simple
 %param {k4t::NumberedTranslator& translator}
+/* What the skeleton needs to know of this grammar: the token of which the
+   scanner merges runs, the arena the actions join in, and the name of its
+   entry points (RunTagGrammar, RunTagEngine, ...). */
+%define k4t.text_token {TEXT_CHAR}
+%define k4t.arena {translator.arena()}
+%define k4t.name {Tag}
 
 %code requires {
 #include "lr/span_text.h"
+#include "lr/token_roles.h"
 #include "base/text_place.h"
 namespace k4t {
 class NumberedTranslator;
 }
-}
-
-%code provides {
-#include <string>
-namespace k4t {
-// End of input, the code the scanner returns when the text is spent.
-inline constexpr int kTagEnd = 0;
-// Runs the generated parser over the translator's scanner: 0 accepted,
-// 1 syntax error, 2 parser stack overflow.  Exhausted memory surfaces as
-// std::bad_alloc, a read error as InputFailure.
-int RunTagGrammar(NumberedTranslator& translator);
-// The same with the fast engine (lr/lr_engine.h) over this grammar's
-// tables and actions, with runs of text characters as one token.
-int RunTagEngine(NumberedTranslator& translator);
-// Empty when this grammar's tables fit the fast engine, otherwise why not.
-std::string CheckTagEngineTables();
-// The token code of a terminal grammar symbol, -1 for a nonterminal.
-int TagSymbolToken(int symbol);
-}  // namespace k4t
 }
 
 %code {
@@ -57,19 +36,9 @@ int TagSymbolToken(int symbol);
 #include "lr/translation.h"
 #include "numbered/numbered_translator.h"
 
+#define YYLLOC_DEFAULT(Current, Rhs, N) K4T_TEXT_PLACE_DEFAULT(Current, Rhs, N)
+
 namespace {
-
-int tag_yylex(TAG_YYSTYPE* value, TAG_YYLTYPE* place, k4t::NumberedTranslator& translator) {
-  k4t::SpanText token_value;
-  const int token = translator.NextParserToken(&token_value);
-  place->start = translator.scanner().token_start();
-  *value = token_value;
-  return token;
-}
-
-void tag_yyerror(TAG_YYLTYPE*, k4t::NumberedTranslator& translator, const char* message) {
-  translator.ReportError(k4t::TranslatorMessage(message));
-}
 
 k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& form) {
   return translator.arena().Literal(form);
@@ -84,6 +53,20 @@ k4t::SpanText Marker(k4t::NumberedTranslator& translator, const std::string& for
 %token TAG_BEGIN 262
 %token TAG_END 263
 %token TAG_BEGIN_COMMENTED 264
+
+/* What each token is to the glue, the translator and the diagnostics. */
+%code provides {
+namespace k4t {
+inline constexpr TokenRoles kTagTokens = {
+    {TAG_COMMENT, kTag | kCarriesText},
+    {TEXT_CHAR, kCarriesText},
+    {TEXT_NEWLINE, kCarriesText},
+    {TAG_BEGIN, kTag | kOpensBlock | kOpensStructure},
+    {TAG_END, kTag | kClosesBlock},
+    {TAG_BEGIN_COMMENTED, kTag | kCarriesText | kOpensBlock | kOpensStructure},
+};
+}  // namespace k4t
+}
 
 /* "ab" could be one text_run or two items: a run of text characters lasts
    as long as the characters do, so the next TEXT_CHAR is shifted rather than
@@ -147,40 +130,3 @@ block
   ;
 
 %%
-
-namespace k4t {
-namespace {
-
-// The fast engine's token source: the scanner's runs of text.
-struct TagEngineLexer {
-  static constexpr int kTextToken = TEXT_CHAR;
-  NumberedTranslator& translator;
-
-  int Lex(size_t, size_t* start, size_t* end, TAG_YYSTYPE* value) {
-    SpanText text;
-    const int token = translator.NextEngineToken(start, end, &text);
-    *value = text;
-    return token;
-  }
-  TAG_YYSTYPE Chars(size_t start, size_t length) { return translator.Chars(start, length); }
-  void Observe(int code, size_t start, size_t end) { translator.Observe(code, start, end); }
-  bool Observing() const { return translator.observing(); }
-  void Popped(int symbol, size_t start, size_t count) {
-    translator.Popped(tag_yyengine_grammar::TokenCode(symbol), tag_yyengine_grammar::Name(symbol), start, count);
-  }
-};
-
-}  // namespace
-
-int RunTagGrammar(NumberedTranslator& translator) { return tag_yyparse(translator); }
-
-int RunTagEngine(NumberedTranslator& translator) {
-  TagEngineLexer lexer{translator};
-  return RunLrEngine<tag_yyengine_grammar>(translator.engine_stack(), lexer, translator);
-}
-
-std::string CheckTagEngineTables() { return CheckLrTables<tag_yyengine_grammar, TagEngineLexer>(); }
-
-int TagSymbolToken(int symbol) { return tag_yyengine_grammar::TokenCode(symbol); }
-
-}  // namespace k4t

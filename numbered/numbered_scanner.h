@@ -32,6 +32,9 @@ class NumberedScanner {
   // comes as one TEXT_CHAR token from token_start() to token_end(); only a
   // run of one character has a value (its text).
   int NextRun(SpanArena& arena);
+  // The same as the engine's lexer asks for it, with the most characters a
+  // run may hold: a run here ends at its line's end, and is not cut shorter.
+  int NextRun(SpanArena& arena, size_t /*most*/) { return NextRun(arena); }
   // Back to the first character of the text read so far, set up, as if
   // bound again to the same stream (nothing is read twice).
   void Rewind();

@@ -13,13 +13,15 @@ constexpr const char* kOutOfMemory = "out of memory";
 
 }  // namespace
 
+NumberedTranslator::NumberedTranslator() : TranslatorBase(Markers().outer_closer_bare) {}
+
 void NumberedTranslator::RestartScanner(TextReader* stream) {
   scanner_.Restart(stream, arena_);
   input_status_ = Status::Ok();
 }
 
 void NumberedTranslator::SetUpScannerIfNeeded() {
-  if (!scanner_.set_up()) RestartScanner(input);
+  if (!scanner_.set_up()) RestartScanner(input());
 }
 
 int NumberedTranslator::NextToken() {
@@ -34,34 +36,8 @@ int NumberedTranslator::NextToken() {
   return kTagEnd;
 }
 
-int NumberedTranslator::NextParserToken(SpanText* value) {
-  SetUpScannerIfNeeded();
-  const int token = scanner_.Next(arena_);
-  Observe(token, scanner_.token_start(), scanner_.token_end());
-  // The value now belongs to the parser; the slot must not alias it, since
-  // the parser's joins change the nodes it consists of.
-  *value = scanner_.TakeValue();
-  return token;
-}
-
-int NumberedTranslator::NextEngineToken(size_t* start, size_t* end, SpanText* value) {
-  engine_read_ = true;
-  SetUpScannerIfNeeded();
-  const int token = scanner_.NextRun(arena_);
-  *start = scanner_.token_start();
-  *end = scanner_.token_end();
-  *value = scanner_.TakeValue();
-  return token;
-}
-
-std::string NumberedTranslator::TokenValue() const { return arena_.ToString(scanner_.value()); }
-
-void NumberedTranslator::WriteTranslation(SpanText text) {
-  k4t::WriteTranslation(*run_output_, arena_, text, Markers().outer_closer_bare);
-}
-
 void NumberedTranslator::ReportError(const char* message) {
-  if (observer_) observer_->OnError(message);
+  if (observer()) observer()->OnError(message);
   run_error_ = message;
 }
 
@@ -70,7 +46,7 @@ TranslateOutcome NumberedTranslator::Translate(TextReader& in, TextWriter& out, 
 }
 
 TranslateOutcome NumberedTranslator::ParseSlots(const RunOptions& options) {
-  return Run(input, output, options);
+  return Run(input(), output(), options);
 }
 
 TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const RunOptions& options) {
@@ -83,13 +59,17 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
     return outcome;
   }
   RestartScanner(in);
-  run_output_ = out;
-  observer_ = options.observer;
-  engine_read_ = false;
+  BeginRun(out, options.observer);
   try {
     outcome.result = options.engine == Engine::kFast ? RunTagEngine(*this) : RunTagGrammar(*this);
+    if (outcome.result == kLrTablesDoNotFit) {
+      // Nothing was read: the grammar as built does not fit the engine.
+      input_status_ = Status::Fail("the numbered grammar's tables do not fit the fast engine: " + CheckTagEngineTables());
+      run_error_ = input_status_.message;
+      outcome.result = kNumberedInputError;
+    }
     // A listener shows the line where a failed run stopped.
-    if (observer_ && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
+    if (observer() && outcome.result != kNumberedAccepted) scanner_.ReadRestOfLine();
   } catch (const InputFailure& failure) {
     input_status_ = failure.status;
     ReportError(kReadError);
@@ -97,22 +77,15 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
     input_status_ = Status::Fail(kOutOfMemory);
     ReportError(kOutOfMemory);
   }
-  if (observer_) observer_->OnRunEnd(outcome.result, in->ended_at_ctrl_z());
-  observer_ = nullptr;
-  run_output_ = nullptr;
-  // The engine that read the input is the one that decided the run.
-  outcome.engine = engine_read_ ? Engine::kFast : Engine::kParser;
+  if (observer()) observer()->OnRunEnd(outcome.result, in->ended_at_ctrl_z());
+  EndRun();
+  outcome.engine = engine_that_read();
   outcome.error = std::move(run_error_);
-  // The texts of this run are spent; the buffer stays for the next restart.
+  // The texts of this run are spent (the scanner's value slot with them);
+  // the buffer stays for the next restart.
   scanner_.TakeValue();
   arena_.Clear();
   return outcome;
-}
-
-void NumberedTranslator::ReleaseMemory() {
-  scanner_.ReleaseBuffer();
-  arena_.ReleaseAbove(kKeptBufferBytes);
-  if (engine_stack_.capacity > 4096) engine_stack_ = {};
 }
 
 NumberedTranslator& ProcessNumberedTranslator() {

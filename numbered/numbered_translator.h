@@ -5,14 +5,12 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "lr/lr_engine.h"
 #include "lr/span_text.h"
 #include "base/status.h"
 #include "io/text_stream.h"
-#include "lr/run_listener.h"
 #include "lr/translation.h"
+#include "lr/translator_base.h"
 #include "numbered/numbered_scanner.h"
 
 namespace k4t {
@@ -23,57 +21,37 @@ inline constexpr TranslateResult kNumberedSyntaxError = kSyntaxError;
 inline constexpr TranslateResult kNumberedStackOverflow = kStackOverflow;
 inline constexpr TranslateResult kNumberedInputError = kInputError;
 
-class NumberedTranslator final : public TextTranslator, public RunListener {
+class NumberedTranslator final : public TranslatorBase<NumberedScanner> {
  public:
-  // The stream slots of the named operations (NextTagToken after the end of
-  // its input, ParseNumberedTags); a Translate run does not use them.
-  TextReader* input = nullptr;
-  TextWriter* output = nullptr;
+  NumberedTranslator();
 
-  int NextToken();                          // NextTagToken
+  // NextTagToken; after the end of its input it sets itself up on the
+  // input slot (input()).
+  int NextToken();
   void RestartScanner(TextReader* stream);  // RestartTagScanner
-  // A run on the stream slots: 0, 1, 2 (3 on input failure), and the error
-  // ("parse error", "parser stack overflow", "read error", "out of memory").
+  // A run on the stream slots (input(), output()): 0, 1, 2 (3 on input
+  // failure), and the error ("parse error", "parser stack overflow", "read
+  // error", "out of memory").
   TranslateOutcome ParseSlots(const RunOptions& options = {});
   int Parse() { return ParseSlots().result; }
   // One whole run on `in` and `out`; the streams stay open.
   TranslateOutcome Translate(TextReader& in, TextWriter& out, const RunOptions& options) override;
   TranslateOutcome Translate(TextReader& in, TextWriter& out) { return Translate(in, out, RunOptions{}); }
-  std::string_view text() const override { return scanner_.text(); }
-
-  std::string TokenValue() const;  // the token value slot, as text
-  // Where the run stopped: the scanner's position in the text read so far.
-  const NumberedScanner& scanner() const { return scanner_; }
-  void ReleaseMemory() override;  // as LegacyTranslator::ReleaseMemory
 
   // Why the scanner could not take in its input (read error, memory) in the
   // last run; ok otherwise.  A run that ended with kNumberedInputError
   // says why here.
   const Status& input_status() const { return input_status_; }
 
-  // Used by the grammar: the parser's token source and the engine's (runs
-  // of text as one token; InputFailure and std::bad_alloc pass through to
-  // the run), the texts, the start rule's writes and the error report.
-  int NextParserToken(SpanText* value);
-  int NextEngineToken(size_t* start, size_t* end, SpanText* value);
-  SpanText Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
-  LrStack<SpanSlot>& engine_stack() { return engine_stack_; }
-  SpanArena& arena() { return arena_; }
-  void WriteTranslation(SpanText text);
+  // The grammar's error report.
   void ReportError(const char* message);
 
  private:
   void SetUpScannerIfNeeded();
   TranslateOutcome Run(TextReader* in, TextWriter* out, const RunOptions& options);
 
-  NumberedScanner scanner_;
-  SpanArena arena_;
   Status input_status_;
   std::string run_error_;
-  // The current run's output.
-  TextWriter* run_output_ = nullptr;
-  LrStack<SpanSlot> engine_stack_;
-  bool engine_read_ = false;  // the fast engine read this run's tokens
 };
 
 NumberedTranslator& ProcessNumberedTranslator();

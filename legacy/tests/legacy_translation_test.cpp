@@ -268,18 +268,18 @@ TEST(ProcessLegacyTranslator, NamedOperationsShareOneInstance) {
   TextWriter out;
   ASSERT_TRUE(out.Open(dir.File("b")).ok);
   LegacyTranslator& tr = ProcessLegacyTranslator();
-  tr.input = &in;
-  tr.output = &out;
-  tr.source_file_name = "a";
+  tr.set_input(&in);
+  tr.set_output(&out);
+  tr.set_source_file_name("a");
   RestartLegacyScanner(&in);
   EXPECT_EQ(ParseLegacy(), 0);
-  tr.input = nullptr;
-  tr.output = nullptr;
+  tr.set_input(nullptr);
+  tr.set_output(nullptr);
   ASSERT_TRUE(out.Close().ok);
   EXPECT_EQ(ReadBytes(dir.File("b")),
             Crlf(kHead + "/* VarnoKIT ( 0 */\nq\n/* VarnoKIT ) */\n" + kTail));
   ReportLegacyError("parse error");
-  EXPECT_EQ(tr.last_error, "parse error in a");
+  EXPECT_EQ(tr.last_error(), "parse error in a");
 }
 
 }  // namespace

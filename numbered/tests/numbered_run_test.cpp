@@ -37,8 +37,8 @@ TEST_F(NumberedFileRunTest, ConvertsAFile) {
   EXPECT_EQ(kNumberedAccepted, run.result);
   EXPECT_TRUE(run.status.ok) << run.status.message;
   EXPECT_EQ(Crlf(kHead + "/* VarnoKIT (0\n */\nx;\n/* VarnoKIT ) */\n" + kTail), ReadBytes(out));
-  EXPECT_EQ(nullptr, translator_.input);
-  EXPECT_EQ(nullptr, translator_.output);
+  EXPECT_EQ(nullptr, translator_.input());
+  EXPECT_EQ(nullptr, translator_.output());
 }
 
 TEST_F(NumberedFileRunTest, FailedParseKeepsWhatWasWritten) {

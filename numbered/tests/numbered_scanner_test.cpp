@@ -134,7 +134,7 @@ TEST_F(NumberedScanner, EndOfInputRebindsToTheInputSlot) {
   ASSERT_TRUE(one.Open(first).ok);
   ASSERT_TRUE(two.Open(second).ok);
 
-  translator_.input = &two;
+  translator_.set_input(&two);
   translator_.RestartScanner(&one);
   EXPECT_EQ(TEXT_CHAR, translator_.NextToken());
   EXPECT_EQ("a", translator_.TokenValue());
@@ -150,7 +150,7 @@ TEST_F(NumberedScanner, FirstCallSetsUpOnTheInputSlot) {
   TextReader reader;
   ASSERT_TRUE(reader.Open(path).ok);
   NumberedTranslator fresh;
-  fresh.input = &reader;
+  fresh.set_input(&reader);
   EXPECT_EQ("END", Describe(fresh));
 }
 

@@ -297,13 +297,13 @@ TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   ASSERT_TRUE(in.Open(in_path).ok);
   ASSERT_TRUE(out.Open(out_path).ok);
   NumberedTranslator& process = ProcessNumberedTranslator();
-  process.input = &in;
-  process.output = &out;
+  process.set_input(&in);
+  process.set_output(&out);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(kNumberedAccepted, ParseNumberedTags());
   EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "no print on success";
-  process.input = nullptr;
-  process.output = nullptr;
+  process.set_input(nullptr);
+  process.set_output(nullptr);
   ASSERT_TRUE(out.Close().ok);
   EXPECT_EQ(Crlf(kHead + "p;\n" + kTail), ReadBytes(out_path));
 
@@ -311,13 +311,13 @@ TEST_P(NumberedTranslation, ProcessTranslatorRunsTheNamedOperation) {
   WriteBytes(in_path, "/*~E:A1*/\r\n");
   ASSERT_TRUE(in.Open(in_path).ok);
   ASSERT_TRUE(out.Open(out_path).ok);
-  process.input = &in;
-  process.output = &out;
+  process.set_input(&in);
+  process.set_output(&out);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(kNumberedSyntaxError, ParseNumberedTags());
   EXPECT_EQ("Fehler: parse error", ::testing::internal::GetCapturedStdout());
-  process.input = nullptr;
-  process.output = nullptr;
+  process.set_input(nullptr);
+  process.set_output(nullptr);
   ASSERT_TRUE(out.Close().ok);
   process.ReleaseMemory();
 }

@@ -25,7 +25,7 @@ TEST(EndlessInput, BothTranslatorsStopAtTheirStackOverflow) {
   out.AttachMemory(&output);
 
   LegacyTranslator legacy;
-  legacy.source_file_name = kEndless;
+  legacy.set_source_file_name(kEndless);
   const TranslateOutcome legacy_run = legacy.Translate(in, out);
   EXPECT_EQ(legacy_run.result, kLegacyStackOverflow);
   EXPECT_EQ(legacy_run.error, std::string("parser stack overflow in ") + kEndless);

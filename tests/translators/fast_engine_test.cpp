@@ -186,36 +186,90 @@ std::string Repeat(const std::string& unit, int times) {
 
 // Tables of a grammar of two states that the engine must refuse: every
 // state reduces without a lookahead, so nothing loops on the text token;
-// `kLength`, `kTextSymbol` and `kCopies` break the other assumptions.
-template <int kLength, int kTextSymbol, bool kCopies = false>
+// `kLength`, `kTextSymbol` and `kKind` break the other assumptions.
+template <int kLength, int kTextSymbol, int kKind = kLrOtherAction>
 struct RefusedGrammar {
   using Value = int;
   static constexpr int kFinal = 1, kLast = 0, kTokens = 4, kStates = 2, kRules = 1, kMaxDepth = 10;
-  static constexpr int kErrorSymbol = 1, kEofSymbol = 0;
-  static bool PactIsDefault(int n) { return n == -100; }
-  static bool TableIsError(int) { return false; }
-  static int Pact(int) { return -100; }
-  static int Defact(int) { return 1; }
-  static int Table(int) { return 0; }
-  static int Check(int) { return -1; }
-  static int Pgoto(int) { return 0; }
-  static int Defgoto(int) { return 1; }
-  static int Lhs(int) { return 4; }
-  static int Length(int) { return kLength; }
-  static int Symbol(int) { return kTextSymbol; }
-  static bool CopiesFirst(int) { return kCopies; }
-};
-struct TextLexer {
-  static constexpr int kTextToken = 258;
+  static constexpr int kErrorSymbol = 1, kEofSymbol = 0, kTextToken = 258;
+  static constexpr bool PactIsDefault(int n) { return n == -100; }
+  static constexpr bool TableIsError(int) { return false; }
+  static constexpr int Pact(int) { return -100; }
+  static constexpr int Defact(int) { return 1; }
+  static constexpr int Table(int) { return 0; }
+  static constexpr int Check(int) { return -1; }
+  static constexpr int Pgoto(int) { return 0; }
+  static constexpr int Defgoto(int) { return 1; }
+  static constexpr int Lhs(int) { return 4; }
+  static constexpr int Length(int) { return kLength; }
+  static constexpr int RhsSymbol(int, int) { return 3; }
+  static constexpr int Symbol(int) { return kTextSymbol; }
+  static constexpr int Accessing(int) { return 3; }
+  static constexpr int ActionKind(int) { return kKind; }
 };
 
 TEST(FastEngine, TablesFitTheEngine) {
   EXPECT_EQ("", CheckTagEngineTables());
   EXPECT_EQ("", CheckLegacyEngineTables());
-  EXPECT_EQ("the automaton never loops on the text token", (CheckLrTables<RefusedGrammar<1, 3>, TextLexer>()));
-  EXPECT_EQ("a rule is longer than the engine's right-hand side", (CheckLrTables<RefusedGrammar<9, 3>, TextLexer>()));
-  EXPECT_EQ("the text token is no symbol of the grammar", (CheckLrTables<RefusedGrammar<1, 2>, TextLexer>()));
-  EXPECT_EQ("a rule that copies its value has no one symbol", (CheckLrTables<RefusedGrammar<2, 3, true>, TextLexer>()));
+  EXPECT_EQ("the automaton never loops on the text token", (CheckLrTables<RefusedGrammar<1, 3>>()));
+  EXPECT_EQ("a rule is longer than the engine's right-hand side", (CheckLrTables<RefusedGrammar<9, 3>>()));
+  EXPECT_EQ("the text token is no symbol of the grammar", (CheckLrTables<RefusedGrammar<1, 2>>()));
+  EXPECT_EQ("a rule that copies its value has no one symbol",
+            (CheckLrTables<RefusedGrammar<2, 3, kLrCopiesFirst>>()));
+}
+
+// Tables of rule 1 where the engine folds it: kLoop, state 0 loops on the
+// text token (symbol 3) by rule 1 (x: text), which the state it shifts to
+// reduces by default; otherwise state 1 shifts the text token into itself
+// and rule 1 (x: text x) is a list whose first value may be that segment.
+template <bool kLoop, int kKind>
+struct FoldingGrammar {
+  using Value = int;
+  static constexpr int kFinal = 1, kLast = 3, kTokens = 4, kStates = 2, kRules = 1, kMaxDepth = 10;
+  static constexpr int kErrorSymbol = 1, kEofSymbol = 0, kTextToken = 258;
+  static constexpr bool PactIsDefault(int n) { return n == -100; }
+  static constexpr bool TableIsError(int) { return false; }
+  static constexpr int Pact(int state) { return kLoop && state == 1 ? -100 : 0; }
+  static constexpr int Defact(int) { return kLoop ? 1 : 0; }
+  static constexpr int Table(int) { return 1; }
+  static constexpr int Check(int i) { return i == 3 ? 3 : -1; }
+  static constexpr int Pgoto(int) { return 0; }
+  static constexpr int Defgoto(int) { return kLoop ? 0 : 1; }
+  static constexpr int Lhs(int) { return 4; }
+  static constexpr int Length(int) { return kLoop ? 1 : 2; }
+  static constexpr int RhsSymbol(int, int position) { return position == 0 ? 3 : 4; }
+  static constexpr int Symbol(int) { return 3; }
+  static constexpr int Accessing(int) { return 3; }
+  static constexpr int ActionKind(int) { return kKind; }
+};
+
+// A lexer that must not be asked: a run on tables that do not fit reads
+// nothing.
+struct UntouchedLexer {
+  int Lex(size_t, size_t*, size_t*, int*) {
+    ADD_FAILURE() << "the engine read a token";
+    return 0;
+  }
+  int Chars(size_t, size_t) { return 0; }
+  void Observe(int, size_t, size_t) {}
+  bool Observing() const { return false; }
+  void Popped(int, size_t, size_t) {}
+};
+
+TEST(FastEngine, ARuleItFoldsMustBePlainConcatenation) {
+  static_assert(FoldOf<FoldingGrammar<true, kLrCopiesFirst>>(1) == LrFold::kLoopRule);
+  static_assert(FoldOf<FoldingGrammar<false, kLrJoinsInOrder>>(1) == LrFold::kListRule);
+  const std::string refused = "a rule that the engine folds over a run is not plain concatenation";
+  EXPECT_EQ("", (CheckLrTables<FoldingGrammar<true, kLrCopiesFirst>>()));
+  EXPECT_EQ(refused, (CheckLrTables<FoldingGrammar<true, kLrOtherAction>>()));
+  EXPECT_EQ(refused, (CheckLrTables<FoldingGrammar<true, kLrJoinsInOrder>>()));
+  EXPECT_EQ("", (CheckLrTables<FoldingGrammar<false, kLrJoinsInOrder>>()));
+  EXPECT_EQ(refused, (CheckLrTables<FoldingGrammar<false, kLrOtherAction>>()));
+  // At run time such tables are a result, not a crash.
+  LrStack<int> stack;
+  UntouchedLexer lexer;
+  int param = 0;
+  EXPECT_EQ(kLrTablesDoNotFit, (RunLrEngine<FoldingGrammar<false, kLrOtherAction>>(stack, lexer, param)));
 }
 
 // Every shared case (tests/support/cases.h) as it is; the short ones (the
