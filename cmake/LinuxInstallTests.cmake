@@ -2,6 +2,7 @@
 # each test works in <build>/package-tests, on a tree of its own in which
 # only target k4t is built, as scripts/run-examples.sh builds it.
 #   package.install_after_k4t   cmake --install of that tree into a prefix
+#   package.cmake_find_package  examples/cmake-project built against that prefix
 # Native builds only, and not the sanitizer builds: the tree is configured
 # with the defaults whatever this one's options are, so there it would repeat
 # the same run.
@@ -18,3 +19,7 @@ add_test(NAME package.install_after_k4t
 # The tree builds with two jobs.
 set_tests_properties(package.install_after_k4t PROPERTIES
   FIXTURES_SETUP k4t_installed PROCESSORS 2 TIMEOUT 300 SKIP_RETURN_CODE 77)
+add_test(NAME package.cmake_find_package
+  COMMAND ${k4t_install_test} cmake_find_package ${k4t_install_args})
+set_tests_properties(package.cmake_find_package PROPERTIES
+  FIXTURES_REQUIRED k4t_installed TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -6,7 +6,12 @@
 #   install_after_k4t   configures <work>/tree as run-examples.sh does, builds
 #                       target k4t alone, runs `cmake --install` into
 #                       <work>/prefix and checks every file that it installs
-# The tree and the prefix stay in <work> for the tests that build on them
+#   cmake_find_package  builds examples/cmake-project (find_package(K4T),
+#                       k4t_convert()) against that prefix: the outputs are
+#                       k4t's by hand, a build remakes what changed and no
+#                       more, a failed conversion fails every build until it
+#                       is mended; find_package's version rule
+# The modes after the first take the tree and the prefix it leaves in <work>
 # (ctest: fixture k4t_installed).  Exit status 77: skipped.
 set -euo pipefail
 mode=$1 source=$2 work=$3 version=$4 generator=$5
@@ -38,6 +43,10 @@ install_after_k4t() {
   # Exactly these files, nothing of the tests or of GoogleTest.
   LC_ALL=C sort >"$work/expected" <<'END'
 bin/k4t
+lib/cmake/K4T/K4TConfig.cmake
+lib/cmake/K4T/K4TConfigVersion.cmake
+lib/cmake/K4T/K4TTargets-release.cmake
+lib/cmake/K4T/K4TTargets.cmake
 share/bash-completion/completions/k4t
 share/man/man1/k4t.1
 END
@@ -52,7 +61,8 @@ END
   shown=$("$k4t" --version 2>&1) || fail "k4t --version exits $?: $shown"
   grep -qF "$version" <<<"$shown" || fail "k4t --version names $version: $shown"
   local file mode_now
-  for file in bin/k4t:755 share/man/man1/k4t.1:644 share/bash-completion/completions/k4t:644; do
+  for file in bin/k4t:755 share/man/man1/k4t.1:644 share/bash-completion/completions/k4t:644 \
+              lib/cmake/K4T/K4TConfig.cmake:644; do
     mode_now=$(stat -c %a "$prefix/${file%:*}" 2>/dev/null || echo missing)
     [ "$mode_now" = "${file#*:}" ] || fail "${file%:*} has mode ${file#*:}, not $mode_now"
   done
@@ -74,7 +84,182 @@ END
   finish
 }
 
+# The conversions of examples/cmake-project: the command, and the input's
+# path below examples/, which is the output's below the project's build.
+conversions=(
+  "prep legacy/zaehler.k4t"
+  "prep legacy/ringpuffer.k4t"
+  "numbered numbered/worked_example.k4t"
+  "numbered numbered/nested_blocks.k4t"
+)
+
+# examples/ copied to <copy> (its inputs are touched and changed there),
+# examples/cmake-project built from there against <prefix path> in <build>.
+# The package found must be the one below <prefix path>.
+build_example_project() {
+  local copy=$1 build=$2 prefix_path=$3
+  rm -rf "$copy" "$build"
+  mkdir -p "$copy"
+  cp -R "$source/examples/." "$copy/"
+  step "configure examples/cmake-project with CMAKE_PREFIX_PATH=$prefix_path" "$build.configure.log" \
+    cmake -S "$copy/cmake-project" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix_path"
+  local found
+  found=$(sed -n 's/^K4T_DIR:PATH=//p' "$build/CMakeCache.txt")
+  [ "$found" = "$prefix_path/lib/cmake/K4T" ] ||
+    fail "find_package(K4T) takes $prefix_path/lib/cmake/K4T, not '$found'"
+  step "build examples/cmake-project" "$build.build.log" cmake --build "$build"
+}
+
+# Every output of the example project is what <k4t> writes by hand.
+check_outputs() {
+  local k4t=$1 copy=$2 build=$3 conversion command path by_hand=$3.by-hand
+  mkdir -p "$by_hand"
+  for conversion in "${conversions[@]}"; do
+    read -r command path <<<"$conversion"
+    if [ ! -f "$build/$path" ]; then
+      fail "the build writes $path"
+      continue
+    fi
+    rm -f "$by_hand/out"
+    "$k4t" "$command" "$copy/$path" "$by_hand/out" >/dev/null
+    cmp -s "$by_hand/out" "$build/$path" || fail "$path is what k4t $command writes"
+  done
+}
+
+# The outputs' inode numbers, one "path inode" a line: k4t writes an output
+# to a new file and puts that in place, so an output that a build remade
+# has a new number, however fine or coarse the clock.
+output_inodes() {
+  local build=$1 conversion command path
+  for conversion in "${conversions[@]}"; do
+    read -r command path <<<"$conversion"
+    echo "$path $(stat -c %i "$build/$path")"
+  done
+}
+# The outputs remade since <inodes> (output_inodes' list).
+remade_since() {
+  local before=$1 build=$2 path inode remade=""
+  while read -r path inode; do
+    [ "$(stat -c %i "$build/$path")" = "$inode" ] || remade+="$path "
+  done <<<"$before"
+  echo "${remade% }"
+}
+# Changes files as an edit would: once the clock has passed the second of
+# the newest output, so that no build tool can take the file for older.
+change() {
+  local build=$1 newest
+  shift
+  newest=$(output_inodes "$build" | while read -r path _; do stat -c %Y "$build/$path"; done | sort -n | tail -1)
+  while [ "$(date +%s)" -le "$newest" ]; do sleep 0.1; done
+  touch "$@"
+}
+
+cmake_find_package() {
+  local k4t=$prefix/bin/k4t scratch=$work/find-package
+  [ -x "$k4t" ] || { fail "no k4t in $prefix (package.install_after_k4t installs it)"; finish; }
+  local copy=$scratch/examples build=$scratch/build
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  build_example_project "$copy" "$build" "$prefix"
+  check_outputs "$k4t" "$copy" "$build"
+
+  local before remade all
+  all=$(output_inodes "$build" | cut -d' ' -f1 | tr '\n' ' ')
+  all=${all% }
+  before=$(output_inodes "$build")
+  step "build with nothing changed" "$scratch/unchanged.log" cmake --build "$build"
+  remade=$(remade_since "$before" "$build")
+  [ -z "$remade" ] || fail "a build with nothing changed remakes nothing, not $remade"
+
+  change "$build" "$copy/numbered/worked_example.k4t"
+  before=$(output_inodes "$build")
+  step "build after numbered/worked_example.k4t changed" "$scratch/one.log" cmake --build "$build"
+  remade=$(remade_since "$before" "$build")
+  [ "$remade" = numbered/worked_example.k4t ] ||
+    fail "after numbered/worked_example.k4t changed the build remakes it alone, not '$remade'"
+
+  change "$build" "$k4t"
+  before=$(output_inodes "$build")
+  step "build after k4t changed" "$scratch/k4t.log" cmake --build "$build"
+  remade=$(remade_since "$before" "$build")
+  [ "$remade" = "$all" ] || fail "after k4t changed the build remakes every output, not '$remade'"
+  check_outputs "$k4t" "$copy" "$build"
+
+  # A file that does not translate fails the build, and the next one too.
+  local broken=$copy/numbered/nested_blocks.k4t attempt
+  cp "$broken" "$scratch/nested_blocks.k4t"
+  printf 'x /*~A:1*/ y\n' >"$broken"
+  change "$build" "$broken"
+  for attempt in first second; do
+    if cmake --build "$build" >"$scratch/broken-$attempt.log" 2>&1; then
+      fail "the $attempt build after nested_blocks.k4t broke fails"
+    fi
+  done
+  cp "$scratch/nested_blocks.k4t" "$broken"
+  change "$build" "$broken"
+  step "build after nested_blocks.k4t is mended" "$scratch/mended.log" cmake --build "$build"
+  check_outputs "$k4t" "$copy" "$build"
+
+  # OUTPUTS hands the project its outputs, here to install them.
+  step "cmake --install examples/cmake-project" "$scratch/install.log" \
+    cmake --install "$build" --prefix "$scratch/installed"
+  files_below "$scratch/installed" | tr '\n' ' ' >"$scratch/installed.list"
+  [ "$(cat "$scratch/installed.list")" = "share/k4t-example/nested_blocks.k4t share/k4t-example/worked_example.k4t " ] ||
+    fail "the example project installs its numbered outputs: $(cat "$scratch/installed.list")"
+
+  check_versions_and_mistakes "$scratch/versions"
+  finish
+}
+
+# find_package(K4T <version>) takes any patch of the installed minor version,
+# no other minor or major version; k4t_convert rejects what would go wrong.
+check_versions_and_mistakes() {
+  local scratch=$1 major minor patch
+  IFS=. read -r major minor patch <<<"$version"
+  mkdir -p "$scratch/project"
+  cat >"$scratch/project/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.14)
+project(k4t_versions LANGUAGES NONE)
+find_package(K4T ${WANTED} QUIET)
+if(K4T_FOUND)
+  message(STATUS "found=TRUE version=${K4T_VERSION}")
+else()
+  message(STATUS "found=FALSE")
+endif()
+if(MISTAKE STREQUAL "same_name")
+  k4t_convert(TARGET a SOURCES one/x.k4t two/x.k4t)
+elseif(MISTAKE STREQUAL "foreign_target")
+  add_custom_target(b)
+  k4t_convert(TARGET b SOURCES x.k4t)
+elseif(MISTAKE STREQUAL "own_output")
+  k4t_convert(TARGET c SOURCES x.k4t DESTINATION ${CMAKE_CURRENT_SOURCE_DIR})
+endif()
+END
+  local wanted expected
+  for wanted in "$version:TRUE" "$major.$minor:TRUE" "$major.$minor.0:TRUE" \
+                "$major.$((minor + 1)):FALSE" "$major.$((minor - 1)):FALSE" "$((major + 1)):FALSE"; do
+    expected=${wanted#*:} wanted=${wanted%:*}
+    rm -rf "$scratch/build"
+    cmake -S "$scratch/project" -B "$scratch/build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DWANTED="$wanted" >"$scratch/log" 2>&1 || true
+    grep -qw "found=$expected" "$scratch/log" ||
+      fail "find_package(K4T $wanted) with $version installed: found=$expected, not $(grep -o 'found=[^ ]*' "$scratch/log")"
+  done
+  local mistake
+  for mistake in "same_name:two sources would write" "foreign_target:was not made by k4t_convert" \
+                 "own_output:would be its own output"; do
+    rm -rf "$scratch/build"
+    if cmake -S "$scratch/project" -B "$scratch/build" -DCMAKE_PREFIX_PATH="$prefix" \
+         -DWANTED="$version" -DMISTAKE="${mistake%%:*}" >"$scratch/log" 2>&1; then
+      fail "k4t_convert rejects ${mistake%%:*}"
+    elif ! tr '\n' ' ' <"$scratch/log" | tr -s ' ' | grep -q "${mistake#*:}"; then
+      fail "k4t_convert on ${mistake%%:*} says '${mistake#*:}': $(grep -A4 'Error' "$scratch/log")"
+    fi
+  done
+}
+
 case $mode in
   install_after_k4t) install_after_k4t ;;
+  cmake_find_package) cmake_find_package ;;
   *) echo "FAILED: unknown mode $mode"; exit 2 ;;
 esac
