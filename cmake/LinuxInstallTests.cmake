@@ -3,6 +3,8 @@
 # only target k4t is built, as scripts/run-examples.sh builds it.
 #   package.install_after_k4t   cmake --install of that tree into a prefix
 #   package.cmake_find_package  examples/cmake-project built against that prefix
+#   package.deb                 the Debian package of that tree (target deb),
+#                               installed into a scratch root and removed
 # Native builds only, and not the sanitizer builds: the tree is configured
 # with the defaults whatever this one's options are, so there it would repeat
 # the same run.
@@ -22,4 +24,7 @@ set_tests_properties(package.install_after_k4t PROPERTIES
 add_test(NAME package.cmake_find_package
   COMMAND ${k4t_install_test} cmake_find_package ${k4t_install_args})
 set_tests_properties(package.cmake_find_package PROPERTIES
+  FIXTURES_REQUIRED k4t_installed TIMEOUT 300 SKIP_RETURN_CODE 77)
+add_test(NAME package.deb COMMAND ${k4t_install_test} deb ${k4t_install_args})
+set_tests_properties(package.deb PROPERTIES
   FIXTURES_REQUIRED k4t_installed TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -11,6 +11,10 @@
 #                       k4t's by hand, a build remakes what changed and no
 #                       more, a failed conversion fails every build until it
 #                       is mended; find_package's version rule
+#   deb                 target deb in that tree: the package's fields and
+#                       files; dpkg installs it into a scratch root, where k4t
+#                       runs and the example project builds with the packaged
+#                       CMake package; dpkg removes every file again
 # The modes after the first take the tree and the prefix it leaves in <work>
 # (ctest: fixture k4t_installed).  Exit status 77: skipped.
 set -euo pipefail
@@ -258,8 +262,113 @@ END
   done
 }
 
+deb() {
+  [ -f "$tree/CMakeCache.txt" ] || { fail "no tree in $tree (package.install_after_k4t makes it)"; finish; }
+  local scratch=$work/deb arch
+  rm -rf "$scratch" "$tree"/k4t_*.deb
+  mkdir -p "$scratch"
+  arch=$(dpkg --print-architecture)
+  step "cmake --build <tree> --target deb" "$scratch/build.log" cmake --build "$tree" --target deb
+  local deb=$tree/k4t_${version}_${arch}.deb
+  [ -f "$deb" ] || { fail "target deb makes $deb: $(ls "$tree"/*.deb 2>&1)"; finish; }
+
+  # The control fields.
+  local field expected got
+  for field in "Package:k4t" "Version:$version" "Architecture:$arch" "Section:devel" \
+               "Priority:optional"; do
+    expected=${field#*:}
+    got=$(dpkg-deb -f "$deb" "${field%%:*}")
+    [ "$got" = "$expected" ] || fail "${field%%:*}: $expected, not '$got'"
+  done
+  got=$(dpkg-deb -f "$deb" Maintainer)
+  [[ $got =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is 'Name <address>', not '$got'"
+  got=$(dpkg-deb -f "$deb" Description)
+  [ "$(wc -l <<<"$got")" -ge 3 ] && grep -q 'marker format V7.5' <<<"$got" ||
+    fail "Description has a summary and a long description: $got"
+  # Dependencies as dpkg-shlibdeps finds them: none for a static k4t.
+  got=$(dpkg-deb -f "$deb" Depends)
+  if readelf -d "$tree/bin/k4t" 2>/dev/null | grep -q '(NEEDED)'; then
+    grep -q 'libc6' <<<"$got" || fail "a dynamically linked k4t depends on libc6, not '$got'"
+  else
+    [ -z "$got" ] || fail "a static k4t depends on nothing, not '$got'"
+  fi
+
+  # The files, where the FHS puts them, root's, with the usual modes.
+  dpkg-deb -c "$deb" >"$scratch/contents"
+  awk '$1 !~ /^d/ { print $6 }' "$scratch/contents" | LC_ALL=C sort >"$scratch/files"
+  LC_ALL=C sort >"$scratch/expected" <<'END'
+./usr/bin/k4t
+./usr/lib/cmake/K4T/K4TConfig.cmake
+./usr/lib/cmake/K4T/K4TConfigVersion.cmake
+./usr/lib/cmake/K4T/K4TTargets-release.cmake
+./usr/lib/cmake/K4T/K4TTargets.cmake
+./usr/share/bash-completion/completions/k4t
+./usr/share/man/man1/k4t.1.gz
+END
+  diff "$scratch/expected" "$scratch/files" >"$scratch/files.diff" ||
+    fail "the package's files (< missing, > unexpected): $(grep '^[<>]' "$scratch/files.diff" | tr '\n' ' ')"
+  awk '$2 != "root/root" || $6 !~ /^\.\/usr\// { print }' "$scratch/contents" | grep -v ' \./$' \
+    >"$scratch/odd" || true
+  [ ! -s "$scratch/odd" ] || fail "every entry is root's and below /usr: $(head -3 "$scratch/odd")"
+  awk '($1 ~ /^d/ && $1 != "drwxr-xr-x") || ($6 == "./usr/bin/k4t" && $1 != "-rwxr-xr-x") ||
+       ($1 ~ /^-/ && $6 != "./usr/bin/k4t" && $1 != "-rw-r--r--") { print }' "$scratch/contents" \
+    >"$scratch/modes"
+  [ ! -s "$scratch/modes" ] || fail "modes 755 for k4t and the folders, 644 for the rest: $(head -3 "$scratch/modes")"
+  dpkg-deb -x "$deb" "$scratch/unpacked"
+  readelf -S "$scratch/unpacked/usr/bin/k4t" | grep -qE '\.(symtab|debug_info)\b' &&
+    fail "usr/bin/k4t is stripped"
+  cmp -s <(gzip -dc "$scratch/unpacked/usr/share/man/man1/k4t.1.gz") "$tree/share/man/man1/k4t.1" ||
+    fail "k4t.1.gz holds the tree's k4t.1"
+  # gzip -n: no file name, no time stamp in the header (as Debian's are).
+  [ "$(od -An -tu1 -j3 -N5 "$scratch/unpacked/usr/share/man/man1/k4t.1.gz" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+    fail "k4t.1.gz carries no name or time stamp"
+
+  # dpkg in a root of its own: its database as on a fresh system, its log
+  # there too, not the user's dpkg settings.  A scratch root records no
+  # libc6, so a dependency on it is not held against the package.
+  local root=$scratch/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+  : >"$root/var/lib/dpkg/status"
+  : >"$root/var/lib/dpkg/available"
+  scratch_dpkg() {
+    HOME=$scratch dpkg --root="$root" --log="$scratch/dpkg.log" --force-not-root "$@"
+  }
+  if ! scratch_dpkg --force-depends -i "$deb" >"$scratch/install.log" 2>&1; then
+    if [ "$(id -u)" != 0 ]; then
+      echo "skipped: dpkg could not install into a scratch root as $(id -un): $(tail -3 "$scratch/install.log")"
+      exit 77
+    fi
+    fail "dpkg -i: $(tail -5 "$scratch/install.log")"
+    finish
+  fi
+  scratch_dpkg -s k4t 2>/dev/null | grep -qx 'Status: install ok installed' ||
+    fail "dpkg records k4t as installed: $(scratch_dpkg -s k4t 2>&1 | grep Status)"
+  scratch_dpkg -L k4t | while read -r entry; do [ -d "$root$entry" ] || echo ".$entry"; done |
+    LC_ALL=C sort >"$scratch/listed"
+  diff -q "$scratch/expected" "$scratch/listed" >/dev/null ||
+    fail "dpkg -L lists the package's files: $(diff "$scratch/expected" "$scratch/listed" | grep '^[<>]' | tr '\n' ' ')"
+  local k4t=$root/usr/bin/k4t
+  got=$("$k4t" --version 2>&1) || fail "the installed k4t --version exits $?: $got"
+  grep -qF "$version" <<<"$got" || fail "the installed k4t --version names $version: $got"
+  "$k4t" numbered "$source/examples/numbered/worked_example.k4t" "$scratch/installed.out" &&
+    "$tree/bin/k4t" numbered "$source/examples/numbered/worked_example.k4t" "$scratch/tree.out" &&
+    cmp -s "$scratch/installed.out" "$scratch/tree.out" ||
+    fail "the installed k4t converts worked_example.k4t as the tree's does"
+  # The packaged CMake package finds the k4t beside it.
+  build_example_project "$scratch/examples" "$scratch/project" "$root/usr"
+  check_outputs "$k4t" "$scratch/examples" "$scratch/project"
+
+  scratch_dpkg -r k4t >"$scratch/remove.log" 2>&1 || fail "dpkg -r k4t: $(tail -5 "$scratch/remove.log")"
+  find "$root" -mindepth 1 -path "$root/var" -prune -o -print >"$scratch/left"
+  [ ! -s "$scratch/left" ] || fail "dpkg -r k4t removes every file and folder: $(head -5 "$scratch/left" | tr '\n' ' ')"
+  scratch_dpkg -s k4t 2>/dev/null | grep -q 'Status: install ok installed' &&
+    fail "dpkg no longer records k4t as installed"
+  finish
+}
+
 case $mode in
   install_after_k4t) install_after_k4t ;;
   cmake_find_package) cmake_find_package ;;
+  deb) deb ;;
   *) echo "FAILED: unknown mode $mode"; exit 2 ;;
 esac
