@@ -1,8 +1,8 @@
 # The Windows release archive (CPack ZIP) of the release files: K4Tprep.dll,
 # K4TConvert.exe, k4t.exe when it is built, the 64-bit K4Tprep.dll in x64\,
-# the examples in Beispiele\ and the German/English read-me, stripped; the
-# installer of the same files beside it (cmake/Installer.cmake).  Only for
-# the cross build; after building:
+# the K4T example files in Beispiele\ and the German/English read-me,
+# stripped; the installer of the same files beside it (cmake/Installer.cmake).
+# Only for the cross build; after building:
 #   cpack --config <build>/CPackConfig.cmake
 # (or: cmake --build <build> --target package).
 include_guard(GLOBAL)
@@ -24,7 +24,16 @@ if(NOT K4T_RELEASE_DIR)  # Component64.cmake names it for the installer's tests
   set(K4T_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
 endif()
 set(K4T_RELEASE_STAMP ${CMAKE_BINARY_DIR}/release.stamp)
-file(GLOB_RECURSE k4t_examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*)
+# The examples are the K4T files of both kinds; examples/cmake-project (a
+# project over the Linux CMake package) stays out.
+set(k4t_examples "")
+set(copy_examples "")
+foreach(folder legacy numbered)
+  file(GLOB_RECURSE folder_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/${folder}/*)
+  list(APPEND k4t_examples ${folder_files})
+  list(APPEND copy_examples COMMAND ${CMAKE_COMMAND} -E copy_directory
+       ${CMAKE_SOURCE_DIR}/examples/${folder} ${K4T_RELEASE_DIR}/Beispiele/${folder})
+endforeach()
 set(release_commands COMMAND ${CMAKE_COMMAND} -E remove_directory ${K4T_RELEASE_DIR}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${K4T_RELEASE_DIR})
 set(release_inputs ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt ${k4t_examples})
@@ -46,7 +55,7 @@ add_custom_command(
   OUTPUT ${K4T_RELEASE_STAMP}
   ${release_commands}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/packaging/LIESMICH-README.txt ${K4T_RELEASE_DIR}/
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples ${K4T_RELEASE_DIR}/Beispiele
+  ${copy_examples}
   COMMAND ${CMAKE_COMMAND} -E touch ${K4T_RELEASE_STAMP}
   DEPENDS ${release_inputs}
   COMMENT "The release files, stripped"
