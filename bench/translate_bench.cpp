@@ -20,6 +20,7 @@
 #include "convert/numbered_translator.h"
 #include "convert/tag_scanner.h"
 #include "diagnostics/legacy_explainer.h"
+#include "diagnostics/near_miss.h"
 #include "diagnostics/numbered_explainer.h"
 #include "prep/legacy_translator.h"
 #include "prep/preparser.h"
@@ -243,6 +244,32 @@ void NumberedScan(benchmark::State& state, const Input* input) {
   SetByteCounters(state, input->text.size());
 }
 
+// ---- the near-miss search of `k4t check` -------------------------------
+// One line of many look-alikes that get no note: each is asked about by its
+// first characters, not to the end of the line.
+
+struct NearMissInput {
+  std::string text;
+  TagKind mode;
+};
+
+void NearMissSearch(benchmark::State& state, const NearMissInput* input) {
+  size_t notes = 0;
+  for (auto _ : state) {
+    notes = FindNearMisses(input->text, input->mode, true, 11).size();
+    benchmark::DoNotOptimize(notes);
+  }
+  state.counters["notes"] = static_cast<double>(notes);
+  SetByteCounters(state, input->text.size());
+}
+
+// `unit` repeated to `size` characters, as one line.
+std::string LineOf(const std::string& unit, size_t size) {
+  std::string line;
+  while (line.size() + unit.size() <= size) line += unit;
+  return line + "\n";
+}
+
 // ---- files: read, translate, write --------------------------------------
 
 void LegacyFile(benchmark::State& state, const Input* input) {
@@ -397,6 +424,13 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   static const Input blanks_16m{"blanks_16m", std::string(16 << 20, ' ') + "/x\n", ""};
   static const Input letters_16m{"letters_16m", std::string(16 << 20, 'x') + "/x\n", ""};
 
+  // Numbered tags on one line (each a tag: no note), and "/* ~" (a blank
+  // before the '~': asked about without it) checked without numbered tags.
+  static const NearMissInput tags_16k{LineOf("/*~A:1*/", 16 << 10), TagKind::kNumbered};
+  static const NearMissInput tags_128k{LineOf("/*~A:1*/", 128 << 10), TagKind::kNumbered};
+  static const NearMissInput blank_tilde_16k{LineOf("/* ~", 16 << 10), TagKind::kLegacy};
+  static const NearMissInput blank_tilde_128k{LineOf("/* ~", 128 << 10), TagKind::kLegacy};
+
   const auto time = [](const char* name, auto fn, const Input& input) {
     benchmark::RegisterBenchmark(name, fn, &input)->Unit(benchmark::kMicrosecond)->UseRealTime();
   };
@@ -417,6 +451,11 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("legacy_translate_blanks_slash/7498", LegacyTranslate, legacy_blanks_slash_small);
   time("numbered_scan_blanks/16m", NumberedScan, blanks_16m);
   time("numbered_scan_letters/16m", NumberedScan, letters_16m);
+  for (const auto& [name, input] : {std::pair{"near_miss_tags/16k", &tags_16k}, {"near_miss_tags/128k", &tags_128k},
+                                     {"near_miss_blank_tilde/16k", &blank_tilde_16k},
+                                     {"near_miss_blank_tilde/128k", &blank_tilde_128k}}) {
+    benchmark::RegisterBenchmark(name, NearMissSearch, input)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  }
   time("legacy_file/29998", LegacyFile, legacy_max);
   time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
   time("numbered_file/14999x200", NumberedFile, numbered_lines);
@@ -471,6 +510,10 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                      "legacy_translate_blanks_slash/7498", 1.5);
   report.TimeRatio("numbered scanner: 16 MB of blanks then \"/x\" vs letters", "numbered_scan_blanks/16m",
                    "numbered_scan_letters/16m", 3.0);
+  report.TimePerByte("near misses: time/byte, a line of 128 KiB vs 16 KiB of numbered tags", "near_miss_tags/128k",
+                     "near_miss_tags/16k", 1.5);
+  report.TimePerByte("near misses: time/byte, a line of 128 KiB vs 16 KiB of \"/* ~\"", "near_miss_blank_tilde/128k",
+                     "near_miss_blank_tilde/16k", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,
