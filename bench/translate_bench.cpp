@@ -16,9 +16,12 @@
 #include "bench/k4t_content.h"
 #include "io/services.h"
 #include "io/text_stream.h"
+#include "lr/span_text.h"
 #include "numbered/numbered_run.h"
+#include "numbered/numbered_scanner.h"
 #include "numbered/numbered_translator.h"
 #include "diagnostics/legacy_explainer.h"
+#include "diagnostics/near_miss.h"
 #include "diagnostics/numbered_explainer.h"
 #include "legacy/legacy_translator.h"
 #include "legacy/preparser.h"
@@ -222,6 +225,52 @@ void NumberedListened(benchmark::State& state, const Input* input, bool explain)
 void NumberedCounted(benchmark::State& state, const Input* input) { NumberedListened(state, input, false); }
 void NumberedExplained(benchmark::State& state, const Input* input) { NumberedListened(state, input, true); }
 
+// ---- the numbered scanner alone: a long run of blanks --------------------
+// Every token of `input`, asked for as the fast engine asks.  Past the
+// translator's size limits: the scanner reads a run of text whole however
+// early the grammar gives up.
+void NumberedScan(benchmark::State& state, const Input* input) {
+  NumberedScanner scanner;
+  SpanArena arena;
+  size_t tokens = 0;
+  for (auto _ : state) {
+    TextReader in;
+    in.OpenBytes(input->text);
+    scanner.Restart(&in, arena);
+    tokens = 0;
+    while (scanner.NextRun(arena) != kTagEnd) ++tokens;
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.counters["tokens"] = static_cast<double>(tokens);
+  SetByteCounters(state, input->text.size());
+}
+
+// ---- the near-miss search of `k4t check` -------------------------------
+// One line of many look-alikes that get no note: each is asked about by its
+// first characters, not to the end of the line.
+
+struct NearMissInput {
+  std::string text;
+  TagKind mode;
+};
+
+void NearMissSearch(benchmark::State& state, const NearMissInput* input) {
+  size_t notes = 0;
+  for (auto _ : state) {
+    notes = FindNearMisses(input->text, input->mode, true, 11).size();
+    benchmark::DoNotOptimize(notes);
+  }
+  state.counters["notes"] = static_cast<double>(notes);
+  SetByteCounters(state, input->text.size());
+}
+
+// `unit` repeated to `size` characters, as one line.
+std::string LineOf(const std::string& unit, size_t size) {
+  std::string line;
+  while (line.size() + unit.size() <= size) line += unit;
+  return line + "\n";
+}
+
 // ---- files: read, translate, write --------------------------------------
 
 void LegacyFile(benchmark::State& state, const Input* input) {
@@ -363,6 +412,26 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   static const Input numbered_failing =
       MakeInput("numbered_14999x200_error_last", WithErrorInLastLine(numbered_lines.text));
 
+  // A '/' that begins no tag after 29,990 blanks (each blank is a token of
+  // its own: a tag may begin at any of them) and after as many letters (one
+  // run): the same size, so their times show whether the blanks are looked
+  // at once each or again for every blank.
+  static const Input legacy_blanks_slash = MakeInput("legacy_blanks_slash", std::string(29990, ' ') + "/x");
+  static const Input legacy_letters_slash = MakeInput("legacy_letters_slash", std::string(29990, 'x') + "/x");
+  static const Input legacy_blanks_slash_small =
+      MakeInput("legacy_blanks_slash_small", std::string(7496, ' ') + "/x");
+  // 16 MB in one line, read in many chunks: blanks (the text read ends in
+  // them chunk after chunk) against letters.
+  static const Input blanks_16m{"blanks_16m", std::string(16 << 20, ' ') + "/x\n", ""};
+  static const Input letters_16m{"letters_16m", std::string(16 << 20, 'x') + "/x\n", ""};
+
+  // Numbered tags on one line (each a tag: no note), and "/* ~" (a blank
+  // before the '~': asked about without it) checked without numbered tags.
+  static const NearMissInput tags_16k{LineOf("/*~A:1*/", 16 << 10), TagKind::kNumbered};
+  static const NearMissInput tags_128k{LineOf("/*~A:1*/", 128 << 10), TagKind::kNumbered};
+  static const NearMissInput blank_tilde_16k{LineOf("/* ~", 16 << 10), TagKind::kLegacy};
+  static const NearMissInput blank_tilde_128k{LineOf("/* ~", 128 << 10), TagKind::kLegacy};
+
   const auto time = [](const char* name, auto fn, const Input& input) {
     benchmark::RegisterBenchmark(name, fn, &input)->Unit(benchmark::kMicrosecond)->UseRealTime();
   };
@@ -378,6 +447,16 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
   time("numbered_translate_parser/14999x200", NumberedParserTranslate, numbered_lines);
   time("numbered_translate_counted/14999x200", NumberedCounted, numbered_lines);
   time("numbered_translate_explained/14999x200", NumberedExplained, numbered_lines);
+  time("legacy_translate_blanks_slash/29992", LegacyTranslate, legacy_blanks_slash);
+  time("legacy_translate_letters_slash/29992", LegacyTranslate, legacy_letters_slash);
+  time("legacy_translate_blanks_slash/7498", LegacyTranslate, legacy_blanks_slash_small);
+  time("numbered_scan_blanks/16m", NumberedScan, blanks_16m);
+  time("numbered_scan_letters/16m", NumberedScan, letters_16m);
+  for (const auto& [name, input] : {std::pair{"near_miss_tags/16k", &tags_16k}, {"near_miss_tags/128k", &tags_128k},
+                                     {"near_miss_blank_tilde/16k", &blank_tilde_16k},
+                                     {"near_miss_blank_tilde/128k", &blank_tilde_128k}}) {
+    benchmark::RegisterBenchmark(name, NearMissSearch, input)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  }
   time("legacy_file/29998", LegacyFile, legacy_max);
   time("text_stream_copy/legacy_29998", TextStreamCopy, legacy_max);
   time("numbered_file/14999x200", NumberedFile, numbered_lines);
@@ -423,6 +502,19 @@ void RegisterTranslatorBenchmarks(RatioReport& report) {
                    "legacy_translate_explained/29998", "legacy_translate/29998", 1.5);
   report.TimeRatio("numbered: check (explainer listening) vs translate, " + lines_label,
                    "numbered_translate_explained/14999x200", "numbered_translate/14999x200", 1.5);
+  // Blanks in front of a '/' are a token each where letters are one run: a
+  // constant factor, the same at every size (time per byte: 1 when every
+  // blank is looked at a fixed number of times).
+  report.TimeRatio("legacy: 29,990 blanks then \"/x\" vs as many letters", "legacy_translate_blanks_slash/29992",
+                   "legacy_translate_letters_slash/29992", 40.0);
+  report.TimePerByte("legacy: time/byte 29,990 vs 7,496 blanks then \"/x\"", "legacy_translate_blanks_slash/29992",
+                     "legacy_translate_blanks_slash/7498", 1.5);
+  report.TimeRatio("numbered scanner: 16 MB of blanks then \"/x\" vs letters", "numbered_scan_blanks/16m",
+                   "numbered_scan_letters/16m", 3.0);
+  report.TimePerByte("near misses: time/byte, a line of 128 KiB vs 16 KiB of numbered tags", "near_miss_tags/128k",
+                     "near_miss_tags/16k", 1.5);
+  report.TimePerByte("near misses: time/byte, a line of 128 KiB vs 16 KiB of \"/* ~\"", "near_miss_blank_tilde/128k",
+                     "near_miss_blank_tilde/16k", 1.5);
   report.TimeRatio("legacy: file translate vs text-stream copy, 29,998 chars", "legacy_file/29998",
                    "text_stream_copy/legacy_29998", 20.0);
   report.TimeRatio("numbered: file translate vs text-stream copy, " + lines_label,

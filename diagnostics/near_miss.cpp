@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "lr/span_text.h"
@@ -91,9 +93,99 @@ std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool la
   return {};
 }
 
-}  // namespace
+// A look-alike up to this long is asked about as it stands.
+constexpr size_t kShortLookAlike = 64;
 
-std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most) {
+// What the answers about a long look-alike need from the rest of its line:
+// found once a line, so that each of many look-alikes on one line costs only
+// its own first characters.
+struct LineFacts {
+  explicit LineFacts(std::string_view line) : last_close(line.rfind("*/")) {
+    if (last_close == std::string_view::npos) return;
+    for (size_t i = last_close; i-- > 0;) {
+      if (line[i] >= '0' && line[i] <= '9') {
+        last_digit = i;
+        break;
+      }
+    }
+  }
+  size_t last_close;                           // the line's last "*/", or npos
+  size_t last_digit = std::string_view::npos;  // the last digit before that "*/", or npos
+};
+
+// A short look-alike that gets a note exactly when `line` (a look-alike
+// from `at` to the end of its line, longer than kShortLookAlike) gets one,
+// or nothing when only `line` itself will do.  Whether a text is a tag
+// depends on little of it beyond its first characters, and WhyNoTag asks
+// about nothing else:
+// - a tag other than a comment line ends at the first "*/" after its "/*~",
+//   and no tag holds a "/*" before that (tags are letters, digits and a
+//   few marks): up to there and the character after it decides, a "/*"
+//   before it makes none;
+// - a comment line "/*~+" depends on the character after the '+', on
+//   whether its line ends with "*/" and where that line's last "*/" is, and
+//   (for a colon forgotten) on whether a digit stands before it.
+// The text kept is the look-alike up to its next "/*" or first "*/", so the
+// look-alikes of one line together keep about the line once.  Nothing is
+// returned for a note (no "*/" after the look-alike's "/*~" or after a
+// "/*" in it) and for a look-alike that holds no other "/*" (the last of
+// its line).  Only a short form without a note where the look-alike has
+// one could change an answer: one with a note only sends WhyNoTagOnLine to
+// the look-alike itself.
+std::optional<std::string> ShortLookAlike(std::string_view line, size_t at, const LineFacts& facts) {
+  constexpr size_t kNone = std::string_view::npos;
+  size_t tilde = 2;
+  while (IsTagBlank(line[tilde])) ++tilde;
+  const size_t body = tilde + 1;  // after "/*", the blanks and '~'
+  const bool joined = tilde > 2;  // WhyNoTag asks about "/*" + line.substr(tilde)
+  if (joined && line.size() - body + 3 <= kShortLookAlike) return "/* " + std::string(line.substr(tilde));
+  const std::string_view head = joined ? "/* ~" : "/*~";
+  if (line[body] == '+') {
+    const char after_plus = line[body + 1];
+    const size_t last_close = facts.last_close == kNone || facts.last_close < at ? kNone : facts.last_close - at;
+    if (joined) {
+      const bool close_after = last_close != kNone && last_close >= body + 2;
+      const bool ends_closed = line.compare(line.size() - 2, 2, "*/") == 0;
+      return std::string(head) + '+' + after_plus + (close_after ? "*/" : "..") + (ends_closed ? "" : "x");
+    }
+    if (last_close == kNone) return std::nullopt;
+    if (last_close == 4) return std::string("/*~+*/x");  // the line goes on after it
+    const bool digit = facts.last_digit != kNone && facts.last_digit >= at + 5;
+    const bool ends_closed = last_close + 2 == line.size();
+    return std::string("/*~+") + after_plus + (digit ? "1" : "") + "*/" + (ends_closed ? "" : "x");
+  }
+  size_t i = body;
+  while (i + 1 < line.size() && !(line[i] == '/' && line[i + 1] == '*') && !(line[i] == '*' && line[i + 1] == '/')) ++i;
+  if (i + 1 >= line.size()) {
+    // No "*/": no tag, with the blanks taken out or not.
+    if (joined) return std::string(head) + line[body];
+    return std::nullopt;
+  }
+  if (line[i] == '/') {
+    // A "/*" before the first "*/": no tag, whatever follows.
+    if (joined) return std::string(head) + line[body];
+    // But without a "*/" after it the note says so.
+    if (facts.last_close == kNone || facts.last_close < at + body) return std::nullopt;
+    return std::string(line.substr(0, i + 2)) + "*/x";
+  }
+  if (i + 2 == line.size()) return std::nullopt;  // its only "*/" ends the line
+  return std::string(head) + std::string(line.substr(body, i + 3 - body));
+}
+
+// WhyNoTag for the look-alike from `at` to the end of its line, each of
+// many on one line at the cost of its first characters (ShortLookAlike).
+std::string WhyNoTagOnLine(TagTest& test, std::string_view line, size_t at, TagKind mode, bool last_without_lf,
+                           std::optional<LineFacts>& facts, std::string_view whole_line) {
+  if (line.size() <= kShortLookAlike) return WhyNoTag(test, line, mode, last_without_lf);
+  if (!facts) facts.emplace(whole_line);
+  const std::optional<std::string> short_form = ShortLookAlike(line, at, *facts);
+  if (short_form && WhyNoTag(test, *short_form, mode, last_without_lf).empty()) return {};
+  // A note (the line's last look-alike asked about) or nothing shorter to
+  // ask about (its last look-alike): at most twice a line.
+  return WhyNoTag(test, line, mode, last_without_lf);
+}
+
+std::vector<NearMiss> Search(std::string_view text, TagKind mode, bool complete, size_t most, bool in_full) {
   std::vector<NearMiss> found;
   TagTest test;
   // The other mode's tags are one mistake however many there are: the
@@ -116,16 +208,24 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
     if (!nl && !complete) break;  // a line the scanner has not read whole
     const size_t end = nl ? static_cast<size_t>(nl - text.data()) : text.size();
     const std::string_view line = text.substr(start, end - start);
+    std::optional<LineFacts> facts;
+    bool first = true;
     // A tag may stand after code; every "/*" of the line is looked at.
     for (size_t at = line.find("/*"); at != std::string_view::npos; at = line.find("/*", at + 2)) {
       const std::string_view candidate = line.substr(at);
       if (!OpensLikeATag(candidate)) continue;
       // Files repeat their tag lines: each text is asked about once, and a
-      // run of the same line needs no lookup at all.
+      // run of the same line needs no lookup at all.  Only a line's first
+      // look-alike is looked up: a line of many would cost its length for
+      // each of them.
+      const bool remembered = nl && first;
+      first = false;
       if (!nl || candidate != last) {
-        const auto known = nl ? answers.find(candidate) : answers.end();
-        last_why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl);
-        if (nl && known == answers.end()) answers.emplace(candidate, last_why);
+        const auto known = remembered ? answers.find(candidate) : answers.end();
+        last_why = known != answers.end() ? known->second
+                   : in_full ? WhyNoTag(test, candidate, mode, !nl)
+                             : WhyNoTagOnLine(test, candidate, at, mode, !nl, facts, line);
+        if (remembered && known == answers.end()) answers.emplace(candidate, last_why);
         last = candidate;
       }
       if (last_why.empty()) continue;
@@ -140,6 +240,16 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
   }
   if (other_mode_count > 1) found[other_mode_note].why += m::MoreLikeIt(other_mode_count - 1);
   return found;
+}
+
+}  // namespace
+
+std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most) {
+  return Search(text, mode, complete, most, false);
+}
+
+std::vector<NearMiss> FindNearMissesInFull(std::string_view text, TagKind mode, bool complete, size_t most) {
+  return Search(text, mode, complete, most, true);
 }
 
 }  // namespace k4t

@@ -23,4 +23,9 @@ struct NearMiss {
 // is the whole file, so its last line is whole too.
 std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most);
 
+// The same, asking the scanners about every look-alike as it stands to the
+// end of its line: the answers FindNearMisses must give, in time that grows
+// with the square of a line of many look-alikes (for tests).
+std::vector<NearMiss> FindNearMissesInFull(std::string_view text, TagKind mode, bool complete, size_t most);
+
 }  // namespace k4t

@@ -72,7 +72,8 @@ void LegacyScanner::Restart(TextReader* stream, SpanArena& arena) {
   comment_open_ = false;
   value_ = {};
   tag_fail_valid_ = false;
-  blanks_from_ = SIZE_MAX;
+  blanks_from_ = blanks_end_ = SIZE_MAX;
+  limit_blanks_from_ = limit_blanks_end_ = SIZE_MAX;
 }
 
 void LegacyScanner::Rewind() {
@@ -80,7 +81,8 @@ void LegacyScanner::Rewind() {
   comment_open_ = false;
   value_ = {};
   tag_fail_valid_ = false;
-  blanks_from_ = SIZE_MAX;
+  blanks_from_ = blanks_end_ = SIZE_MAX;
+  limit_blanks_from_ = limit_blanks_end_ = SIZE_MAX;
 }
 
 void LegacyScanner::ReleaseBuffer() {
@@ -88,15 +90,16 @@ void LegacyScanner::ReleaseBuffer() {
   in_.ReleaseAbove(kKeptBufferBytes);
   value_ = {};
   tag_fail_valid_ = false;
-  blanks_from_ = SIZE_MAX;
+  blanks_from_ = blanks_end_ = SIZE_MAX;
+  limit_blanks_from_ = limit_blanks_end_ = SIZE_MAX;
 }
 
 // Part of Step: a call of its own would cost as much as a short tag's match.
 LEGACY_SCANNER_INLINE size_t LegacyScanner::MatchTag(const LegacyTagRule** rule) {
   const size_t pos = in_.pos;
   if (tag_fail_valid_ && pos <= tag_fail_at_) return 0;
-  // The run that stopped here saw where its blanks end.
-  const size_t q = pos == blanks_from_ ? in_.EnsureTagLine(blanks_end_) : in_.EnsureTagWindow(pos);
+  // A run that stopped here saw where the blanks end.
+  const size_t q = AtKnownBlanks(pos) ? KnownBlanksEnd() : in_.EnsureTagWindow(pos);
   const char* s = in_.data();
   const size_t n = in_.size();
   const auto fail = [&]() -> size_t {
@@ -190,10 +193,32 @@ int LegacyScanner::Step(SpanArena& arena) {
   return SOURCE_CHAR;
 }
 
-size_t LegacyScanner::BlanksAtLimit(size_t start, size_t stop) const {
+size_t LegacyScanner::BlanksAtLimit(size_t start, size_t stop) {
   const char* s = in_.data();
-  const size_t after = in_.BlanksEnd(stop);
-  return after == in_.size() || s[after] == '/' ? legacy_scan::BlanksStart(s, start, stop) : stop;
+  // [stop, after) are blanks; more may have been read since a run saw them.
+  size_t after = stop;
+  if (stop >= limit_blanks_from_ && stop < limit_blanks_end_) after = limit_blanks_end_;
+  after = in_.BlanksEnd(after);
+  limit_blanks_from_ = stop;
+  limit_blanks_end_ = after;
+  if (after < in_.size() && s[after] != '/') return stop;
+  // In front of a '/' or of the end of the text read: kept for the runs
+  // and the tag match that come next.
+  blanks_from_ = legacy_scan::BlanksStart(s, start, stop);
+  blanks_end_ = after;
+  return blanks_from_;
+}
+
+size_t LegacyScanner::KnownBlanksEndReading() {
+  // The blanks reached the end of the text read: read on past them.
+  const size_t q = in_.EnsureTagWindow(blanks_end_);
+  if (q < in_.size() && in_.data()[q] != '/') {
+    // Something else follows them: runs may hold them again.
+    blanks_from_ = blanks_end_ = SIZE_MAX;
+  } else {
+    blanks_end_ = q;
+  }
+  return q;
 }
 
 }  // namespace k4t

@@ -108,7 +108,16 @@ class LegacyScanner {
   size_t RunEnd(size_t start, size_t stop);
   // Where a run that reached `stop` (> start, after a blank) ends: before
   // its last blanks when nothing or a '/' follows them in the buffer.
-  size_t BlanksAtLimit(size_t start, size_t stop) const;
+  size_t BlanksAtLimit(size_t start, size_t stop);
+  // Whether `at` is one of the blanks kept in blanks_from_, or where they
+  // end (one unsigned comparison: asked once per run).
+  bool AtKnownBlanks(size_t at) const { return at - blanks_from_ <= blanks_end_ - blanks_from_; }
+  // Where the blanks kept end for a tag match: the '/' after them, or
+  // (reading on) past those read since.
+  size_t KnownBlanksEnd() {
+    return blanks_end_ < in_.size() ? in_.EnsureTagLine(blanks_end_) : KnownBlanksEndReading();
+  }
+  size_t KnownBlanksEndReading();
   // Length of the tag at the current position, or 0; its rule in *rule.
   size_t MatchTag(const LegacyTagRule** rule);
 
@@ -119,10 +128,21 @@ class LegacyScanner {
   SpanText value_;
   size_t tag_fail_at_ = 0;     // no tag starts at any position <= this (blank runs)
   bool tag_fail_valid_ = false;
-  // The blanks at blanks_from_ end at blanks_end_, where a '/' stands (a run
-  // stopped in front of them); kept until the text is forgotten.
+  // The blanks at blanks_from_ end at blanks_end_, where a '/' stands or
+  // the text read so far ends (a run stopped in front of them); kept until
+  // the text is forgotten (both SIZE_MAX: none).  A run from any of them, or
+  // from where they end, is empty, and a tag match there knows where they
+  // end: a long run of blanks in front of a '/' that begins no tag (or of
+  // the end of the input) is looked at once, not once for every blank (each
+  // is a token of its own).  Only a tag match at them reads on past their
+  // end, and it keeps this true.
   size_t blanks_from_ = SIZE_MAX;
-  size_t blanks_end_ = 0;
+  size_t blanks_end_ = SIZE_MAX;
+  // The blanks BlanksAtLimit saw after the limit of a run: [limit_blanks_from_,
+  // limit_blanks_end_) holds only blanks; the next run at the limit takes up
+  // there, so that runs cut short by `most` do not read them again each.
+  size_t limit_blanks_from_ = SIZE_MAX;
+  size_t limit_blanks_end_ = SIZE_MAX;
   size_t comment_text_ = 0;  // where the text of the comment line matched last begins
 };
 
@@ -130,8 +150,8 @@ class LegacyScanner {
 LEGACY_SCANNER_INLINE int LegacyScanner::NextRun(SpanArena& arena, size_t most) {
   for (;;) {
     const size_t start = in_.pos;
-    // Blanks that the last run found in front of a '/' begin no run.
-    const size_t end = start == blanks_from_ ? start : RunEnd(start, start + std::min(most, in_.size() - start));
+    // Blanks that a run found in front of a '/' begin no run.
+    const size_t end = AtKnownBlanks(start) ? start : RunEnd(start, start + std::min(most, in_.size() - start));
     if (end > start) {
       token_start_ = start;
       in_.pos = end;

@@ -303,6 +303,10 @@ int NumberedScanner::NextRun(SpanArena& arena) {
     return OneCharacter(arena);
   }
   size_t end = start;
+  // [start, blanks_to) holds only blanks: the text read so far, looked at
+  // when it ended in them.  Going back over them again after each chunk
+  // would cost a long run of blanks its length once per chunk.
+  size_t blanks_to = start;
   for (;;) {
     // Every tag begins with "/*~" (blanks in front belong to it): only a
     // '~' can end a run early, besides a line feed.
@@ -313,11 +317,14 @@ int NumberedScanner::NextRun(SpanArena& arena) {
       size_t safe = end;
       if (safe > start && s[safe - 1] == '*') --safe;
       if (safe > start && s[safe - 1] == '/') --safe;
-      while (safe > start && IsTagBlank(s[safe - 1])) --safe;
+      const size_t blanks_end = safe;
+      while (safe > blanks_to && IsTagBlank(s[safe - 1])) --safe;
+      if (safe <= blanks_to) safe = start;  // the blanks go on into those seen before
       if (safe > start) {
         end = safe;
         break;
       }
+      blanks_to = blanks_end;
       if (!in_.Fetch()) break;  // the end of the input: no tag follows
       s = in_.data();
       n = in_.size();

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "io/scanner_input.h"
 #include "diagnostics/file_checker.h"
+#include "diagnostics/near_miss.h"
 #include "diagnostics/report_format.h"
 #include "diagnostics/source_place.h"
 #include "tests/support/test_files.h"
@@ -128,6 +131,58 @@ TEST(NearMiss, AcceptedFilesGetNoNotesAndNotesAreCapped) {
   EXPECT_NE(report.find("F:15:1: note: more lines look like tags; the first 10 are shown\n"), std::string::npos)
       << report;
   EXPECT_EQ(report.find("F:16:1"), std::string::npos);
+}
+
+// Long lines of many look-alikes are asked about by their first characters
+// (and a few facts of the line): the notes, their places and their texts
+// are those of asking about each look-alike to the end of its line.
+TEST(NearMiss, LongLinesOfLookAlikesGetTheNotesOfAskingInFull) {
+  const std::vector<std::string> pieces = {
+      "/*", "*/", "~", "/*~", "/* ~", "/*\t~", "/*~+:", "/*~+", "+:", "+", ":", "A", "a", "E", "e", "E:A", "A:",
+      "O:", ",:", ",", "-", "1", "12", "K", "T", "x", "q", " ", "  ", "\t", "\r", "*", "/", "XSF_LANGUAGE: C/C++",
+      "/*~A*/", "/*~A:1*/", "/*~E:A1*/", "/*~+:c*/", "/*~-1*/", "/*~e*/", "/*~A12*/", "*/ ", "*/x"};
+  std::mt19937 random(20240611);
+  const auto line = [&](size_t pieces_count) {
+    std::string out;
+    for (size_t i = 0; i < pieces_count; ++i) out += pieces[random() % pieces.size()];
+    return out;
+  };
+  // Texts of many lines, some repeated (files repeat their tag lines), the
+  // last with or without its line feed.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150; ++i) {
+    std::string text, previous;
+    const size_t lines = 1 + random() % 30;
+    for (size_t l = 0; l < lines; ++l) {
+      const std::string next = random() % 8 == 0 && !previous.empty() ? previous : line(3 + random() % 120);
+      text += next + (l + 1 < lines || random() % 2 ? "\n" : "");
+      previous = next;
+    }
+    texts.push_back(std::move(text));
+  }
+  // Lines of one look-alike many times, which the search once asked about
+  // to the end of the line each.
+  for (const char* unit : {"/*~A:1*/", "/*~+:", "/*~+:a*/ ", "/* ~", "/*~x1", "/*~+:*/", "/* ~+:a", "/*~E:A1*/x",
+                           "/*~e*/", "/*~+:1", " /*~K"}) {
+    std::string text;
+    while (text.size() < 2000) text += unit;
+    texts.push_back(text + "\n");
+    texts.push_back(text + "*/\n");
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const TagKind mode : {kLegacy, kNumbered}) {
+      for (const bool complete : {true, false}) {
+        const std::vector<NearMiss> fast = FindNearMisses(text, mode, complete, 1000);
+        const std::vector<NearMiss> full = FindNearMissesInFull(text, mode, complete, 1000);
+        ASSERT_EQ(fast.size(), full.size()) << text;
+        for (size_t i = 0; i < fast.size(); ++i) {
+          EXPECT_EQ(fast[i].offset, full[i].offset) << text;
+          EXPECT_EQ(fast[i].why, full[i].why) << text;
+        }
+      }
+    }
+  }
 }
 
 // The places that stood wrong: the end of a file after a trailing K tag,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/scanner_input.h"
@@ -171,6 +174,109 @@ TEST(LegacyScanner, RestartDiscardsTheEarlierFile) {
   tr.RestartScanner(&first);
   tr.NextToken();
   EXPECT_EQ(Tokens(tr, "xy"), (V{"x", "y"}));
+}
+
+// Inputs that a run once looked at again and again: long runs of blanks in
+// front of a '/' that begins no tag, of a tag, of other characters and of
+// the end of the input, and long runs of '/', '*' and tag openers.
+std::vector<std::string> LongRunInputs() {
+  std::vector<std::string> out;
+  for (const std::string blank : {" ", "\t", " \t"}) {
+    for (const size_t count : {size_t{1}, size_t{2}, size_t{9}, size_t{300}}) {
+      std::string blanks;
+      for (size_t i = 0; i < count; ++i) blanks += blank;
+      for (const char* after : {"/x", "/*x", "/*~x", "/*~A*/\n", "/*~+:c*/\n", "/*~Q*/\n", "/*~T*/\n", "x",
+                                "*", "/", ""}) {
+        out.push_back(blanks + after);
+        out.push_back("ab" + blanks + after + blanks + "y" + after);
+      }
+    }
+  }
+  const auto repeated = [](const std::string& unit, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += unit;
+    return text;
+  };
+  for (const char* unit : {"/", "*", "/*", "/*~", "*/", " /", " /x", "a /", "/*~+:", "/* ~", "\t/*~A*/"})
+    out.push_back(repeated(unit, 200) + "\n" + repeated(unit, 200));
+  return out;
+}
+
+// A token with its place, a character of a run as a token of its own.
+struct Placed {
+  std::string word;
+  size_t start, end;
+  bool operator==(const Placed& o) const { return word == o.word && start == o.start && end == o.end; }
+};
+std::ostream& operator<<(std::ostream& out, const Placed& t) {
+  return out << t.word << "@" << t.start << "-" << t.end;
+}
+
+// Where NextRun's run from `start` ends, the text being read whole: before
+// the first '/' or '*', less the blanks in front of a '/'; at `stop` (start
+// plus `most`, at most the text's end), less its last blanks when nothing
+// or a '/' follows them.  No run (start): Next's token comes.
+size_t PlainRunEnd(std::string_view s, size_t start, size_t stop) {
+  const auto blanks_start = [&](size_t at) {
+    while (at > start && IsTagBlank(s[at - 1])) --at;
+    return at;
+  };
+  size_t end = start;
+  while (end < stop && s[end] != '/' && s[end] != '*') ++end;
+  if (end < stop) return s[end] == '/' ? blanks_start(end) : end;
+  if (end == start || !IsTagBlank(s[end - 1])) return end;
+  size_t after = stop;
+  while (after < s.size() && IsTagBlank(s[after])) ++after;
+  return after == s.size() || s[after] == '/' ? blanks_start(stop) : stop;
+}
+
+TEST(LegacyScanner, RunsOverLongBlankRunsKeepTheirPlaces) {
+  for (const std::string& input : LongRunInputs()) {
+    SetScannerFirstChunk(input.size() + 1);
+    TextReader whole;
+    whole.OpenBytes(input);
+    LegacyScanner next;
+    SpanArena next_arena;
+    next.Restart(&whole, next_arena);
+    std::vector<Placed> single;
+    for (int token; (token = next.Next(next_arena)) != 0;)
+      single.push_back({Word(token, next_arena.ToString(next.value())), next.token_start(), next.token_end()});
+    // Read whole, and in chunks that end inside the blanks and tags.
+    for (const size_t chunk : {input.size() + 1, size_t{1}, size_t{7}}) {
+      SetScannerFirstChunk(chunk);
+      for (const size_t most : {size_t{1}, size_t{2}, size_t{3}, size_t{8}, size_t{1000}}) {
+        SCOPED_TRACE(input + ", first chunk " + std::to_string(chunk) + ", most " + std::to_string(most));
+        TextReader in;
+        in.OpenBytes(input);
+        LegacyScanner scanner;
+        SpanArena arena;
+        scanner.Restart(&in, arena);
+        std::vector<Placed> split;
+        for (;;) {
+          // Before the first read there is no run to look for.
+          const bool read = !scanner.text().empty();
+          const int token = scanner.NextRun(arena, most);
+          if (token == 0) break;
+          const size_t start = scanner.token_start(), end = scanner.token_end();
+          if (read && chunk > input.size()) {
+            const std::string_view text = scanner.text();
+            const size_t plain = PlainRunEnd(text, start, start + std::min(most, text.size() - start));
+            if (plain > start) {
+              EXPECT_EQ(token, SOURCE_CHAR);
+              EXPECT_EQ(end, plain) << "run from " << start;
+            }
+          }
+          if (token != SOURCE_CHAR) {
+            split.push_back({Word(token, arena.ToString(scanner.value())), start, end});
+            continue;
+          }
+          for (size_t at = start; at < end; ++at) split.push_back({std::string(1, input[at]), at, at + 1});
+        }
+        EXPECT_EQ(split, single);
+      }
+    }
+  }
+  SetScannerFirstChunk(0);
 }
 
 TEST(LegacyScanner, LongBlankRunsBeforeBrokenTagsStayLinear) {

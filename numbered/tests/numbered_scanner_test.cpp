@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "io/scanner_input.h"
+#include "numbered/numbered_scanner.h"
 #include "numbered/numbered_translator.h"
 #include "tests/support/test_files.h"
 
@@ -123,6 +129,96 @@ TEST_F(NumberedScanner, LongRunsOfBlanksAndBrokenTags) {
   std::string broken(3000, '\t');
   for (int i = 0; i < 1000; ++i) broken += " /*~+:x";
   EXPECT_TRUE("chars\"" + broken + "\" NL" == Scan(broken + "\n"));
+}
+
+// A token with its place, a character of a run as a token of its own.
+struct Placed {
+  int code;
+  std::string value;
+  size_t start, end;
+  bool operator==(const Placed& o) const {
+    return code == o.code && value == o.value && start == o.start && end == o.end;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Placed& t) {
+  return out << t.code << "'" << t.value << "'@" << t.start << "-" << t.end;
+}
+
+// Whether only blanks, then perhaps "/" and "*", follow `at` in `text`: a
+// tag may begin there in text not read yet, so a run stops before them.
+bool OnlyATagStartFollows(std::string_view text, size_t at) {
+  size_t end = text.size();
+  if (end > at && text[end - 1] == '*') --end;
+  if (end > at && text[end - 1] == '/') --end;
+  while (end > at && IsTagBlank(text[end - 1])) --end;
+  return end == at;
+}
+
+TEST(NumberedScannerRuns, RunsOverLongBlankRunsKeepTheirPlaces) {
+  // Long runs of blanks in front of tags, of broken tags and of the end of
+  // the input, read in chunks that end inside them again and again.
+  std::vector<std::string> inputs;
+  for (const std::string blank : {" ", "\t"}) {
+    for (const size_t count : {size_t{1}, size_t{2}, size_t{9}, size_t{3000}}) {
+      std::string blanks;
+      for (size_t i = 0; i < count; ++i) blanks += blank;
+      for (const char* after : {"/*~A:1*/\n", "/*~E:A1*/x\n", "/*~K*/\n", "/*~+:c*/\n", "/*~x\n", "/x", "/*",
+                                "/", "*", "x", ""}) {
+        inputs.push_back(blanks + after);
+        inputs.push_back("ab" + blanks + after + blanks + "y" + after);
+      }
+    }
+  }
+  std::string tildes;
+  for (int i = 0; i < 300; ++i) tildes += " /*~";
+  inputs.push_back(tildes + "\n" + tildes);
+  for (const std::string& input : inputs) {
+    SetScannerFirstChunk(input.size() + 1);
+    SpanArena next_arena;
+    TextReader whole;
+    whole.OpenBytes(input);
+    k4t::NumberedScanner next;
+    next.Restart(&whole, next_arena);
+    std::vector<Placed> single;
+    // Where Next found a tag, the dropped ones too (Next goes past them).
+    std::vector<size_t> tags;
+    size_t last_end = 0;
+    for (int code; (code = next.Next(next_arena)) != kTagEnd;) {
+      if (next.token_start() != last_end) tags.push_back(last_end);
+      if (code != TEXT_CHAR && code != TEXT_NEWLINE) tags.push_back(next.token_start());
+      single.push_back({code, next_arena.ToString(next.value()), next.token_start(), next.token_end()});
+      last_end = next.token_end();
+    }
+    if (next.token_start() != last_end) tags.push_back(last_end);  // at the end of the input
+    for (const std::vector<size_t>& plan : {std::vector<size_t>{}, {1}, {7}, {5, 1, 64}}) {
+      SCOPED_TRACE(input.substr(0, 40) + "... (" + std::to_string(input.size()) + " characters), chunks of " +
+                   (plan.empty() ? std::string("all") : std::to_string(plan[0])));
+      SetScannerChunkPlan(plan);
+      SpanArena arena;
+      TextReader in;
+      in.OpenBytes(input);
+      k4t::NumberedScanner scanner;
+      scanner.Restart(&in, arena);
+      std::vector<Placed> split;
+      for (int code; (code = scanner.NextRun(arena)) != kTagEnd;) {
+        const size_t start = scanner.token_start(), end = scanner.token_end();
+        if (code != TEXT_CHAR || end - start == 1) {
+          split.push_back({code, arena.ToString(scanner.value()), start, end});
+          continue;
+        }
+        for (size_t at = start; at < end; ++at) split.push_back({TEXT_CHAR, std::string(1, input[at]), at, at + 1});
+        const std::string_view text = scanner.text();
+        if (plan.empty()) {
+          EXPECT_TRUE(end == text.size() || text[end] == '\n' ||
+                      std::find(tags.begin(), tags.end(), end) != tags.end() || OnlyATagStartFollows(text, end))
+              << "run " << start << "-" << end;
+        }
+      }
+      EXPECT_EQ(split, single);
+    }
+  }
+  SetScannerChunkPlan({});
+  SetScannerFirstChunk(0);
 }
 
 TEST_F(NumberedScanner, EndOfInputRebindsToTheInputSlot) {
