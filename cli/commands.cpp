@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 
 namespace k4t::cli {
 namespace {
@@ -71,6 +72,14 @@ const CommandEntry* FindCommand(std::string_view name) {
   for (const CommandEntry& c : Commands())
     if (name == c.name) return &c;
   return nullptr;
+}
+
+std::string UnknownCommandMessage(const std::string& name) {
+  std::vector<std::string> known;
+  for (const CommandEntry& c : Commands()) known.push_back(c.name);
+  known.push_back(HelpOption().name);
+  known.push_back("--version");
+  return cli_texts::UnknownCommand(name, NearestSpellings(name, known));
 }
 
 }  // namespace k4t::cli

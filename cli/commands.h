@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,8 @@ inline constexpr size_t kAny = static_cast<size_t>(-1);
 
 const std::vector<CommandEntry>& Commands();
 const CommandEntry* FindCommand(std::string_view name);
+// The usage error for `name`, which is no command: with the commands (and
+// --help, --version) that it is near.
+std::string UnknownCommandMessage(const std::string& name);
 
 }  // namespace k4t::cli

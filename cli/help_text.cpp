@@ -113,7 +113,7 @@ std::string CommandHelp(const CommandEntry& c) {
   std::string out = kUsageHeading + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
                     Paragraphs(c.description) + "\n" + kOptionsHeading + "\n";
   for (const OptionSpec& o : c.options) out += Entry(Spelling(o), o.help);
-  out += Entry("--help, -h", kCommandHelpHelp);
+  out += Entry(Spelling(HelpOption()), HelpOption().help);
   out += Entry("--", kEndOfOptionsHelp);
   return out;
 }

@@ -67,7 +67,7 @@ int Dispatch(int argc, char** argv) {
     return 0;
   }
   const CommandEntry* entry = FindCommand(command);
-  if (!entry) return UsageError("", cli_texts::UnknownCommand(command));
+  if (!entry) return UsageError("", UnknownCommandMessage(command));
   if (AsksForHelp(args)) {
     PrintText(stdout, CommandHelp(*entry));
     return 0;
@@ -75,6 +75,10 @@ int Dispatch(int argc, char** argv) {
   CommandLine line;
   if (std::string error = ParseCommandLine(entry->options, args, &line); !error.empty())
     return UsageError(command, error);
+  if (line.Has("--help")) {  // "--he" or "-0h"
+    PrintText(stdout, CommandHelp(*entry));
+    return 0;
+  }
   const size_t count = line.operands().size();
   if (count < entry->min_operands || count > entry->max_operands)
     return UsageError(command, cli_texts::TakesOperands(entry->operands));
