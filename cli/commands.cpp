@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
+#include "cli/help_text.h"
 
 namespace k4t::cli {
 namespace {
@@ -64,6 +65,11 @@ const std::vector<CommandEntry>& Commands() {
         {"--werror", nullptr, nullptr, "warnings count as errors: a file with one does not pass"},
         kColor},
        RunCheck},
+      {"help", "[COMMAND]", 0, 1, "tell how to use k4t or one of its commands",
+       "Without COMMAND the list of commands, as 'k4t --help' gives it; with one, its options, as "
+       "'k4t COMMAND --help' gives them.",
+       {},
+       RunHelp},
   };
   return table;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/cli.h"
 #include "cli/cli_texts.h"
 
 namespace k4t::cli {
@@ -169,6 +170,18 @@ std::string BashCompletion() {
       "}\n"
       "complete -o filenames -F _k4t k4t\n";
   return out;
+}
+
+int RunHelp(const CommandLine& line) {
+  if (line.operands().empty()) {
+    PrintText(stdout, UsageText());
+    return 0;
+  }
+  const std::string& name = line.operands()[0];
+  const CommandEntry* command = FindCommand(name);
+  if (!command) return UsageError("", UnknownCommandMessage(name));
+  PrintText(stdout, CommandHelp(*command));
+  return 0;
 }
 
 }  // namespace k4t::cli

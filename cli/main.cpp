@@ -46,13 +46,9 @@ int Dispatch(int argc, char** argv) {
     PrintText(stderr, UsageText());
     return kUsageError;
   }
-  const std::string command = argv[1];
+  // "--help" and "-h" are the help command's other names.
+  const std::string command = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ? "help" : argv[1];
   const Args args(argv + 2, argv + argc);
-  if (command == "--help" || command == "-h" || command == "help") {
-    const CommandEntry* named = args.empty() ? nullptr : FindCommand(args[0]);
-    PrintText(stdout, named ? CommandHelp(*named) : UsageText());
-    return 0;
-  }
   if (command == "--version") {
     PrintText(stdout, cli_texts::VersionText(K4T_VERSION));
     return 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # k4t as people type it: options shortened or written together, slips in
-# the name of a command or an option.
+# the name of a command or an option, the help command.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # --- fixtures ------------------------------------------------------------
@@ -54,6 +54,7 @@ run_rows \
   "two letters swapped | nubmered num_good.k4t n.out | 2 | stderr line k4t: unknown command 'nubmered'; did you mean 'numbered'?" \
   "capitals | CHECK good.k4t | 2 | stderr line k4t: unknown command 'CHECK'; did you mean 'check'?" \
   "--verison | --verison | 2 | stderr line k4t: unknown command '--verison'; did you mean '--version'?" \
+  "as near to two | hlep | 2 | stderr line k4t: unknown command 'hlep'; did you mean 'help' or '--help'?" \
   "far from every name: no guess | frobnicate | 2 | stderr reads k4t: unknown command 'frobnicate'\nTry 'k4t --help'." \
   "--jbos | convert --jbos 2 --dest d5 good.k4t | 2 | stderr reads k4t: convert: unknown option '--jbos'; did you mean '--jobs'?\nTry 'k4t convert --help'." \
   "--jbos=2 | convert --jbos=2 --dest d5 good.k4t | 2 | stderr line k4t: convert: unknown option '--jbos'; did you mean '--jobs'?" \
@@ -63,5 +64,20 @@ run_rows \
   "one dash for two | check -werror good.k4t | 2 | stderr line k4t: check: unknown option '-werror'; did you mean '--werror'?" \
   "--hlep | filetype --hlep | 2 | stderr line k4t: filetype: unknown option '--hlep'; did you mean '--help'?" \
   "another command's option: no guess | check --jobs 2 good.k4t | 2 | stderr line k4t: check: unknown option '--jobs'"
+
+# --- help: a command of the list, and its operand a command ---------------
+run_rows \
+  "help is in the list of commands | --help | 0 | stdout line   help [COMMAND]          tell how to use k4t or one of its commands" \
+  "help alone is --help | help | 0 | stdout first usage: k4t COMMAND [OPTIONS] OPERANDS... | stdout line-begins   help [COMMAND]" \
+  "help check | help check | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
+  "-h check | -h check | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
+  "help help | help help | 0 | stdout first usage: k4t help [COMMAND]" \
+  "help nosuch | help nosuch | 2 | stdout empty | stderr reads k4t: unknown command 'nosuch'\nTry 'k4t --help'." \
+  "help chek | help chek | 2 | stdout empty | stderr line k4t: unknown command 'chek'; did you mean 'check'?" \
+  "--help nosuch | --help nosuch | 2 | stdout empty | stderr line k4t: unknown command 'nosuch'" \
+  "help takes one command | help check convert | 2 | stderr reads k4t: help: takes [COMMAND]\nTry 'k4t help --help'." \
+  "help --bogus | help --bogus | 2 | stderr line k4t: help: unknown option '--bogus'"
+"$k4t" check --help >check.help
+run_row "help check is check --help | help check | 0 | stdout same check.help"
 
 finish
