@@ -63,10 +63,6 @@ const char kStdinNameNeeded[] = "--stdin-filename needs a NAME";
 const char kListNeeded[] = "--files-from needs a LIST (a file, or - for standard input)";
 const char kFileNeeded[] = "needs a FILE or --files-from LIST";
 const char kStdinReadOnce[] = "reads standard input once: name - as one FILE or as the LIST";
-std::string CannotOpenList(const std::string& list, const std::string& reason) {
-  return "cannot open the list " + list + ": " + reason;
-}
-std::string CannotReadList(const std::string& list) { return "cannot read the list " + list; }
 const char kCannotWriteReport[] = "cannot write the report to standard output";
 std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # k4t as people type it: options shortened or written together, slips in
-# the name of a command or an option, the help command.
+# the name of a command or an option, the help command, a list that is not
+# there.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # --- fixtures ------------------------------------------------------------
@@ -79,5 +80,14 @@ run_rows \
   "help --bogus | help --bogus | 2 | stderr line k4t: help: unknown option '--bogus'"
 "$k4t" check --help >check.help
 run_row "help check is check --help | help check | 0 | stdout same check.help"
+
+# --- a list that is not there: as an input file that is not -----------------
+run_rows \
+  "--files-from missing.txt | check --files-from missing.txt | 1 | stdout empty | stderr line-begins k4t: cannot open input file in missing.txt: " \
+  "--files-from missing.txt and a file | check --files-from=missing.txt good.k4t | 1 | stdout empty | stderr line-begins k4t: cannot open input file in missing.txt: " \
+  "the same words for a missing input | prep missing.k4t m.out | 1 | stderr line-begins cannot open input file in missing.k4t: "
+if [ "$native" = yes ]; then
+  run_row "--files-from a folder | check --files-from folder | 1 | stdout empty | stderr reads k4t: read error in folder: Is a directory"
+fi
 
 finish
