@@ -48,16 +48,9 @@ const OptionSpec* FindShort(const std::vector<const OptionSpec*>& known, const s
 
 // An option whose value is one of a few words says which.
 std::string CheckChoice(const OptionSpec& option, const std::string& value) {
-  const std::string words = option.completion ? option.completion : "";
-  if (words.find(' ') == std::string::npos) return {};  // a path ("dir", "file") or anything
-  std::vector<std::string> choices;
-  for (size_t at = 0; at <= words.size();) {
-    const size_t end = std::min(words.find(' ', at), words.size());
-    choices.push_back(words.substr(at, end - at));
-    at = end + 1;
-  }
-  if (std::find(choices.begin(), choices.end(), value) != choices.end()) return {};
-  return cli_texts::NotAChoice(option.name, choices, value);
+  const std::vector<std::string> words = ChoiceWords(option);
+  if (words.empty() || std::find(words.begin(), words.end(), value) != words.end()) return {};
+  return cli_texts::NotAChoice(option.name, words, value);
 }
 
 std::string Add(const OptionSpec& option, std::string value, CommandLine* line) {
@@ -95,6 +88,12 @@ std::string Plain(const std::string& spelling) {
 const OptionSpec& HelpOption() {
   static const OptionSpec help = {"--help", "-h", nullptr, cli_texts::kCommandHelpHelp};
   return help;
+}
+
+std::vector<std::string> ChoiceWords(const OptionSpec& option) {
+  std::vector<std::string> words;
+  for (const Choice& c : option.choices) words.push_back(c.word);
+  return words;
 }
 
 std::vector<std::string> NearestSpellings(const std::string& typed, const std::vector<std::string>& candidates) {

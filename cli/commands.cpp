@@ -14,9 +14,10 @@ const OptionSpec kKeepPartial = {"--keep-partial", nullptr, nullptr,
                                  "a failed translation writes its partial text instead of leaving the old output"};
 const OptionSpec kNumberedTags = {"--numbered-tags", nullptr, nullptr,
                                   "the files have numbered tags (/*~A:12*/ ... /*~E:A12*/)"};
-const OptionSpec kColor = {"--color", nullptr, "WHEN",
-                           "colour the diagnostics: auto (on a terminal, unless NO_COLOR is set), always, never",
-                           "auto always never"};
+const OptionSpec kColor = {"--color", nullptr, "WHEN", "colour the diagnostics", ValueKind::kText,
+                           {{"auto", "on a terminal, unless NO_COLOR is set"},
+                            {"always", nullptr},
+                            {"never", nullptr}}};
 
 }  // namespace
 
@@ -44,8 +45,8 @@ const std::vector<CommandEntry>& Commands() {
        "converted are printed on stdout, sorted, and a count on stderr.",
        {kNumberedTags,
         {"--null", "-0", nullptr, "end each path of the not-converted list by a NUL, unquoted (for xargs -0)"},
-        {"--dest", nullptr, "DIR", "the folder the outputs go to", "dir"},
-        {"--jobs", "-j", "N", "files converted at a time (default: the cores, at most 4)"},
+        {"--dest", nullptr, "DIR", "the folder the outputs go to", ValueKind::kDirectory},
+        {"--jobs", "-j", "N", "files converted at a time (default: the cores, at most 4)", ValueKind::kNumber},
         kExplain, kKeepPartial, kColor},
        RunConvert},
       {"check", "FILE...", 0, kAny, "tell for each file whether it would convert, and where and why not",
@@ -55,13 +56,15 @@ const std::vector<CommandEntry>& Commands() {
        "bytes from 1. '-' is standard input.\n\n"
        "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not.",
        {kNumberedTags,
-        {"--format", nullptr, "FORMAT",
-         "text (default), json (one object per line and file) or sarif (SARIF 2.1.0, one run)",
-         "text json sarif"},
+        {"--format", nullptr, "FORMAT", "the form of the report", ValueKind::kText,
+         {{"text", "default"},
+          {"json", "one object per line and file"},
+          {"sarif", "SARIF 2.1.0, one run"}}},
         {"--files-from", nullptr, "LIST", "also check the paths in LIST, one a line ('-': standard input)",
-         "file"},
+         ValueKind::kFile},
         {"--null", "-0", nullptr, "the paths in LIST are separated by NULs"},
-        {"--stdin-filename", nullptr, "NAME", "the name standard input has in the report (default <stdin>)"},
+        {"--stdin-filename", nullptr, "NAME", "the name standard input has in the report (default <stdin>)",
+         ValueKind::kFile},
         {"--werror", nullptr, nullptr, "warnings count as errors: a file with one does not pass"},
         kColor},
        RunCheck},
@@ -69,7 +72,8 @@ const std::vector<CommandEntry>& Commands() {
        "Without COMMAND the list of commands, as 'k4t --help' gives it; with one, its options, as "
        "'k4t COMMAND --help' gives them.",
        {},
-       RunHelp},
+       RunHelp,
+       ValueKind::kCommand},
   };
   return table;
 }

@@ -22,6 +22,7 @@ struct CommandEntry {
   const char* description;  // paragraphs (a blank line between)
   std::vector<OptionSpec> options;
   int (*run)(const CommandLine& line);
+  ValueKind operand_kind = ValueKind::kFile;  // what the completion offers for an operand
 };
 
 inline constexpr size_t kAny = static_cast<size_t>(-1);

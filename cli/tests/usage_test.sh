@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # k4t as people type it: options shortened or written together, slips in
 # the name of a command or an option, the help command, a list that is not
-# there.
+# there; and (natively) the bash completion, called as bash calls it, with
+# COMP_WORDS and COMP_CWORD set, after sourcing what
+# `k4t --print-bash-completion` prints.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # --- fixtures ------------------------------------------------------------
@@ -88,6 +90,99 @@ run_rows \
   "the same words for a missing input | prep missing.k4t m.out | 1 | stderr line-begins cannot open input file in missing.k4t: "
 if [ "$native" = yes ]; then
   run_row "--files-from a folder | check --files-from folder | 1 | stdout empty | stderr reads k4t: read error in folder: Is a directory"
+fi
+
+# --- the words an option's value may be: one list for the parser (above),
+# the help and the completion (below) ---------------------------------------
+run_rows \
+  "man page: --format's words | --print-man-page | 0 | stdout line the form of the report: text (default), json (one object per line and file) or sarif (SARIF 2.1.0, one run)" \
+  "check --help: --color's words | check --help | 0 | stdout line-begins   --color WHEN            colour the diagnostics: auto (on a terminal, unless"
+
+# --- bash completion --------------------------------------------------------
+# complete_rows ROW... : each row "NAME | WORDS | OFFER".  WORDS are the
+# words that bash hands the completion function, up to the one at the cursor,
+# as shell words ('' is an empty word at the cursor; where COMP_WORDBREAKS
+# holds '=', as it does by default, "--format=j" comes as --format = j, and
+# "--format=" as --format =).  OFFER is what the function offers, sorted:
+# "words: W..." (for bash to take as they are), "names: N..." (file names,
+# which bash quotes: shown as bash shows them, my\ file), or "nothing".
+offered() {  # offered WORD... : the offer for these words
+  bash -c '
+    source "$1"
+    shift
+    asked=words
+    compopt() { if [ "$*" = "-o filenames" ]; then asked=names; fi; }
+    COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    _k4t
+    if [ "${#COMPREPLY[@]}" -eq 0 ] && [ "$asked" = words ]; then echo nothing; exit; fi
+    printf "%s:" "$asked"
+    printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | while IFS= read -r reply; do printf " %q" "$reply"; done
+    echo' _ "$work/k4t.bash" "$@"
+}
+same_offer() {  # same_offer WANTED WORD...
+  local wanted=$1 got
+  shift
+  got=$(offered "$@")
+  [ "$got" = "$wanted" ] || { echo "  offered: $got" >&2; return 1; }
+}
+complete_rows() {
+  local row name rest words offer
+  local -a typed
+  for row in "$@"; do
+    name=${row%% | *} rest=${row#* | }
+    words=${rest%% | *} offer=${rest#* | }
+    eval "typed=($words)"
+    check "completion: $name ($words)" same_offer "$offer" "${typed[@]}"
+  done
+}
+
+if [ "$native" = yes ]; then
+  "$k4t" --print-bash-completion >k4t.bash
+  mkdir tree && cd tree || exit 1
+  touch 'two words.k4t' plain.k4t -- --format.k4t
+  mkdir 'out dir'
+  complete_rows \
+    "the commands | k4t '' | words: --help --version check convert filetype help numbered prep" \
+    "a command begun | k4t c | words: check convert" \
+    "help is a command | k4t he | words: help" \
+    "help: a command | k4t help c | words: check convert" \
+    "--help: a command | k4t --help f | words: filetype" \
+    "help takes one | k4t help check '' | nothing" \
+    "help's options | k4t help - | words: --help -h" \
+    "a name with a blank | k4t check tw | names: two\\ words.k4t" \
+    "typed with a backslash | k4t check 'two\\ w' | names: two\\ words.k4t" \
+    "typed in single quotes | k4t check \"'two w\" | names: two\\ words.k4t" \
+    "typed in double quotes | k4t check '\"two w' | names: two\\ words.k4t" \
+    "--dest: folders | k4t convert --dest '' | names: out\\ dir" \
+    "--dest=, '=' a word break | k4t convert --dest = o | names: out\\ dir" \
+    "--jobs: a number, no names | k4t convert --jobs '' | nothing" \
+    "-j: a number | k4t convert -j '' | nothing" \
+    "--jobs= | k4t convert --jobs = | nothing" \
+    "--jobs=, '=' no word break | k4t convert --jobs= | nothing" \
+    "after -j's value, names | k4t convert -j 2 tw | names: two\\ words.k4t" \
+    "--format: its words | k4t check --format '' | words: json sarif text" \
+    "--format= | k4t check --format = | words: json sarif text" \
+    "--format=j | k4t check --format = j | words: json" \
+    "--format=, '=' no word break | k4t check --format= | words: --format=json --format=sarif --format=text" \
+    "--format=s, '=' no word break | k4t check --format=s | words: --format=sarif" \
+    "--color: its words | k4t prep --color '' | words: always auto never" \
+    "--color=a | k4t numbered --color = a | words: always auto" \
+    "--color=n, '=' no word break | k4t convert --color=n | words: --color=never" \
+    "a shortened option's words | k4t check --form = | words: json sarif text" \
+    "--files-from=: names | k4t check --files-from = tw | names: two\\ words.k4t" \
+    "--stdin-filename: names | k4t check --stdin-filename tw | names: two\\ words.k4t" \
+    "a switch takes no value | k4t check --werror = | nothing" \
+    "after a switch, names | k4t check --werror tw | names: two\\ words.k4t" \
+    "an option begun | k4t check --w | words: --werror" \
+    "two options begun | k4t convert --nu | words: --null --numbered-tags" \
+    "after --, names only | k4t check -- --f | names: --format.k4t" \
+    "--format's value is no operand | k4t check --format json tw | names: two\\ words.k4t" \
+    "prep: a second operand | k4t prep --color never a.k4t tw | names: two\\ words.k4t" \
+    "prep: a second, after --color=never | k4t prep --color = never a.k4t tw | names: two\\ words.k4t" \
+    "prep takes two | k4t prep a.k4t b.k4t '' | nothing" \
+    "filetype takes any number | k4t filetype a b c tw | names: two\\ words.k4t"
+  cd "$work" || exit 1
 fi
 
 finish
