@@ -94,7 +94,10 @@ const char kOutputs[] =
 const char kExitStatusHeading[] = "exit status: ";
 const char kExitStatus[] =
     "0 success, 1 a file was not converted (or the output could not be written), 2 usage error";
-const char kColorEnvironment[] = "NO_COLOR: when set (to anything), --color=auto does not colour.";
+const char kColorEnvironment[] =
+    "NO_COLOR: when set and not empty, --color=auto does not colour; set but empty, it changes "
+    "nothing.\n\n"
+    "TERM: when it is dumb, --color=auto does not colour either.";
 const char kManName[] = "convert K4T files into the marker format V7.5";
 const char kProgramHelpHelp[] = "this text; 'k4t COMMAND --help' tells a command's options";
 const char kVersionHelp[] = "the program version";

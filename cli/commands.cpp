@@ -15,7 +15,7 @@ const OptionSpec kKeepPartial = {"--keep-partial", nullptr, nullptr,
 const OptionSpec kNumberedTags = {"--numbered-tags", nullptr, nullptr,
                                   "the files have numbered tags (/*~A:12*/ ... /*~E:A12*/)"};
 const OptionSpec kColor = {"--color", nullptr, "WHEN", "colour the diagnostics", ValueKind::kText,
-                           {{"auto", "on a terminal, unless NO_COLOR is set"},
+                           {{"auto", "on a terminal, unless NO_COLOR is set and not empty"},
                             {"always", nullptr},
                             {"never", nullptr}}};
 

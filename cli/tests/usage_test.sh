@@ -92,6 +92,24 @@ if [ "$native" = yes ]; then
   run_row "--files-from a folder | check --files-from folder | 1 | stdout empty | stderr reads k4t: read error in folder: Is a directory"
 fi
 
+# --- NO_COLOR: what the man page says is what --color=auto does -------------
+if [ "$native" = yes ]; then
+  run_rows \
+    "man page: NO_COLOR | --print-man-page | 0 | stdout line NO_COLOR: when set and not empty, \\-\\-color=auto does not colour; set but empty, it changes nothing. | stdout line TERM: when it is dumb, \\-\\-color=auto does not colour either." \
+    "man page: --color | --print-man-page | 0 | stdout line colour the diagnostics: auto (on a terminal, unless NO_COLOR is set and not empty), always or never"
+  if command -v script >/dev/null; then
+    esc=$(printf '\033')
+    for row in "1|no colour" "|colour" "x|no colour"; do
+      value=${row%%|*} wanted=${row#*|}
+      TERM=xterm NO_COLOR=$value script -qc "'$k4t' check bad.k4t" /dev/null >tty_out </dev/null
+      if grep -q "$esc" tty_out; then got=colour; else got="no colour"; fi
+      check "NO_COLOR='$value' on a terminal: $wanted" test "$got" = "$wanted"
+    done
+    TERM=dumb script -qc "env -u NO_COLOR '$k4t' check bad.k4t" /dev/null >tty_out </dev/null
+    check "TERM=dumb on a terminal: no colour" bash -c '! grep -q "$1" "$2"' _ "$esc" tty_out
+  fi
+fi
+
 # --- the words an option's value may be: one list for the parser (above),
 # the help and the completion (below) ---------------------------------------
 run_rows \
