@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error_texts.h"
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
 #include "cli/color_choice.h"
@@ -37,13 +38,16 @@ void WarningsAsErrors(FileCheck& check) {
 // or NUL-separated; empty entries are skipped.
 Status ReadList(const std::string& list, bool nul_separated, std::vector<std::string>& files) {
   std::string bytes;
+  // In the words of an input file that cannot be opened or read.
+  const std::string name = list == "-" ? cli_texts::kStdinName : list;
   std::FILE* f = list == "-" ? stdin : std::fopen(list.c_str(), "rb");
-  if (!f) return Status::Fail(cli_texts::CannotOpenList(list, std::strerror(errno)));
+  if (!f) return Status::Fail(texts::CannotOpenInput(name, std::strerror(errno)));
   char chunk[65536];
+  errno = 0;
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-  const bool failed = std::ferror(f) != 0;
+  const int failed = std::ferror(f) != 0 ? (errno ? errno : EIO) : 0;
   if (f != stdin) std::fclose(f);
-  if (failed) return Status::Fail(cli_texts::CannotReadList(list));
+  if (failed) return Status::Fail(texts::ReadError(name, std::strerror(failed)));
   const char separator = nul_separated ? '\0' : '\n';
   size_t at = 0;
   while (at < bytes.size()) {
@@ -74,10 +78,12 @@ int RunCheck(const CommandLine& line, const Services& services) {
   const size_t stdin_uses = static_cast<size_t>(std::count(files.begin(), files.end(), "-") +
                                                 std::count(lists.begin(), lists.end(), "-"));
   if (stdin_uses > 1) return UsageError("check", cli_texts::kStdinReadOnce);
+  // A list that cannot be read fails the run as a file would, before any
+  // report: which files it names is not known.
   for (const std::string& list : lists) {
     if (Status read = ReadList(list, line.Has("--null"), files); !read) {
-      Print(stderr, "k4t: %s\n", read.message.c_str());
-      return kUsageError;
+      Print(stderr, "k4t: %s\n", QuotedForShell(read.message).c_str());
+      return 1;
     }
   }
   const bool color = format == Format::kText && UseColor(line, stdout, services.console);

@@ -8,12 +8,26 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+std::string DidYouMean(const std::vector<std::string>& near) {
+  if (near.empty()) return {};
+  std::vector<std::string> quoted;
+  for (const std::string& word : near) quoted.push_back(Quoted(word));
+  return "; did you mean " + Alternatives(quoted) + "?";
+}
+
 std::string Count(size_t failed, size_t files, const char* outcome) {
   return "k4t: " + messages::Grouped(failed) + " of " + messages::Grouped(files) +
          (files == 1 ? " file " : " files ") + outcome;
 }
 
 }  // namespace
+
+std::string Alternatives(const std::vector<std::string>& words) {
+  std::string list;
+  for (size_t i = 0; i < words.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return list;
+}
 
 const char kStdinName[] = "<stdin>";
 const char kStandardOutput[] = "standard output";
@@ -23,19 +37,23 @@ std::string UsageErrorText(const std::string& command, const std::string& messag
   return "k4t: " + command + ": " + message + "\nTry 'k4t " + command + " --help'.\n";
 }
 
-std::string UnknownCommand(const std::string& command) { return "unknown command " + Quoted(command); }
+std::string UnknownCommand(const std::string& command, const std::vector<std::string>& near) {
+  return "unknown command " + Quoted(command) + DidYouMean(near);
+}
 std::string TakesOperands(const std::string& operands) { return "takes " + operands; }
-std::string UnknownOption(const std::string& spelling) { return "unknown option " + Quoted(spelling); }
+std::string UnknownOption(const std::string& spelling, const std::vector<std::string>& near) {
+  return "unknown option " + Quoted(spelling) + DidYouMean(near);
+}
+std::string AmbiguousOption(const std::string& spelling, const std::vector<std::string>& options) {
+  return "ambiguous option " + Quoted(spelling) + ": " + Alternatives(options);
+}
 std::string TakesNoValue(const std::string& spelling) { return "option " + Quoted(spelling) + " takes no value"; }
 std::string NeedsValue(const std::string& option, const std::string& value_name) {
   return option + " needs " + value_name;
 }
 std::string NotAChoice(const std::string& option, const std::vector<std::string>& choices,
                        const std::string& value) {
-  std::string list;
-  for (size_t i = 0; i < choices.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
-  return option + " takes " + list + ", not " + Quoted(value);
+  return option + " takes " + Alternatives(choices) + ", not " + Quoted(value);
 }
 
 std::string VersionText(const char* version) { return "k4t " + std::string(version) + " (marker format V7.5)\n"; }
@@ -45,10 +63,6 @@ const char kStdinNameNeeded[] = "--stdin-filename needs a NAME";
 const char kListNeeded[] = "--files-from needs a LIST (a file, or - for standard input)";
 const char kFileNeeded[] = "needs a FILE or --files-from LIST";
 const char kStdinReadOnce[] = "reads standard input once: name - as one FILE or as the LIST";
-std::string CannotOpenList(const std::string& list, const std::string& reason) {
-  return "cannot open the list " + list + ": " + reason;
-}
-std::string CannotReadList(const std::string& list) { return "cannot read the list " + list; }
 const char kCannotWriteReport[] = "cannot write the report to standard output";
 std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
 
@@ -80,7 +94,10 @@ const char kOutputs[] =
 const char kExitStatusHeading[] = "exit status: ";
 const char kExitStatus[] =
     "0 success, 1 a file was not converted (or the output could not be written), 2 usage error";
-const char kColorEnvironment[] = "NO_COLOR: when set (to anything), --color=auto does not colour.";
+const char kColorEnvironment[] =
+    "NO_COLOR: when set and not empty, --color=auto does not colour; set but empty, it changes "
+    "nothing.\n\n"
+    "TERM: when it is dumb, --color=auto does not colour either.";
 const char kManName[] = "convert K4T files into the marker format V7.5";
 const char kProgramHelpHelp[] = "this text; 'k4t COMMAND --help' tells a command's options";
 const char kVersionHelp[] = "the program version";

@@ -20,12 +20,17 @@ extern const char kStandardOutput[];
 // command) and the help that tells more, each a line.
 std::string UsageErrorText(const std::string& command, const std::string& message);
 
-// The program's usage errors.
-std::string UnknownCommand(const std::string& command);
+// The program's usage errors.  A command or option that is not one may be
+// near some that are: "did you mean 'check'?".
+std::string UnknownCommand(const std::string& command, const std::vector<std::string>& near = {});
 std::string TakesOperands(const std::string& operands);
-std::string UnknownOption(const std::string& spelling);
+std::string UnknownOption(const std::string& spelling, const std::vector<std::string>& near = {});
+// A beginning of more than one long option.
+std::string AmbiguousOption(const std::string& spelling, const std::vector<std::string>& options);
 std::string TakesNoValue(const std::string& spelling);
 std::string NeedsValue(const std::string& option, const std::string& value_name);
+// "a", "a or b", "a, b or c".
+std::string Alternatives(const std::vector<std::string>& words);
 // An option whose value is one of `choices` was given another.
 std::string NotAChoice(const std::string& option, const std::vector<std::string>& choices,
                        const std::string& value);
@@ -39,8 +44,6 @@ extern const char kStdinNameNeeded[];
 extern const char kListNeeded[];
 extern const char kFileNeeded[];
 extern const char kStdinReadOnce[];
-std::string CannotOpenList(const std::string& list, const std::string& reason);
-std::string CannotReadList(const std::string& list);
 extern const char kCannotWriteReport[];
 // The last line: "k4t: 1 of 1 file would not convert".
 std::string Summary(size_t failed, size_t files);

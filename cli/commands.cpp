@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
+#include "cli/help_text.h"
 
 namespace k4t::cli {
 namespace {
@@ -12,9 +14,10 @@ const OptionSpec kKeepPartial = {"--keep-partial", nullptr, nullptr,
                                  "a failed translation writes its partial text instead of leaving the old output"};
 const OptionSpec kNumberedTags = {"--numbered-tags", nullptr, nullptr,
                                   "the files have numbered tags (/*~A:12*/ ... /*~E:A12*/)"};
-const OptionSpec kColor = {"--color", nullptr, "WHEN",
-                           "colour the diagnostics: auto (on a terminal, unless NO_COLOR is set), always, never",
-                           "auto always never"};
+const OptionSpec kColor = {"--color", nullptr, "WHEN", "colour the diagnostics", ValueKind::kText,
+                           {{"auto", "on a terminal, unless NO_COLOR is set and not empty"},
+                            {"always", nullptr},
+                            {"never", nullptr}}};
 
 }  // namespace
 
@@ -42,8 +45,8 @@ const std::vector<CommandEntry>& Commands() {
        "converted are printed on stdout, sorted, and a count on stderr.",
        {kNumberedTags,
         {"--null", "-0", nullptr, "end each path of the not-converted list by a NUL, unquoted (for xargs -0)"},
-        {"--dest", nullptr, "DIR", "the folder the outputs go to", "dir"},
-        {"--jobs", "-j", "N", "files converted at a time (default: the cores, at most 4)"},
+        {"--dest", nullptr, "DIR", "the folder the outputs go to", ValueKind::kDirectory},
+        {"--jobs", "-j", "N", "files converted at a time (default: the cores, at most 4)", ValueKind::kNumber},
         kExplain, kKeepPartial, kColor},
        RunConvert},
       {"check", "FILE...", 0, kAny, "tell for each file whether it would convert, and where and why not",
@@ -53,16 +56,24 @@ const std::vector<CommandEntry>& Commands() {
        "bytes from 1. '-' is standard input.\n\n"
        "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not.",
        {kNumberedTags,
-        {"--format", nullptr, "FORMAT",
-         "text (default), json (one object per line and file) or sarif (SARIF 2.1.0, one run)",
-         "text json sarif"},
+        {"--format", nullptr, "FORMAT", "the form of the report", ValueKind::kText,
+         {{"text", "default"},
+          {"json", "one object per line and file"},
+          {"sarif", "SARIF 2.1.0, one run"}}},
         {"--files-from", nullptr, "LIST", "also check the paths in LIST, one a line ('-': standard input)",
-         "file"},
+         ValueKind::kFile},
         {"--null", "-0", nullptr, "the paths in LIST are separated by NULs"},
-        {"--stdin-filename", nullptr, "NAME", "the name standard input has in the report (default <stdin>)"},
+        {"--stdin-filename", nullptr, "NAME", "the name standard input has in the report (default <stdin>)",
+         ValueKind::kFile},
         {"--werror", nullptr, nullptr, "warnings count as errors: a file with one does not pass"},
         kColor},
        RunCheck},
+      {"help", "[COMMAND]", 0, 1, "tell how to use k4t or one of its commands",
+       "Without COMMAND the list of commands, as 'k4t --help' gives it; with one, its options, as "
+       "'k4t COMMAND --help' gives them.",
+       {},
+       RunHelp,
+       ValueKind::kCommand},
   };
   return table;
 }
@@ -71,6 +82,14 @@ const CommandEntry* FindCommand(std::string_view name) {
   for (const CommandEntry& c : Commands())
     if (name == c.name) return &c;
   return nullptr;
+}
+
+std::string UnknownCommandMessage(const std::string& name) {
+  std::vector<std::string> known;
+  for (const CommandEntry& c : Commands()) known.push_back(c.name);
+  known.push_back(HelpOption().name);
+  known.push_back("--version");
+  return cli_texts::UnknownCommand(name, NearestSpellings(name, known));
 }
 
 }  // namespace k4t::cli

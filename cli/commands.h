@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,15 @@ struct CommandEntry {
   std::vector<OptionSpec> options;
   // Runs the command on the services that main hands down.
   int (*run)(const CommandLine& line, const Services& services);
+  ValueKind operand_kind = ValueKind::kFile;  // what the completion offers for an operand
 };
 
 inline constexpr size_t kAny = static_cast<size_t>(-1);
 
 const std::vector<CommandEntry>& Commands();
 const CommandEntry* FindCommand(std::string_view name);
+// The usage error for `name`, which is no command: with the commands (and
+// --help, --version) that it is near.
+std::string UnknownCommandMessage(const std::string& name);
 
 }  // namespace k4t::cli

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/cli.h"
 #include "cli/cli_texts.h"
 
 namespace k4t::cli {
@@ -53,6 +54,14 @@ std::string Entry(const std::string& left, const std::string& help) {
   std::string head = "  " + left;
   if (head.size() + 2 > kHelpColumn) return head + "\n" + Wrap(help, kHelpColumn, kHelpColumn);
   return head + std::string(kHelpColumn - head.size(), ' ') + Wrap(help, kHelpColumn, kHelpColumn).substr(kHelpColumn);
+}
+
+// What an option does, and the words its value may be.
+std::string OptionHelp(const OptionSpec& o) {
+  if (o.choices.empty()) return o.help;
+  std::vector<std::string> words;
+  for (const Choice& c : o.choices) words.push_back(c.meaning ? std::string(c.word) + " (" + c.meaning + ")" : c.word);
+  return std::string(o.help) + ": " + Alternatives(words);
 }
 
 std::string Spelling(const OptionSpec& o) {
@@ -112,8 +121,8 @@ std::string UsageText() {
 std::string CommandHelp(const CommandEntry& c) {
   std::string out = kUsageHeading + Synopsis(c) + "\n\n" + Wrap(Sentence(c.summary), 0, 0) + "\n" +
                     Paragraphs(c.description) + "\n" + kOptionsHeading + "\n";
-  for (const OptionSpec& o : c.options) out += Entry(Spelling(o), o.help);
-  out += Entry("--help, -h", kCommandHelpHelp);
+  for (const OptionSpec& o : c.options) out += Entry(Spelling(o), OptionHelp(o));
+  out += Entry(Spelling(HelpOption()), HelpOption().help);
   out += Entry("--", kEndOfOptionsHelp);
   return out;
 }
@@ -128,47 +137,241 @@ std::string ManPage(const char* version) {
   out += ".SH COMMANDS\n";
   for (const CommandEntry& c : Commands()) {
     out += ".SS " + Roff(Synopsis(c)) + "\n" + ManParagraphs(Sentence(c.summary) + "\n\n" + c.description);
-    for (const OptionSpec& o : c.options) out += ".TP\n.B " + Roff(Spelling(o)) + "\n" + Roff(o.help) + "\n";
+    for (const OptionSpec& o : c.options) out += ".TP\n.B " + Roff(Spelling(o)) + "\n" + Roff(OptionHelp(o)) + "\n";
   }
   out += ".SH ENVIRONMENT\n" + ManParagraphs(kColorEnvironment);
   out += ".SH EXIT STATUS\n" + ManParagraphs(kExitStatus);
   return out;
 }
 
+namespace {
+
+// The parts of the completion script that do not depend on the table.
+const char kCompletionHelpers[] = R"bash(# bash completion for k4t (made by k4t from its command table)
+
+# _k4t_unquoted WORD: WORD as the shell reads it, without its quoting
+# (my\ f, 'my f and "my f all stand for "my f").
+_k4t_unquoted() {
+  local in=$1 out='' quote='' c i
+  for ((i = 0; i < ${#in}; i++)); do
+    c=${in:i:1}
+    if [[ $quote == "'" ]]; then
+      if [[ $c == "'" ]]; then quote=''; else out+=$c; fi
+    elif [[ $c == \\ ]]; then
+      i=$((i + 1))
+      out+=${in:i:1}
+    elif [[ $c == '"' && $quote == '"' ]]; then
+      quote=''
+    elif [[ ($c == '"' || $c == "'") && -z $quote ]]; then
+      quote=$c
+    else
+      out+=$c
+    fi
+  done
+  printf '%s' "$out"
+}
+
+# _k4t_names files|folders: the names that begin with the word at the
+# cursor; bash quotes them as file names (a blank becomes "\ ").
+_k4t_names() {
+  local word
+  word=$(_k4t_unquoted "$cur")
+  compopt -o filenames 2>/dev/null
+  if [[ $1 == folders ]]; then
+    mapfile -t COMPREPLY < <(compgen -d -- "$word")
+  else
+    mapfile -t COMPREPLY < <(compgen -f -- "$word")
+  fi
+}
+
+# _k4t_offer WORDS: the words that begin with the word at the cursor.
+_k4t_offer() {
+  mapfile -t COMPREPLY < <(compgen -W "$1" -- "$cur")
+}
+
+# _k4t_long SPELLING: the option of $options that SPELLING is, or the one
+# it begins alone (k4t takes "--num" for "--numbered-tags"); else SPELLING.
+_k4t_long() {
+  local o found='' n=0
+  if [[ $1 == --?* ]]; then
+    for o in $options; do
+      if [[ $o == "$1" ]]; then
+        printf '%s' "$o"
+        return
+      fi
+      if [[ $o == "$1"* ]]; then
+        found=$o
+        n=$((n + 1))
+      fi
+    done
+  fi
+  if ((n == 1)); then printf '%s' "$found"; else printf '%s' "$1"; fi
+}
+)bash";
+
+const char kCompletionFunction[] = R"bash(
+_k4t() {
+  local IFS=$' \t\n'
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local command=${COMP_WORDS[1]} options='' operands='' most='' takes='' kind='' words=''
+  local option='' attached='' prefix='' ended='' count=0 i word
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    _k4t_offer '@COMMANDS@ --help --version'
+    return
+  fi
+  # k4t takes --help and -h for the command help.
+  [[ $command == --help || $command == -h ]] && command=help
+  _k4t_command "$command"
+  # The words between the command and the cursor: "--" ends the options,
+  # an option's value is no operand.
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ $ended || $word == - || $word != -* ]]; then
+      count=$((count + 1))
+    elif [[ $word == -- ]]; then
+      ended=1
+    elif [[ ${COMP_WORDS[i+1]} == = ]]; then
+      i=$((i + 2))
+    else
+      _k4t_value "$command" "$(_k4t_long "$word")"
+      [[ $takes ]] && i=$((i + 1))
+    fi
+  done
+  if [[ ! $ended ]]; then
+    # An option's value: the word after the option, or after its '='.
+    # Where COMP_WORDBREAKS holds '=', bash splits "--format=js" into
+    # "--format" "=" "js" and replaces "js" by the reply; otherwise the
+    # word is "--format=js", replaced whole.
+    if [[ $cur == = && $prev == --?* ]]; then
+      option=$prev attached=1 cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 2)) && [[ ${COMP_WORDS[COMP_CWORD-2]} == --?* ]]; then
+      option=${COMP_WORDS[COMP_CWORD-2]} attached=1
+    elif [[ $cur == --?*=* ]]; then
+      option=${cur%%=*} attached=1 prefix=${cur%%=*}= cur=${cur#*=}
+    elif [[ $prev == -?* && $prev != *=* ]]; then
+      option=$prev
+    fi
+    if [[ $option ]]; then
+      _k4t_value "$command" "$(_k4t_long "$option")"
+      if [[ $takes ]]; then
+        case $kind in
+          files | folders) _k4t_names "$kind" ;;
+          words) _k4t_offer "$words" ;;
+          commands) _k4t_offer '@COMMANDS@' ;;
+        esac
+        for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=$prefix${COMPREPLY[i]}; done
+        return
+      fi
+      # A switch takes no value.
+      [[ $attached ]] && return
+    fi
+    if [[ $cur == -* ]]; then
+      _k4t_offer "$options"
+      return
+    fi
+  fi
+  [[ $most ]] && ((count >= most)) && return
+  case $operands in
+    files) _k4t_names files ;;
+    commands) _k4t_offer '@COMMANDS@' ;;
+  esac
+}
+complete -F _k4t k4t
+)bash";
+
+// What the completion offers for a value of `kind`.
+const char* CompletionKind(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kFile: return "files";
+    case ValueKind::kDirectory: return "folders";
+    case ValueKind::kCommand: return "commands";
+    case ValueKind::kText:
+    case ValueKind::kNumber: break;
+  }
+  return "";
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// Every spelling of `c`'s options, --help among them.
+std::vector<std::string> OptionSpellings(const CommandEntry& c) {
+  std::vector<const OptionSpec*> options;
+  for (const OptionSpec& o : c.options) options.push_back(&o);
+  options.push_back(&HelpOption());
+  std::vector<std::string> spellings;
+  for (const OptionSpec* o : options) {
+    spellings.push_back(o->name);
+    if (o->alias) spellings.push_back(o->alias);
+  }
+  return spellings;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
 std::string BashCompletion() {
-  std::string out =
-      "# bash completion for k4t (made by k4t from its command table)\n"
-      "_k4t() {\n"
-      "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-      "  if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
-      "    COMPREPLY=($(compgen -W '";
-  for (const CommandEntry& c : Commands()) out += std::string(c.name) + " ";
-  out += "--help --version' -- \"$cur\"))\n    return\n  fi\n  local options=\n  case ${COMP_WORDS[1]} in\n";
+  std::vector<std::string> commands;
+  for (const CommandEntry& c : Commands()) commands.push_back(c.name);
+  std::string out = kCompletionHelpers;
+
+  out +=
+      "\n# _k4t_command COMMAND: its options, what its operands are and how many\n"
+      "# it takes at most (empty: any).\n"
+      "_k4t_command() {\n"
+      "  case $1 in\n";
   for (const CommandEntry& c : Commands()) {
-    out += "    " + std::string(c.name) + ")\n      case $prev in\n";
-    for (const OptionSpec& o : c.options) {
-      if (!o.value) continue;
-      const std::string what = o.completion ? o.completion : "";
-      out += "        " + std::string(o.name) + (o.alias ? std::string("|") + o.alias : "") + ") ";
-      if (what == "dir") out += "COMPREPLY=($(compgen -d -- \"$cur\"))";
-      else if (what == "file" || what.empty()) out += "COMPREPLY=($(compgen -f -- \"$cur\"))";
-      else out += "COMPREPLY=($(compgen -W '" + what + "' -- \"$cur\"))";
-      out += "; return ;;\n";
-    }
-    out += "      esac\n      options='--help";
-    for (const OptionSpec& o : c.options) out += std::string(" ") + o.name + (o.alias ? std::string(" ") + o.alias : "");
-    out += "' ;;\n";
+    out += "    " + std::string(c.name) + ") options='" + Joined(OptionSpellings(c)) + "' operands=" +
+           CompletionKind(c.operand_kind) + " most=" +
+           (c.max_operands == kAny ? std::string() : std::to_string(c.max_operands)) + " ;;\n";
   }
   out +=
       "  esac\n"
-      "  if [[ $cur == -* ]]; then\n"
-      "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-      "  else\n"
-      "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-      "  fi\n"
       "}\n"
-      "complete -o filenames -F _k4t k4t\n";
+      "\n# _k4t_value COMMAND OPTION: whether OPTION takes a value (takes=1) and\n"
+      "# what completes it (kind: files, folders or words, the words in words).\n"
+      "_k4t_value() {\n"
+      "  takes='' kind='' words=''\n"
+      "  case \"$1 $2\" in\n";
+  for (const CommandEntry& c : Commands()) {
+    for (const OptionSpec& o : c.options) {
+      if (!o.value) continue;
+      out += "    '" + std::string(c.name) + " " + o.name + "'";
+      if (o.alias) out += " | '" + std::string(c.name) + " " + o.alias + "'";
+      out += ") takes=1";
+      if (!o.choices.empty()) {
+        out += " kind=words words='" + Joined(ChoiceWords(o)) + "'";
+      } else if (*CompletionKind(o.kind)) {
+        out += std::string(" kind=") + CompletionKind(o.kind);
+      }
+      out += " ;;\n";
+    }
+  }
+  out +=
+      "  esac\n"
+      "}\n";
+  out += Replaced(kCompletionFunction, "@COMMANDS@", Joined(commands));
   return out;
+}
+
+int RunHelp(const CommandLine& line, const Services&) {
+  if (line.operands().empty()) {
+    PrintText(stdout, UsageText());
+    return 0;
+  }
+  const std::string& name = line.operands()[0];
+  const CommandEntry* command = FindCommand(name);
+  if (!command) return UsageError("", UnknownCommandMessage(name));
+  PrintText(stdout, CommandHelp(*command));
+  return 0;
 }
 
 }  // namespace k4t::cli

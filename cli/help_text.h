@@ -15,4 +15,7 @@ std::string ManPage(const char* version);
 // A bash completion script for k4t (complete -F).
 std::string BashCompletion();
 
+// k4t help [COMMAND]: the text of `k4t --help` or of `k4t COMMAND --help`.
+int RunHelp(const CommandLine& line, const Services& services);
+
 }  // namespace k4t::cli

@@ -46,13 +46,9 @@ int Dispatch(int argc, char** argv, const k4t::Services& services) {
     PrintText(stderr, UsageText());
     return kUsageError;
   }
-  const std::string command = argv[1];
+  // "--help" and "-h" are the help command's other names.
+  const std::string command = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ? "help" : argv[1];
   const Args args(argv + 2, argv + argc);
-  if (command == "--help" || command == "-h" || command == "help") {
-    const CommandEntry* named = args.empty() ? nullptr : FindCommand(args[0]);
-    PrintText(stdout, named ? CommandHelp(*named) : UsageText());
-    return 0;
-  }
   if (command == "--version") {
     PrintText(stdout, cli_texts::VersionText(K4T_VERSION));
     return 0;
@@ -67,7 +63,7 @@ int Dispatch(int argc, char** argv, const k4t::Services& services) {
     return 0;
   }
   const CommandEntry* entry = FindCommand(command);
-  if (!entry) return UsageError("", cli_texts::UnknownCommand(command));
+  if (!entry) return UsageError("", UnknownCommandMessage(command));
   if (AsksForHelp(args)) {
     PrintText(stdout, CommandHelp(*entry));
     return 0;
@@ -75,6 +71,10 @@ int Dispatch(int argc, char** argv, const k4t::Services& services) {
   CommandLine line;
   if (std::string error = ParseCommandLine(entry->options, args, &line); !error.empty())
     return UsageError(command, error);
+  if (line.Has("--help")) {  // "--he" or "-0h"
+    PrintText(stdout, CommandHelp(*entry));
+    return 0;
+  }
   const size_t count = line.operands().size();
   if (count < entry->min_operands || count > entry->max_operands)
     return UsageError(command, cli_texts::TakesOperands(entry->operands));

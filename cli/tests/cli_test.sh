@@ -223,9 +223,11 @@ fi
 # command's help.
 for args in "convert good.k4t" "convert --dest d" "convert --dest d --jobs 0 x" "convert --bogus" \
             "frobnicate" "prep" "numbered one" "check" "check --format xml good.k4t" \
-            "check --bogus good.k4t" "check --files-from" "check --files-from missing.list" "check - -"; do
+            "check --bogus good.k4t" "check --files-from" "check - -"; do
   run_row "usage error: $args | $args | 2 | stderr line-begins k4t: "
 done
+# A list that cannot be read is no usage error: the run fails as for a file.
+run_row "check --files-from missing.list | check --files-from missing.list | 1 | stderr line-begins k4t: cannot open input file in missing.list: "
 for args in "check --werror=yes good.k4t" "check --format" "check --color=sometimes good.k4t" "prep -x in"; do
   run_row "usage error: $args | $args | 2 | stderr line Try 'k4t ${args%% *} --help'."
 done

@@ -14,9 +14,10 @@ namespace {
 TEST(CliTexts, OptionErrorsNameTheOptionAndWhatItTakes) {
   const std::vector<OptionSpec> options = {
       {"--werror", nullptr, nullptr, "warnings count as errors"},
-      {"--format", nullptr, "FORMAT", "the form of the report", "text json sarif"},
-      {"--color", nullptr, "WHEN", "when to colour", "auto never"},
-      {"--dest", nullptr, "DIR", "the folder", "dir"},
+      {"--format", nullptr, "FORMAT", "the form of the report", ValueKind::kText,
+       {{"text", nullptr}, {"json", nullptr}, {"sarif", nullptr}}},
+      {"--color", nullptr, "WHEN", "when to colour", ValueKind::kText, {{"auto", nullptr}, {"never", nullptr}}},
+      {"--dest", nullptr, "DIR", "the folder", ValueKind::kDirectory},
   };
   const struct {
     Args args;
