@@ -1,12 +1,17 @@
 #include "cli/cli_texts.h"
 
 #include "batch/batch_texts.h"
+#include "cli/quoting.h"
 #include "diagnostics/messages.h"
 
 namespace k4t::cli::cli_texts {
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// A word from the command line in quotes; one with control characters in
+// shell quoting, which has quotes of its own.
+std::string Quoted(const std::string& text) {
+  return HasControlCharacters(text) ? QuotedForShell(text) : "'" + text + "'";
+}
 
 std::string Count(size_t failed, size_t files, const char* outcome) {
   return "k4t: " + messages::Grouped(failed) + " of " + messages::Grouped(files) +
@@ -46,9 +51,9 @@ const char kListNeeded[] = "--files-from needs a LIST (a file, or - for standard
 const char kFileNeeded[] = "needs a FILE or --files-from LIST";
 const char kStdinReadOnce[] = "reads standard input once: name - as one FILE or as the LIST";
 std::string CannotOpenList(const std::string& list, const std::string& reason) {
-  return "cannot open the list " + list + ": " + reason;
+  return "cannot open the list " + QuotedForShell(list) + ": " + reason;
 }
-std::string CannotReadList(const std::string& list) { return "cannot read the list " + list; }
+std::string CannotReadList(const std::string& list) { return "cannot read the list " + QuotedForShell(list); }
 const char kCannotWriteReport[] = "cannot write the report to standard output";
 std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
 
