@@ -64,7 +64,42 @@ check "check: the file's text in a message written out" has_text_line \
 check "check --format json: the file's text in a message escaped" grep -qF '"message":"comment line \"/*~+:\u001b[2Jlate*/\"' json
 check "nothing but text reaches the terminal" plain_text out json err
 
-# --- 2. names with C1 controls --------------------------------------------
+# --- 2. SARIF names by the system's rules ----------------------------------
+# On POSIX a backslash and a colon are part of a name ("a\b.k4t" is no
+# "a/b.k4t", "x:y.k4t" no URI of the scheme "x"), and an absolute path is a
+# file: URI; k4t.exe takes the backslash for a separator and "Z:" for a drive.
+uri_path() {  # a path percent-encoded as a URI path
+  local LC_ALL=C s=$1 out= c h i
+  for ((i = 0; i < ${#s}; i++)); do
+    c=${s:i:1}
+    case $c in
+      [a-zA-Z0-9._~/-]) out+=$c ;;
+      *) printf -v h '%%%02X' "'$c"; out+=$h ;;
+    esac
+  done
+  echo "$out"
+}
+sarif_uris() { grep -o '"uri":"[^"]*"' "$1" | sed 's/^"uri":"//; s/"$//'; }
+if [ "$native" = yes ]; then
+  uri_cases=('a\b.k4t' a%5Cb.k4t 'x:y.k4t' x%3Ay.k4t "$PWD/abs file.k4t" "file://$(uri_path "$PWD")/abs%20file.k4t")
+  cp ctl.k4t 'a\b.k4t'
+  cp ctl.k4t 'x:y.k4t'
+else
+  mkdir -p sub
+  uri_cases=('sub\a.k4t' sub/a.k4t "Z:$PWD/abs file.k4t" "file:///Z:$(uri_path "$PWD")/abs%20file.k4t")
+  cp ctl.k4t sub/a.k4t
+fi
+cp ctl.k4t 'abs file.k4t'
+names=() uris=()
+for ((i = 0; i < ${#uri_cases[@]}; i += 2)); do
+  names+=("${uri_cases[i]}")
+  uris+=("${uri_cases[i + 1]}")
+done
+"$k4t" check --numbered-tags --format sarif "${names[@]}" >sarif 2>err
+check "check --format sarif: each file by its URI" \
+  test "$(sarif_uris sarif | tr '\n' ' ')" = "$(printf '%s ' "${uris[@]}")"
+
+# --- 3. names with C1 controls --------------------------------------------
 if [ "$native" = yes ]; then
   printf '%s\n%s\n/*~A*/\nx;\n/*~E*/\n' "$header" "$pad" > good.k4t
   printf '%s\n%s\n/*~A*/\nx;\n' "$header" "$pad" > bad.k4t
