@@ -81,6 +81,7 @@ int RunCheck(const CommandLine& line) {
     }
   }
   const bool color = format == Format::kText && UseColor(line, stdout);
+  StandardOutputIsAReport();
 
   FileChecker checker;
   size_t failed = 0;
@@ -109,15 +110,18 @@ int RunCheck(const CommandLine& line) {
                                    ? FormatJson(check)
                                    : FormatText(QuotedForShell(check.path), check.diagnostics, color);
     PrintText(stdout, report);
+    // A report that cannot be written (a full disk, a reader gone) is not
+    // worth the files still to check.
+    if (StandardOutputFailed()) break;
   }
   if (format == Format::kSarif) PrintText(stdout, FormatSarif(all, K4T_VERSION));
-  // The summary keeps standard output pure JSON in the other forms.
+  // The summary keeps standard output pure JSON in the other forms.  A
+  // report that did not arrive has no summary: the end of the program says
+  // why (nothing for a reader that went away).
   const std::string summary = cli_texts::Summary(failed, files.size());
-  Print(format == Format::kText ? stdout : stderr, "%s\n", summary.c_str());
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Print(stderr, "k4t: %s\n", cli_texts::kCannotWriteReport);
-    return 1;
-  }
+  if (format == Format::kText && !StandardOutputFailed()) Print(stdout, "%s\n", summary.c_str());
+  if (!Flush(stdout)) return 1;
+  if (format != Format::kText) Print(stderr, "%s\n", summary.c_str());
   return failed == 0 ? 0 : 1;
 }
 

@@ -54,7 +54,6 @@ std::string CannotOpenList(const std::string& list, const std::string& reason) {
   return "cannot open the list " + QuotedForShell(list) + ": " + reason;
 }
 std::string CannotReadList(const std::string& list) { return "cannot read the list " + QuotedForShell(list); }
-const char kCannotWriteReport[] = "cannot write the report to standard output";
 std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
 
 const char kJobsNeeded[] = "--jobs needs a positive number";

@@ -41,7 +41,6 @@ extern const char kFileNeeded[];
 extern const char kStdinReadOnce[];
 std::string CannotOpenList(const std::string& list, const std::string& reason);
 std::string CannotReadList(const std::string& list);
-extern const char kCannotWriteReport[];
 // The last line: "k4t: 1 of 1 file would not convert".
 std::string Summary(size_t failed, size_t files);
 

@@ -53,7 +53,8 @@ const std::vector<CommandEntry>& Commands() {
        "bytes from 1. '-' is standard input. The source line shows a control character by its code "
        "point (<U+001B>) and a byte 0x80..0x9F that is not UTF-8 as the byte (<9B>); the caret stands "
        "under the place as shown.\n\n"
-       "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not.",
+       "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not. A "
+       "reader that stops reading the report (head, a closed pipe) ends it without a message, with 1.",
        {kNumberedTags,
         {"--format", nullptr, "FORMAT",
          "text (default), json (one object per line and file) or sarif (SARIF 2.1.0, one run)",

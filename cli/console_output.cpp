@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <string>
 
+#include "cli/cli_texts.h"
+#include "io/services.h"
+#include "io/text_stream.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <io.h>
@@ -53,19 +57,47 @@ size_t WriteToConsole(HANDLE console, std::string_view text) {
 }
 #endif
 
+// Keeps the reason of a write to `stream` that has just failed, when
+// `stream` is standard output.
+void KeepReason(std::FILE* stream, PlatformServices& os) {
+  if (stream == stdout) KeepStandardOutputError(os.WriteErrorNumber(cli_texts::kStandardOutput));
+}
+
 }  // namespace
+
+bool Flush(std::FILE* stream) {
+  PlatformServices& os = SystemServices();
+  os.ClearLastError();
+  if (std::fflush(stream) != 0) {
+    KeepReason(stream, os);
+    return false;
+  }
+  return !std::ferror(stream);
+}
+
+void PrintThrough(std::FILE* stream, const std::function<void()>& print) {
+  PlatformServices& os = SystemServices();
+  os.ClearLastError();
+  const bool failed_before = std::ferror(stream) != 0;
+  print();
+  if (!failed_before && std::ferror(stream)) KeepReason(stream, os);
+}
+
+bool StandardOutputFailed() { return StandardOutputError() != 0 || std::ferror(stdout); }
 
 void PrintText(std::FILE* stream, std::string_view text) {
 #ifdef _WIN32
   if (HANDLE console = ConsoleOf(stream)) {
     // What the stream holds goes first, so that the order stays.  What the
     // console refuses goes through the stream, whose error then tells.
-    std::fflush(stream);
+    Flush(stream);
     text.remove_prefix(WriteToConsole(console, text));
     if (text.empty()) return;
   }
 #endif
-  std::fwrite(text.data(), 1, text.size(), stream);
+  PlatformServices& os = SystemServices();
+  os.ClearLastError();
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) KeepReason(stream, os);
 }
 
 void Print(std::FILE* stream, const char* format, ...) {
@@ -87,7 +119,9 @@ void Print(std::FILE* stream, const char* format, ...) {
     }
   }
 #endif
-  std::vfprintf(stream, format, args);
+  PlatformServices& os = SystemServices();
+  os.ClearLastError();
+  if (std::vfprintf(stream, format, args) < 0) KeepReason(stream, os);
   va_end(args);
 }
 

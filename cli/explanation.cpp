@@ -56,7 +56,7 @@ void PrintExplanation(const CommandLine& line, const std::string& path, const st
 }
 
 void EndLineBeforeStandardError(std::FILE* stream) {
-  std::fflush(stream);
+  Flush(stream);
   if (SameDestination(stream, stderr)) PrintText(stderr, "\n");
 }
 

@@ -53,7 +53,7 @@ int RunPrep(const CommandLine& line) {
   FileIdentity written;
   if (output != "-" && !run.output_path.empty() && os.IdentityOf(run.output_path, written)) {
     Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
-    if (std::fflush(stdout) != 0 && made_temporary) os.RemoveFile(run.output_path);
+    if (!Flush(stdout) && made_temporary) os.RemoveFile(run.output_path);
   }
   if (run.error_reported) {
     Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());

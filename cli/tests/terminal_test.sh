@@ -153,4 +153,75 @@ else
   skip "names that are no UTF-8: native only"
 fi
 
+# --- 4. a standard output that fails ---------------------------------------
+if [ "$native" = yes ]; then
+  # A full disk, a closed standard output: the reason of the write that
+  # failed, once, from every command that prints there.
+  commands=(
+    "check bad.k4t"
+    "check --format json bad.k4t"
+    "check --format sarif bad.k4t"
+    "filetype good.k4t"
+    "prep good.k4t p.out"
+    "numbered ctl.k4t n.out"
+    "--version"
+  )
+  for c in "${commands[@]}"; do
+    # shellcheck disable=SC2086
+    "$k4t" $c >/dev/full 2>err
+    check "$c >/dev/full: exit 1" test $? -eq 1
+    check "$c >/dev/full: the reason, once" \
+      same_lines err <(echo 'k4t: write error in standard output: No space left on device')
+    # shellcheck disable=SC2086
+    "$k4t" $c >&- 2>err
+    check "$c >&-: exit 1" test $? -eq 1
+    check "$c >&-: the reason, once" same_lines err <(echo 'k4t: write error in standard output: Bad file descriptor')
+  done
+
+  # A reader that goes away before a report is written (a closed pipe): the
+  # report ends without a word, as grep's does, with status 1.  The path of
+  # an output is no report: one that did not arrive is a write error.
+  reader_gone() {  # reader_gone INPUT ARGS...: k4t ARGS reading in.fifo, fed INPUT
+    local input=$1
+    shift
+    rm -f in.fifo out.fifo rc && mkfifo in.fifo out.fifo
+    ( "$k4t" "$@" >out.fifo 2>err; echo $? >rc ) &
+    exec 4<out.fifo  # the run starts once its standard output is open ...
+    exec 4<&-        # ... and has no reader any more when it prints,
+    cat "$input" >in.fifo  # which is after it has read its input
+    wait
+  }
+  gone_cases=(
+    "bad.k4t|check in.fifo|"
+    "bad.k4t|check --format json in.fifo|"
+    "bad.k4t|check --format sarif in.fifo|"
+    "good.k4t|check in.fifo|"
+    "good.k4t|filetype in.fifo|"
+    "good.k4t|prep in.fifo p2.out|k4t: write error in standard output: Broken pipe"
+  )
+  for row in "${gone_cases[@]}"; do
+    IFS='|' read -r input c said <<<"$row"
+    # shellcheck disable=SC2086
+    reader_gone "$input" $c
+    check "$c, reader gone: exit 1" test "$(cat rc)" = 1
+    if [ -z "$said" ]; then
+      check "$c, reader gone: not a word" test ! -s err
+    else
+      check "$c, reader gone: the reason" same_lines err <(echo "$said")
+    fi
+  done
+
+  # A report longer than any pipe holds (its excerpt, a line of 3 MB), cut
+  # by head -1: the first line, and not a word more.
+  { head -c 3000000 /dev/zero | tr '\0' x; echo; } > long.k4t
+  "$k4t" check --numbered-tags long.k4t long.k4t >whole 2>&1
+  check "a long report: longer than a pipe holds" test "$(wc -c <whole)" -gt 4000000
+  "$k4t" check --numbered-tags long.k4t long.k4t 2>err | head -1 >first
+  check "check | head -1: exit 1" test "${PIPESTATUS[0]}" -eq 1
+  check "check | head -1: the first line" same_lines first <(head -1 whole)
+  check "check | head -1: not a word more" test ! -s err
+else
+  skip "a standard output that fails: native only"
+fi
+
 finish
