@@ -97,7 +97,9 @@ void PrintText(std::FILE* stream, std::string_view text) {
 #endif
   PlatformServices& os = SystemServices();
   os.ClearLastError();
-  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) KeepReason(stream, os);
+  const bool failed_before = std::ferror(stream) != 0;
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stream);
+  if (written != text.size() || (!failed_before && std::ferror(stream))) KeepReason(stream, os);
 }
 
 void Print(std::FILE* stream, const char* format, ...) {
@@ -121,7 +123,10 @@ void Print(std::FILE* stream, const char* format, ...) {
 #endif
   PlatformServices& os = SystemServices();
   os.ClearLastError();
-  if (std::vfprintf(stream, format, args) < 0) KeepReason(stream, os);
+  const bool failed_before = std::ferror(stream) != 0;
+  // Windows' C library may count a print whose write failed as done: its
+  // stream's error flag tells.
+  if (std::vfprintf(stream, format, args) < 0 || (!failed_before && std::ferror(stream))) KeepReason(stream, os);
   va_end(args);
 }
 
