@@ -39,7 +39,7 @@ void WarningsAsErrors(FileCheck& check) {
 Status ReadList(const std::string& list, bool nul_separated, std::vector<std::string>& files) {
   std::string bytes;
   // In the words of an input file that cannot be opened or read.
-  const std::string name = list == "-" ? cli_texts::kStdinName : list;
+  const std::string name = list == "-" ? cli_texts::kStdinName : QuotedForShell(list);
   std::FILE* f = list == "-" ? stdin : std::fopen(list.c_str(), "rb");
   if (!f) return Status::Fail(texts::CannotOpenInput(name, std::strerror(errno)));
   char chunk[65536];
@@ -87,6 +87,7 @@ int RunCheck(const CommandLine& line, const Services& services) {
     }
   }
   const bool color = format == Format::kText && UseColor(line, stdout, services.console);
+  StandardOutputIsAReport();
 
   FileChecker checker(services.files);
   size_t failed = 0;
@@ -115,15 +116,18 @@ int RunCheck(const CommandLine& line, const Services& services) {
                                    ? FormatJson(check)
                                    : FormatText(QuotedForShell(check.path), check.diagnostics, color);
     PrintText(stdout, report);
+    // A report that cannot be written (a full disk, a reader gone) is not
+    // worth the files still to check.
+    if (StandardOutputFailed()) break;
   }
   if (format == Format::kSarif) PrintText(stdout, FormatSarif(all, K4T_VERSION));
-  // The summary keeps standard output pure JSON in the other forms.
+  // The summary keeps standard output pure JSON in the other forms.  A
+  // report that did not arrive has no summary: the end of the program says
+  // why (nothing for a reader that went away).
   const std::string summary = cli_texts::Summary(failed, files.size());
-  Print(format == Format::kText ? stdout : stderr, "%s\n", summary.c_str());
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Print(stderr, "k4t: %s\n", cli_texts::kCannotWriteReport);
-    return 1;
-  }
+  if (format == Format::kText && !StandardOutputFailed()) Print(stdout, "%s\n", summary.c_str());
+  if (!Flush(stdout)) return 1;
+  if (format != Format::kText) Print(stderr, "%s\n", summary.c_str());
   return failed == 0 ? 0 : 1;
 }
 

@@ -28,4 +28,10 @@ int UsageError(const std::string& command, const std::string& message);
 // check at the end of the program does not print it a second time.
 void StandardOutputFailureReported();
 
+// Standard output carries only a report for its reader (check, filetype,
+// the help texts), no output and no path of one: a reader that stops
+// reading it (head, a closed pipe) has what it wanted, and the run ends as
+// grep's does, without a word, with status 1.
+void StandardOutputIsAReport();
+
 }  // namespace k4t::cli

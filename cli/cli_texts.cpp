@@ -1,12 +1,17 @@
 #include "cli/cli_texts.h"
 
 #include "batch/batch_texts.h"
+#include "cli/quoting.h"
 #include "diagnostics/messages.h"
 
 namespace k4t::cli::cli_texts {
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// A word from the command line in quotes; one with control characters in
+// shell quoting, which has quotes of its own.
+std::string Quoted(const std::string& text) {
+  return HasControlCharacters(text) ? QuotedForShell(text) : "'" + text + "'";
+}
 
 std::string DidYouMean(const std::vector<std::string>& near) {
   if (near.empty()) return {};
@@ -63,7 +68,6 @@ const char kStdinNameNeeded[] = "--stdin-filename needs a NAME";
 const char kListNeeded[] = "--files-from needs a LIST (a file, or - for standard input)";
 const char kFileNeeded[] = "needs a FILE or --files-from LIST";
 const char kStdinReadOnce[] = "reads standard input once: name - as one FILE or as the LIST";
-const char kCannotWriteReport[] = "cannot write the report to standard output";
 std::string Summary(size_t failed, size_t files) { return Count(failed, files, "would not convert"); }
 
 const char kJobsNeeded[] = "--jobs needs a positive number";

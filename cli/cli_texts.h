@@ -44,7 +44,6 @@ extern const char kStdinNameNeeded[];
 extern const char kListNeeded[];
 extern const char kFileNeeded[];
 extern const char kStdinReadOnce[];
-extern const char kCannotWriteReport[];
 // The last line: "k4t: 1 of 1 file would not convert".
 std::string Summary(size_t failed, size_t files);
 

@@ -53,8 +53,11 @@ const std::vector<CommandEntry>& Commands() {
        "Runs the translators without writing anything and reports, as compilers do, "
        "FILE:LINE:COLUMN: error: MESSAGE with the source line and a caret, and note: lines for related "
        "places and for lines that look like a tag but are not one. Lines count from 1, columns in "
-       "bytes from 1. '-' is standard input.\n\n"
-       "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not.",
+       "bytes from 1. '-' is standard input. The source line shows a control character by its code "
+       "point (<U+001B>) and a byte 0x80..0x9F that is not UTF-8 as the byte (<9B>); the caret stands "
+       "under the place as shown.\n\n"
+       "Exit 0 if every file would convert (warnings allowed unless --werror), 1 if any would not. A "
+       "reader that stops reading the report (head, a closed pipe) ends it without a message, with 1.",
        {kNumberedTags,
         {"--format", nullptr, "FORMAT", "the form of the report", ValueKind::kText,
          {{"text", "default"},

@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <string>
 
+#include "cli/cli_texts.h"
+#include "io/services.h"
+#include "io/text_stream.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <io.h>
@@ -53,19 +57,49 @@ size_t WriteToConsole(HANDLE console, std::string_view text) {
 }
 #endif
 
+// Keeps the reason of a write to `stream` that has just failed, when
+// `stream` is standard output.
+void KeepReason(std::FILE* stream, FileSystem& os) {
+  if (stream == stdout) KeepStandardOutputError(os.WriteErrorNumber(cli_texts::kStandardOutput));
+}
+
 }  // namespace
+
+bool Flush(std::FILE* stream) {
+  FileSystem& os = SystemServices().files;
+  os.ClearLastError();
+  if (std::fflush(stream) != 0) {
+    KeepReason(stream, os);
+    return false;
+  }
+  return !std::ferror(stream);
+}
+
+void PrintThrough(std::FILE* stream, const std::function<void()>& print) {
+  FileSystem& os = SystemServices().files;
+  os.ClearLastError();
+  const bool failed_before = std::ferror(stream) != 0;
+  print();
+  if (!failed_before && std::ferror(stream)) KeepReason(stream, os);
+}
+
+bool StandardOutputFailed() { return StandardOutputError() != 0 || std::ferror(stdout); }
 
 void PrintText(std::FILE* stream, std::string_view text) {
 #ifdef _WIN32
   if (HANDLE console = ConsoleOf(stream)) {
     // What the stream holds goes first, so that the order stays.  What the
     // console refuses goes through the stream, whose error then tells.
-    std::fflush(stream);
+    Flush(stream);
     text.remove_prefix(WriteToConsole(console, text));
     if (text.empty()) return;
   }
 #endif
-  std::fwrite(text.data(), 1, text.size(), stream);
+  FileSystem& os = SystemServices().files;
+  os.ClearLastError();
+  const bool failed_before = std::ferror(stream) != 0;
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stream);
+  if (written != text.size() || (!failed_before && std::ferror(stream))) KeepReason(stream, os);
 }
 
 void Print(std::FILE* stream, const char* format, ...) {
@@ -87,7 +121,12 @@ void Print(std::FILE* stream, const char* format, ...) {
     }
   }
 #endif
-  std::vfprintf(stream, format, args);
+  FileSystem& os = SystemServices().files;
+  os.ClearLastError();
+  const bool failed_before = std::ferror(stream) != 0;
+  // Windows' C library may count a print whose write failed as done: its
+  // stream's error flag tells.
+  if (std::vfprintf(stream, format, args) < 0 || (!failed_before && std::ferror(stream))) KeepReason(stream, os);
   va_end(args);
 }
 

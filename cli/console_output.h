@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 // The format checks of the printf that the C library in use provides.
@@ -23,5 +24,18 @@ void Print(std::FILE* stream, const char* format, ...) __attribute__((format(K4T
 
 // `text` as it is (it may hold NUL characters).
 void PrintText(std::FILE* stream, std::string_view text);
+
+// A write to standard output here that fails keeps its reason as it fails
+// (StandardOutputError in io/text_stream.h): what is printed after it
+// cannot hide it, and the end of the program tells it.
+
+// Flushes `stream`; false when what was printed on it has not all arrived
+// (this flush failed, or a write before it).
+bool Flush(std::FILE* stream);
+// A print of another layer's on `stream`, whose failure keeps its reason as
+// Print's does.
+void PrintThrough(std::FILE* stream, const std::function<void()>& print);
+// Whether a write to standard output has failed.
+bool StandardOutputFailed();
 
 }  // namespace k4t::cli

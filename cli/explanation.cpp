@@ -57,7 +57,7 @@ void PrintExplanation(const CommandLine& line, Console& console, const std::stri
 }
 
 void EndLineBeforeStandardError(std::FILE* stream, Console& console) {
-  std::fflush(stream);
+  Flush(stream);
   if (SameDestination(stream, stderr, console)) PrintText(stderr, "\n");
 }
 

@@ -363,6 +363,7 @@ std::string BashCompletion() {
 }
 
 int RunHelp(const CommandLine& line, const Services&) {
+  StandardOutputIsAReport();
   if (line.operands().empty()) {
     PrintText(stdout, UsageText());
     return 0;

@@ -25,7 +25,7 @@ int RunNumbered(const CommandLine& line, const Services& services) {
 
   if (input != "-" && output != "-") {
     const NumberedFileRun run = RunNumberedFile(tr, input, output, services.files, keep_partial, options.observer);
-    if (!run.error.empty()) PrintNumberedError(stdout, run.error);
+    if (!run.error.empty()) PrintThrough(stdout, [&] { PrintNumberedError(stdout, run.error); });
     if (!run.status.ok && !run.parse_failed())
       Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
     if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout, services.console);
@@ -49,7 +49,7 @@ int RunNumbered(const CommandLine& line, const Services& services) {
   const bool parse_failed = result == kNumberedSyntaxError || result == kNumberedStackOverflow;
   if (output != "-" && parse_failed && !keep_partial) out.Discard();
   std::FILE* const error_stream = output == "-" ? stderr : stdout;
-  if (!outcome.error.empty()) PrintNumberedError(error_stream, outcome.error);
+  if (!outcome.error.empty()) PrintThrough(error_stream, [&] { PrintNumberedError(error_stream, outcome.error); });
   // Standard input is read as the run goes: one that fails on the way
   // leaves the output as it was, as a file's does.
   if (result == kNumberedInputError) out.Discard();

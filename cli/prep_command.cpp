@@ -54,7 +54,7 @@ int RunPrep(const CommandLine& line, const Services& services) {
   FileIdentity written;
   if (output != "-" && !run.output_path.empty() && files.IdentityOf(run.output_path, written)) {
     Print(stdout, "%s\n", QuotedForShell(run.output_path).c_str());
-    if (std::fflush(stdout) != 0 && made_temporary) files.RemoveFile(run.output_path);
+    if (!Flush(stdout) && made_temporary) files.RemoveFile(run.output_path);
   }
   if (run.error_reported) {
     Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());

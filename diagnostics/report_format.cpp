@@ -1,5 +1,6 @@
 #include "diagnostics/report_format.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace k4t {
@@ -33,10 +34,10 @@ void AppendPlace(std::string& out, const Palette& colors, const std::string& pat
   out += ":";
   if (*color) out += colors.reset;
   out += ' ';
-  out += message;
+  out += ShownText(message);
   out += '\n';
   if (place.line == 0 || !place.show_source) return;
-  out += place.source_line;
+  out += ShownText(place.source_line);
   out += '\n';
   out += CaretPadding(place.source_line, place.column - 1);
   out += colors.caret;
@@ -45,22 +46,46 @@ void AppendPlace(std::string& out, const Palette& colors, const std::string& pat
   out += '\n';
 }
 
-// The length of the UTF-8 sequence at s[i], or 0 if there is none.
-size_t Utf8Length(const std::string& s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
 // The code point of the UTF-8 sequence of `n` bytes at s[i].
 char32_t CodePoint(const std::string& s, size_t i, size_t n) {
   char32_t c = static_cast<unsigned char>(s[i]) & (0x7F >> n);
   for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   return c;
+}
+
+// The length of the well-formed UTF-8 sequence of more than one byte at
+// s[i], or 0 if there is none.  An overlong form, an encoded surrogate or a
+// code point past U+10FFFF is no UTF-8: its bytes are taken one by one (a
+// terminal that decodes UTF-8 refuses them too, and one that does not reads
+// 0x9B in E0 80 9B as CSI).
+size_t Utf8Length(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  const char32_t c = CodePoint(s, i, n);
+  if (c < kLeast[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  return n;
+}
+
+// An encoded surrogate at s[i] (ED A0..BF 80..BF): not UTF-8, but what a
+// Windows name with a lone surrogate turns into.
+bool EncodedSurrogate(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  return i + 3 <= s.size() && byte(i) == 0xED && (byte(i + 1) & 0xE0) == 0xA0 && (byte(i + 2) & 0xC0) == 0x80;
+}
+
+bool IsC1(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+
+// The characters that the text report writes out by their code point: the
+// controls (not the tab), and those that move what follows them on a
+// terminal: the bidirectional formatting characters and the separators.
+bool ShownByCodePoint(char32_t c) {
+  return (c < 0x20 && c != '\t') || c == 0x7F || IsC1(c) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // The columns a terminal gives a code point: none for a combining mark, two
@@ -106,14 +131,78 @@ std::string JsonString(const std::string& s) {
     } else if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (const size_t n = Utf8Length(s, i)) {
-      out.append(s, i, n);
+      if (const char32_t code = CodePoint(s, i, n); IsC1(code)) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(code));
+        out += esc;
+      } else {
+        out.append(s, i, n);
+      }
       i += n - 1;
+    } else if (EncodedSurrogate(s, i)) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(CodePoint(s, i, 3)));
+      out += esc;
+      i += 2;
+    } else if (IsC1(c)) {  // as Latin-1, a C1 control
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
     } else {
       out += static_cast<char>(0xC0 | (c >> 6));
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
   return out + "\"";
+}
+
+namespace {
+
+// One character of a text as the report shows it.
+struct ShownCharacter {
+  size_t bytes;      // in the text
+  std::string text;  // shown
+  size_t columns;    // that the shown text takes on a terminal
+};
+
+ShownCharacter ShownAt(const std::string& s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  char code[16];
+  if (b < 0x80 && !ShownByCodePoint(b)) return {1, std::string(1, static_cast<char>(b)), 1};
+  if (b < 0x80) {
+    std::snprintf(code, sizeof code, "<U+%04X>", b);
+    return {1, code, 8};
+  }
+  if (const size_t n = Utf8Length(s, i)) {
+    const char32_t c = CodePoint(s, i, n);
+    if (!ShownByCodePoint(c)) return {n, s.substr(i, n), DisplayWidth(c)};
+    std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+    return {n, code, 8};
+  }
+  if (IsC1(b)) {
+    std::snprintf(code, sizeof code, "<%02X>", b);
+    return {1, code, 4};
+  }
+  // Latin-1
+  return {1, {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))}, 1};
+}
+
+}  // namespace
+
+std::string ShownText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\t') {
+      shown += '\t';
+      ++i;
+      continue;
+    }
+    const ShownCharacter c = ShownAt(text, i);
+    shown += c.text;
+    i += c.bytes;
+  }
+  return shown;
 }
 
 size_t CodePointColumn(const std::string& line, size_t column) {
@@ -127,17 +216,20 @@ size_t CodePointColumn(const std::string& line, size_t column) {
 
 std::string CaretPadding(const std::string& line, size_t bytes) {
   std::string pad;
-  for (size_t i = 0; i < bytes && i < line.size();) {
+  bytes = std::min(bytes, line.size());
+  for (size_t i = 0; i < bytes;) {
     if (line[i] == '\t') {
       pad += '\t';
       ++i;
-    } else if (const size_t n = Utf8Length(line, i); n != 0 && i + n <= bytes) {
-      pad.append(DisplayWidth(CodePoint(line, i, n)), ' ');
-      i += n;
-    } else {
-      pad += ' ';  // ASCII, or a byte taken as Latin-1
-      ++i;
+      continue;
     }
+    const ShownCharacter c = ShownAt(line, i);
+    if (i + c.bytes > bytes) {  // a place inside a character: a column a byte
+      pad.append(bytes - i, ' ');
+      break;
+    }
+    pad.append(c.columns, ' ');
+    i += c.bytes;
   }
   return pad;
 }

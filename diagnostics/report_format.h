@@ -10,11 +10,23 @@
 
 namespace k4t {
 
+// A source line (or a message quoting one) as the text report shows it: a
+// control character, which a terminal would act on, is written out as its
+// code point, <U+001B> for ESC, <U+000D> for a CR, <U+009B> for the C1
+// control CSI in UTF-8, and so are the characters that reorder a line
+// (the bidirectional embeddings, overrides, isolates and marks) and the
+// line and paragraph separators.  A byte that is not UTF-8 is taken as
+// Latin-1 (the K4T files' code page is an 8-bit one), and one in
+// 0x80..0x9F, a C1 control then, is written as the byte: <9B>.  Tabs stay
+// tabs; everything else is shown as it is.
+std::string ShownText(const std::string& text);
 // What stands in front of the caret under the first `bytes` bytes of a
-// source line: tabs stay tabs, every other character takes the columns a
-// terminal gives it (UTF-8; bytes that are not UTF-8 one each).
+// source line as ShownText shows it: tabs stay tabs, every other character
+// takes the columns a terminal gives its shown form.
 std::string CaretPadding(const std::string& line, size_t bytes);
-// A JSON string of `s`; bytes that are not UTF-8 are taken as Latin-1.
+// A JSON string of `s`; bytes that are not UTF-8 are taken as Latin-1.  The
+// control characters, C1 among them, are escaped (\u001b, \u009b), and so
+// are encoded surrogates (a Windows name may hold a lone one).
 std::string JsonString(const std::string& s);
 // The column of byte `column` (from 1) of a line in characters (UTF-8; a
 // byte that is not UTF-8 is one).

@@ -39,17 +39,24 @@ std::string Result(const std::string& uri, const Diagnostic& d) {
 
 }  // namespace
 
-std::string PathUri(const std::string& path) {
+std::string PathUri(const std::string& path, PathSyntax rules) {
   std::string p = path;
-  const bool drive = p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
-  const bool windows = drive || p.find('\\') != std::string::npos;
-  if (windows)
+  bool absolute = false;
+  bool drive = false;
+  if (rules == PathSyntax::kWindows) {
+    drive = p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
+    absolute = drive;
     for (char& c : p)
       if (c == '\\') c = '/';
-  std::string out = drive ? "file:///" : "";
+  } else {
+    absolute = !p.empty() && p[0] == '/';
+  }
+  std::string out = !absolute ? "" : drive ? "file:///" : "file://";
   for (const char c : p) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (std::isalnum(b) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (drive && c == ':')) {
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved || c == '/' || (drive && c == ':')) {
       out += c;
     } else {
       char escaped[4];

@@ -1,6 +1,7 @@
 #include "io/text_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -409,6 +410,18 @@ void TextWriter::Flush() {
 void TextWriter::Fail(int error) {
   if (!failed_) error_ = error;
   failed_ = true;
+  if (file_) KeepStandardOutputError(error);
+}
+
+namespace {
+std::atomic<int> g_standard_output_error{0};
+}  // namespace
+
+int StandardOutputError() { return g_standard_output_error.load(); }
+
+void KeepStandardOutputError(int error) {
+  int none = 0;
+  g_standard_output_error.compare_exchange_strong(none, error);
 }
 
 void TextWriter::Discard() {

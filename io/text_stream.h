@@ -157,6 +157,15 @@ class TextWriter {
   size_t out_used_ = 0;
 };
 
+// Standard output is written by a TextWriter and by the program's own
+// prints alike.  The reason of the first write to it that failed is kept,
+// taken as that write fails: stdio drops what a failed write held, so that
+// a later fflush has nothing to write and succeeds, and errno is anybody's
+// by then.  0 while no write has failed.
+int StandardOutputError();
+// Keeps `error` as that reason, unless one is kept already.
+void KeepStandardOutputError(int error);
+
 // Whole-file helpers built on the classes above.
 Status ReadTextFile(const std::string& path, std::string& text, FileSystem& files = SystemServices().files);
 Status WriteTextFile(const std::string& path, std::string_view text, FileSystem& files = SystemServices().files);

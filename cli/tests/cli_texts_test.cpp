@@ -28,6 +28,9 @@ TEST(CliTexts, OptionErrorsNameTheOptionAndWhatItTakes) {
       {{"--format"}, "--format needs FORMAT"},
       {{"--format=xml"}, "--format takes text, json or sarif, not 'xml'"},
       {{"--color", "always"}, "--color takes auto or never, not 'always'"},
+      // A word with control characters is shown in shell quoting.
+      {{"--format=\x1b]0;t\x07"}, "--format takes text, json or sarif, not $'\\E'']0;t'$'\\a'"},
+      {{"--bogus\xC2\x9B"}, "unknown option '--bogus'$'\\302\\233'"},
       {{"--format", "sarif", "--color=never"}, ""},
       // A path is any word.
       {{"--dest=text"}, ""},
@@ -42,6 +45,7 @@ TEST(CliTexts, OptionErrorsNameTheOptionAndWhatItTakes) {
 TEST(CliTexts, UsageErrorsPointToTheHelp) {
   EXPECT_EQ(cli_texts::UsageErrorText("", cli_texts::UnknownCommand("frob")),
             "k4t: unknown command 'frob'\nTry 'k4t --help'.\n");
+  EXPECT_EQ(cli_texts::UnknownCommand("a\x9b" "2J"), "unknown command 'a'$'\\233''2J'");
   EXPECT_EQ(cli_texts::UsageErrorText("numbered", cli_texts::TakesOperands("INPUT OUTPUT")),
             "k4t: numbered: takes INPUT OUTPUT\nTry 'k4t numbered --help'.\n");
   // convert's usage errors are the dialog's own checks, in its words too.

@@ -149,6 +149,50 @@ TEST_F(K4tOutputTest, PipeAndFileGetUtf8WithCrLf) {
   }
 }
 
+// Standard output a pipe whose reader has gone (the C library says EINVAL
+// then, the system ERROR_NO_DATA): a report ends without a word, with
+// status 1, as grep's does; the path of an output is no report, and its
+// loss is a write error named as such.
+TEST_F(K4tOutputTest, ReaderGoneEndsAReportQuietly) {
+  const std::wstring k4t_file = folder_ + L"\\good.k4t", output = folder_ + L"\\good.out";
+  HANDLE h = ::CreateFileW(k4t_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  const std::string text =
+      "/*~XSF_LANGUAGE: C/C++*/\r\nint padding_so_that_the_file_type_test_reads_fifty_characters;\r\n"
+      "/*~A*/\r\nx;\r\n/*~E*/\r\n";
+  DWORD written = 0;
+  ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(h);
+  const struct {
+    std::wstring arguments;
+    std::string said;
+  } cases[] = {
+      {L"filetype \"" + file_ + L"\"", ""},
+      {L"check \"" + file_ + L"\"", ""},
+      {L"prep \"" + k4t_file + L"\" \"" + output + L"\"", "k4t: write error in standard output: Broken pipe\r\n"},
+  };
+  SECURITY_ATTRIBUTES inherit = Inheritable();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.arguments));
+    HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+    ASSERT_TRUE(::CreatePipe(&out_read, &out_write, &inherit, 0));
+    ASSERT_TRUE(::CreatePipe(&err_read, &err_write, &inherit, 0));
+    ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+    ::CloseHandle(out_read);  // the reader gone before k4t prints
+    EXPECT_EQ(1u, RunK4t(c.arguments, out_write, err_write));
+    ::CloseHandle(out_write);
+    ::CloseHandle(err_write);
+    std::string said;
+    char chunk[256];
+    DWORD read = 0;
+    while (::ReadFile(err_read, chunk, sizeof chunk, &read, nullptr) && read > 0) said.append(chunk, read);
+    ::CloseHandle(err_read);
+    EXPECT_EQ(c.said, said);
+  }
+  ::DeleteFileW(output.c_str());
+  ::DeleteFileW(k4t_file.c_str());
+}
+
 // The console's text from k4t's UTF-8: well-formed sequences decoded, any
 // other byte as Latin-1, nothing dropped.
 TEST(ConsoleTextTest, DecodesUtf8AndTakesOtherBytesAsLatin1) {

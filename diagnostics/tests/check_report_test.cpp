@@ -24,9 +24,13 @@ struct ReportCase {
   TagKind mode;
   std::string text;  // "FILE" stands for the path
   std::string json;
+  // The bytes of a case made here (control characters shown in excerpts);
+  // empty: the shared case of that name.
+  std::string input = {};
 };
 
 const std::string& Input(const ReportCase& c) {
+  if (!c.input.empty()) return c.input;
   return testing::CaseBytes(c.mode == kLegacy ? testing::CaseKind::kLegacy : testing::CaseKind::kNumbered, c.name);
 }
 
@@ -215,8 +219,8 @@ TEST(CheckReport, BrokenFilesOfBothKinds) {
     // Columns count bytes: a lone CR is one, a tab is one.
     {"columns_count_bytes", kNumbered,
      "FILE:1:5: error: end tag \"/*~E:A1*/\" closes no open block\n"
-     "x\r;\t/*~E:A1*/\n"
-     "   \t^\n",
+     "x<U+000D>;\t/*~E:A1*/\n"
+     "          \t^\n",
      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":1,\"column\":5,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n"},
     // The end tag of another number: a warning.
     {"end_tag_numbers_differ", kNumbered,
@@ -375,6 +379,104 @@ TEST(CheckReport, FileLevelFailures) {
   EXPECT_EQ(check.diagnostics[0].place.line, 0u);
   EXPECT_EQ(FormatText(missing, check.diagnostics).rfind(missing + ": error: cannot read the file: ", 0), 0u);
   EXPECT_NE(FormatJson(check).find(R"("line":null,"column":null)"), std::string::npos);
+}
+
+// A source line is shown with its control characters written out, so that
+// none reaches the terminal (a title set, a screen cleared) and the caret
+// stands under the place in the line as shown; the column stays the byte's.
+TEST(CheckReport, ControlCharactersInTheSourceLineAreShown) {
+  const std::string kStray = "FILE:1:COLUMN: error: end tag \"/*~E:A1*/\" closes no open block\n";
+  const std::string kStrayJson =
+      "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\","
+      "\"line\":1,\"column\":COLUMN,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n";
+  const auto stray = [&](const std::string& column, const std::string& shown, const std::string& pad) {
+    std::string text = kStray, json = kStrayJson;
+    text.replace(text.find("COLUMN"), 6, column);
+    json.replace(json.find("COLUMN"), 6, column);
+    return std::make_pair(text + shown + "\n" + pad + "^\n", json);
+  };
+  const auto spaces = [](size_t n) { return std::string(n, ' '); };
+  const struct {
+    const char* name;
+    std::string input;
+    std::pair<std::string, std::string> report;
+  } strays[] = {
+      {"ESC ] title BEL, ESC [ 2J in a comment", "/* \x1b]0;t\x07\x1b[2J */ /*~E:A1*/\n",
+       stray("18", "/* <U+001B>]0;t<U+0007><U+001B>[2J */ /*~E:A1*/", spaces(3 + 8 + 4 + 8 + 8 + 3 + 4))},
+      {"NUL, backspace, form feed, DEL", std::string("\0\b\f\x7f /*~E:A1*/\n", 15),
+       stray("6", "<U+0000><U+0008><U+000C><U+007F> /*~E:A1*/", spaces(4 * 8 + 1))},
+      {"CSI as a C1 control in UTF-8 and as a lone byte", "\xC2\x9B" "2J \x9B" "2J /*~E:A1*/\n",
+       stray("10", "<U+009B>2J <9B>2J /*~E:A1*/", spaces(8 + 3 + 4 + 3))},
+      {"Latin-1 letters beside the C1 bytes of an overlong form", "\xE4 \xE0\x80\x9B /*~E:A1*/\n",
+       stray("7", "\xC3\xA4 \xC3\xA0<80><9B> /*~E:A1*/", spaces(1 + 1 + 1 + 4 + 4 + 1))},
+      {"a right-to-left override and a line separator", "x; /* \xE2\x80\xAE \xE2\x80\xA8 */ /*~E:A1*/\n",
+       stray("18", "x; /* <U+202E> <U+2028> */ /*~E:A1*/", spaces(6 + 8 + 1 + 8 + 4))},
+      {"tabs stay, a wide letter takes two columns", "\t\xE6\x97\xA5\x1b\t/*~E:A1*/\n",
+       stray("7", "\t\xE6\x97\xA5<U+001B>\t/*~E:A1*/", "\t" + spaces(2 + 8) + "\t")},
+  };
+  std::vector<ReportCase> cases;
+  for (const auto& c : strays) cases.push_back({c.name, kNumbered, c.report.first, c.report.second, c.input});
+  // A message that quotes the file's text shows it the same way; JSON
+  // escapes it.
+  cases.push_back(
+      {"a comment line holding ESC, quoted in the message", kLegacy,
+       "FILE:5:1: error: comment line \"/*~+:<U+001B>[2Jlate*/\" must follow an \"/*~A*/\" or \"/*~K*/\" tag or "
+       "another comment line directly\n"
+       "/*~+:<U+001B>[2Jlate*/\n"
+       "^\n",
+       "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\",\"line\":5,"
+       "\"column\":1,\"message\":\"comment line \\\"/*~+:\\u001b[2Jlate*/\\\" must follow an \\\"/*~A*/\\\" or "
+       "\\\"/*~K*/\\\" tag or another comment line directly\",\"notes\":[]}]}\n",
+       "/*~XSF_LANGUAGE: C/C++*/\n"
+       "int padding_so_that_the_file_type_test_reads_fifty_characters;\n"
+       "/*~A*/\n"
+       "x;\n"
+       "/*~+:\x1b[2Jlate*/\n"
+       "/*~E*/\n"});
+  ExpectReports(cases);
+}
+
+// What the text report makes of each kind of character, and where the caret
+// goes: under the shown form of the character the place is at.
+TEST(CheckReport, ShownTextAndItsCaret) {
+  const struct {
+    std::string line;
+    size_t bytes;  // before the place
+    std::string shown;
+    std::string pad;
+  } cases[] = {
+      {"plain", 3, "plain", "   "},
+      {"\x1b[31mred", 1, "<U+001B>[31mred", std::string(8, ' ')},
+      {"a\rb", 3, "a<U+000D>b", std::string(10, ' ')},
+      {"\xC2\x85|\xC2\x9F|", 5, "<U+0085>|<U+009F>|", std::string(17, ' ')},
+      {"\x80\x9F\xA0\xFF", 4, "<80><9F>\xC2\xA0\xC3\xBF", std::string(10, ' ')},
+      {"\xED\xA0\x80", 3, "\xC3\xAD\xC2\xA0<80>", std::string(6, ' ')},  // a surrogate is no UTF-8
+      {"\xF4\x90\x80\x80", 4, "\xC3\xB4<90><80><80>", std::string(13, ' ')},  // past U+10FFFF
+      {"\xD8\x9C\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9", 11, "<U+061C><U+200F><U+2066><U+2069>",
+       std::string(32, ' ')},
+      {"\xE2\x80\x8Bzero width", 3, "\xE2\x80\x8Bzero width", ""},
+      {"\t\x07\t", 3, "\t<U+0007>\t", "\t" + std::string(8, ' ') + "\t"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownText(c.line), c.shown) << c.line;
+    EXPECT_EQ(CaretPadding(c.line, c.bytes), c.pad) << c.line;
+  }
+}
+
+// JSON carries every text escaped where it holds a control character, C1
+// ones among them, and stays valid UTF-8.
+TEST(CheckReport, JsonEscapesEveryControl) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]0;t\x07", R"("\u001b]0;t\u0007")"},
+      {"\x7f", R"("\u007f")"},
+      {"\xC2\x9B" "2J", R"("\u009b2J")"},
+      {"\xC2\x80\xC2\x9F\xC2\xA0", "\"\\u0080\\u009f\xC2\xA0\""},
+      {"\x9B" "2J", R"("\u009b2J")"},
+      {"\xE0\x80\x9B", "\"\xC3\xA0\\u0080\\u009b\""},
+      {"\xED\xA0\x80|\xED\xBF\xBF", R"("\ud800|\udfff")"},
+      {"\xE6\x97\xA5\xF0\x9F\x98\x80", "\"\xE6\x97\xA5\xF0\x9F\x98\x80\""},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << json;
 }
 
 // Paths and texts that are not plain ASCII stay valid JSON.

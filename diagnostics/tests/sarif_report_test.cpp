@@ -168,13 +168,38 @@ TEST(SarifReport, TheRuleIsTheKindWhateverTheTextHolds) {
   }
 }
 
-TEST(SarifReport, PathsAreUriReferences) {
-  EXPECT_EQ(PathUri("src/a b.k4t"), "src/a%20b.k4t");
-  EXPECT_EQ(PathUri("Z\xC3\xA4hler.k4t"), "Z%C3%A4hler.k4t");
-  EXPECT_EQ(PathUri("/abs/x%y.k4t"), "/abs/x%25y.k4t");
-  EXPECT_EQ(PathUri("C:\\Ziel\\a.k4t"), "file:///C:/Ziel/a.k4t");
-  EXPECT_EQ(PathUri("sub\\a.k4t"), "sub/a.k4t");
-  EXPECT_EQ(PathUri("<stdin>"), "%3Cstdin%3E");
+// On POSIX a backslash and a colon are part of a name: "a\\b.k4t" is not
+// "a/b.k4t", and "x:y.k4t" is no URI of the scheme "x".  Only Windows takes
+// the backslash for a separator and "C:" for a drive.
+TEST(SarifReport, PathsAreUriReferencesByTheSystemsRules) {
+  const struct {
+    const char* path;
+    const char* posix;
+    const char* windows;
+  } cases[] = {
+      {"src/a b.k4t", "src/a%20b.k4t", "src/a%20b.k4t"},
+      {"Z\xC3\xA4hler.k4t", "Z%C3%A4hler.k4t", "Z%C3%A4hler.k4t"},
+      {"<stdin>", "%3Cstdin%3E", "%3Cstdin%3E"},
+      {"a\\b.k4t", "a%5Cb.k4t", "a/b.k4t"},
+      {"sub\\a.k4t", "sub%5Ca.k4t", "sub/a.k4t"},
+      {"x:y.k4t", "x%3Ay.k4t", "file:///x:y.k4t"},
+      {"C:\\Ziel\\a.k4t", "C%3A%5CZiel%5Ca.k4t", "file:///C:/Ziel/a.k4t"},
+      {"d/x:y.k4t", "d/x%3Ay.k4t", "d/x%3Ay.k4t"},
+      {"/abs/x%y.k4t", "file:///abs/x%25y.k4t", "/abs/x%25y.k4t"},
+      {"/tmp/a\\b c.k4t", "file:///tmp/a%5Cb%20c.k4t", "/tmp/a/b%20c.k4t"},
+      {"/x:y/\xC2\x9B?#.k4t", "file:///x%3Ay/%C2%9B%3F%23.k4t", "/x%3Ay/%C2%9B%3F%23.k4t"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathUri(c.path, PathSyntax::kPosix), c.posix) << c.path;
+    EXPECT_EQ(PathUri(c.path, PathSyntax::kWindows), c.windows) << c.path;
+    EXPECT_EQ(PathUri(c.path), kSystemPathSyntax == PathSyntax::kWindows ? c.windows : c.posix) << c.path;
+  }
+#ifdef _WIN32
+  EXPECT_EQ(kSystemPathSyntax, PathSyntax::kWindows);
+#else
+  EXPECT_EQ(kSystemPathSyntax, PathSyntax::kPosix);
+#endif
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ int WriteErrorOf(const std::string& target) {
   const int c_library = errno;
   const DWORD system = ::GetLastError();
   if (system == ERROR_DISK_FULL || system == ERROR_HANDLE_DISK_FULL) return ENOSPC;
+  // A pipe whose reader has gone: the C library says EINVAL.
+  if (system == ERROR_NO_DATA || system == ERROR_BROKEN_PIPE) return EPIPE;
   // The C library's reason can be vague (Wine gives EINVAL for a full
   // disk): a volume without room is the reason then.
   std::string folder = FolderOf(target);
