@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh native   only what the native build needs
 set -euo pipefail
 
-native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+        nlohmann-json3-dev neovim)
 windows=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
          wine wine32:i386 wine64 wine64-tools libwine-dev googletest
          msitools wixl python3 xvfb xauth imagemagick zip unzip)
