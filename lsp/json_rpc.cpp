@@ -1,6 +1,9 @@
 #include "lsp/json_rpc.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -130,10 +133,20 @@ void PutBack(nlohmann::json& value, std::vector<std::string>& strings) {
 
 }  // namespace
 
+size_t MessageReader::ReadSome(char* out, size_t n) {
+  // What the pipe has now, not a full buffer: a client waits for the
+  // answer to the message it has sent.
+  for (;;) {
+    const ssize_t got = ::read(fd_, out, n);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
 bool MessageReader::Fill() {
   if (pos_ < len_) return true;
   pos_ = 0;
-  len_ = std::fread(buffer_.get(), 1, kBuffer, in_);
+  len_ = ReadSome(buffer_.get(), kBuffer);
   return len_ > 0;
 }
 
@@ -146,7 +159,7 @@ size_t MessageReader::Take(char* out, size_t n) {
   got += buffered;
   while (got < n) {
     if (out && n - got >= kBuffer) {
-      const size_t r = std::fread(out + got, 1, n - got, in_);
+      const size_t r = ReadSome(out + got, n - got);
       if (r == 0) break;
       got += r;
       continue;

@@ -23,18 +23,20 @@ class MessageReader {
   };
 
   // `most`: the largest message taken; a larger one is read past.
-  MessageReader(std::FILE* in, size_t most) : in_(in), most_(most) {}
+  MessageReader(std::FILE* in, size_t most) : fd_(fileno(in)), most_(most) {}
   Got Next(std::string& body);
 
  private:
   // One header line without its line end; false at the end of input.
   bool HeaderLine(std::string& line);
   bool Fill();
+  // One read of the input (at most `n` bytes); 0 at its end or on an error.
+  size_t ReadSome(char* out, size_t n);
   // Moves up to `n` bytes of the input into `out` (null: drops them);
   // returns how many.
   size_t Take(char* out, size_t n);
 
-  std::FILE* in_;
+  int fd_;  // read unbuffered by the C library: what a pipe has is taken at once
   size_t most_;
   std::unique_ptr<char[]> buffer_{new char[kBuffer]};
   size_t pos_ = 0, len_ = 0;
