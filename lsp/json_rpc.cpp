@@ -205,13 +205,15 @@ MessageReader::Got MessageReader::Next(std::string& body) {
       break;
     }
     any = true;
+    // The field is looked for anywhere in the line: after a message that
+    // was skipped for want of a length, its body may stand in front.
     static constexpr char kName[] = "content-length:";
-    if (line.size() >= sizeof kName - 1) {
-      bool match = true;
-      for (size_t i = 0; i + 1 < sizeof kName && match; ++i)
-        match = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i]))) == kName[i];
-      if (match) {
-        size_t i = sizeof kName - 1;
+    std::string lower(line);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t field = lower.find(kName);
+    if (field != std::string::npos) {
+      {
+        size_t i = field + sizeof kName - 1;
         while (i < line.size() && line[i] == ' ') ++i;
         uint64_t n = 0;
         const size_t digits = i;

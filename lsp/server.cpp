@@ -299,8 +299,8 @@ json Server::Range(const Document& document, size_t from, size_t to) const {
           {"end", {{"line", b.line}, {"character", b.character}}}};
 }
 
-// The place of a diagnostic: a tag or comment mark to its "*/", anything
-// else one character; the file as a whole at its start.
+// The place of a diagnostic: a tag or comment to its "*/", a "*/" itself,
+// anything else one character; the file as a whole at its start.
 json Server::Range(const Document& document, const Place& place) const {
   if (place.line == 0 || !place.show_source) return Range(document, 0, 0);
   const size_t line = std::min(place.line - 1, document.line_count() - 1);
@@ -311,6 +311,8 @@ json Server::Range(const Document& document, const Place& place) const {
   if (text.compare(column, 2, "/*") == 0) {
     const size_t close = text.find("*/", column + 2);
     end = close == std::string_view::npos ? text.size() : close + 2;
+  } else if (text.compare(column, 2, "*/") == 0) {
+    end = column + 2;
   } else if (column < text.size()) {
     ++end;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
