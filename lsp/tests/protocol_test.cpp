@@ -1,6 +1,7 @@
 // `k4t lsp` as a process: framed messages piped in, the answers read back
 // from its output, and its exit status.  Each case is one conversation.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,9 @@ std::string ReadAll(const std::string& path) {
 
 // Runs `k4t lsp ARGS` on `input` (bytes as they are piped in).
 Conversation Serve(const std::string& input, const std::string& args = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "/lsp_in", out = dir + "/lsp_out", err = dir + "/lsp_err";
+  // Files of this process alone: ctest runs the cases side by side.
+  const std::string dir = ::testing::TempDir() + "/k4t_lsp_" + std::to_string(::getpid());
+  const std::string in = dir + "_in", out = dir + "_out", err = dir + "_err";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("'") + K4T_PROGRAM + "' lsp " + args + " <'" + in + "' >'" + out +
                               "' 2>'" + err + "'";
@@ -86,6 +88,7 @@ Conversation Serve(const std::string& input, const std::string& args = "") {
   c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   c.error = ReadAll(err);
   const std::string bytes = ReadAll(out);
+  for (const std::string& path : {in, out, err}) std::remove(path.c_str());
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t header_end = bytes.find("\r\n\r\n", at);
