@@ -182,11 +182,21 @@ TagKind TagKindOf(std::string_view text) {
   return TagKind::kLegacy;
 }
 
+FileChecker& Analyzer::Checker() {
+  if (!checker_) checker_.emplace();
+  return *checker_;
+}
+
+void Analyzer::AfterCheck(size_t bytes) {
+  constexpr size_t kKeptFor = 8 << 20;
+  if (bytes > kKeptFor) checker_.reset();
+}
+
 Analysis Analyzer::Analyze(const std::string& text, const std::string& name) {
   Analysis analysis;
   analysis.mode = fixed_ ? *fixed_ : TagKindOf(text);
   TextReader in;
-  in.OpenBytes(text);
+  in.OpenView(text);  // the document's own bytes: they stay while it is read
   // Either kind of file names its language at its start: a text without it
   // is no K4T file, and one diagnostic says why.
   if (!StartsAsK4TFile(in)) {
@@ -195,7 +205,8 @@ Analysis Analyzer::Analyze(const std::string& text, const std::string& name) {
     return analysis;
   }
   StructureListener heard(analysis.mode);
-  FileCheck check = checker_.Check(name, in, analysis.mode, &heard);
+  FileCheck check = Checker().Check(name, in, analysis.mode, &heard);
+  AfterCheck(text.size());
   analysis.converts = check.converts;
   analysis.diagnostics = std::move(check.diagnostics);
   analysis.structures = Structures(heard, text);
@@ -205,9 +216,10 @@ Analysis Analyzer::Analyze(const std::string& text, const std::string& name) {
 bool Analyzer::Passes(const std::string& text, const std::string& name) {
   const TagKind mode = fixed_ ? *fixed_ : TagKindOf(text);
   TextReader in;
-  in.OpenBytes(text);
+  in.OpenView(text);
   if (!StartsAsK4TFile(in)) return false;
-  const FileCheck check = checker_.Check(name, in, mode);
+  const FileCheck check = Checker().Check(name, in, mode);
+  AfterCheck(text.size());
   if (!check.converts) return false;
   for (const Diagnostic& d : check.diagnostics)
     if (d.severity() == Severity::kError) return false;

@@ -47,8 +47,14 @@ class Analyzer {
   bool Passes(const std::string& text, const std::string& name);
 
  private:
+  // The translators' buffers stay for the next check of a text of an
+  // ordinary size; after a large one they go, so that an open document
+  // costs about its own size between checks.
+  FileChecker& Checker();
+  void AfterCheck(size_t bytes);
+
   std::optional<TagKind> fixed_;
-  FileChecker checker_;
+  std::optional<FileChecker> checker_;
 };
 
 }  // namespace k4t::lsp

@@ -1,5 +1,6 @@
 #include "lsp/json_rpc.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -80,6 +81,9 @@ size_t ReadString(std::string_view s, size_t open, std::string& out) {
       j += 8;
     }
     while (j < n && s[j] != '"' && s[j] != '\\' && static_cast<unsigned char>(s[j]) >= 0x20) ++j;
+    // A long string (a document) gets its room at once: growing it step
+    // by step would copy it again and again.
+    if (out.size() + (j - i) > 4096 && out.capacity() < n - open) out.reserve(n - open);
     out.append(s.data() + i, j - i);
     if (j >= n || static_cast<unsigned char>(s[j]) < 0x20) return 0;
     if (s[j] == '"') return j + 1;
@@ -132,6 +136,15 @@ void PutBack(nlohmann::json& value, std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+MessageReader::MessageReader(std::FILE* in, size_t most) : fd_(fileno(in)), most_(most) {
+#ifdef F_SETPIPE_SZ
+  // A pipe that holds 1 MiB takes a large document in a few reads, not in
+  // hundreds of 64 KiB turns between client and server.  Not a pipe, or
+  // not allowed: it stays as it is.
+  (void)fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
 
 size_t MessageReader::ReadSome(char* out, size_t n) {
   // What the pipe has now, not a full buffer: a client waits for the

@@ -23,7 +23,7 @@ class MessageReader {
   };
 
   // `most`: the largest message taken; a larger one is read past.
-  MessageReader(std::FILE* in, size_t most) : fd_(fileno(in)), most_(most) {}
+  MessageReader(std::FILE* in, size_t most);
   Got Next(std::string& body);
 
  private:

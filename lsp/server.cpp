@@ -52,6 +52,13 @@ const std::string& StringAt(const json& object, const char* name) {
   return value.get_ref<const std::string&>();
 }
 
+// The string `name` of `object`, taken out of it (a document's text is
+// moved, not copied).
+std::string TakeStringAt(json& object, const char* name) {
+  StringAt(object, name);
+  return std::move(object[name].get_ref<std::string&>());
+}
+
 size_t CountAt(const json& object, const char* name) {
   const json& value = Member(object, name);
   if (!value.is_number_integer() && !value.is_number_unsigned()) throw BadParams{std::string("\"") + name + "\" is not a number"};
@@ -112,11 +119,11 @@ class Server {
   }
 
   json Request(const std::string& method, const json& params);
-  void Notification(const std::string& method, const json& params);
+  void Notification(const std::string& method, json& params);
 
   json Initialize(const json& params);
-  void Open(const json& params);
-  void Change(const json& params);
+  void Open(json& params);
+  void Change(json& params);
   void Close(const json& params);
   json Symbols(const json& params);
   json Folding(const json& params);
@@ -169,7 +176,8 @@ bool Server::Handle(std::string_view body) {
     return !output_failed_;
   }
   const std::string& method = method_value.get_ref<const std::string&>();
-  const json& params = Member(message, "params");
+  if (!message.contains("params")) message["params"] = nullptr;
+  json& params = message["params"];
   if (method == "exit" && !has_id) {
     exit_status_ = shut_down_ ? 0 : 1;
     return false;
@@ -221,7 +229,7 @@ json Server::Request(const std::string& method, const json& params) {
   return json(json::value_t::discarded);
 }
 
-void Server::Notification(const std::string& method, const json& params) {
+void Server::Notification(const std::string& method, json& params) {
   if (method == "textDocument/didOpen") Open(params);
   else if (method == "textDocument/didChange") Change(params);
   else if (method == "textDocument/didClose") Close(params);
@@ -249,29 +257,29 @@ OpenDocument& Server::Find(const json& params) {
   return it->second;
 }
 
-void Server::Open(const json& params) {
+void Server::Open(json& params) {
   const json& item = Member(params, "textDocument");
   const std::string& uri = StringAt(item, "uri");
   const std::string& text = StringAt(item, "text");
   if (text.size() > Document::kMostBytes) throw BadParams{uri + " is larger than a document can be"};
   OpenDocument& open = documents_[uri];
-  open.document.Assign(text);
+  // The message is dropped after this: its text becomes the document's.
+  open.document.Assign(TakeStringAt(params["textDocument"], "text"));
   const json& version = Member(item, "version");
   open.version = version.is_number_integer() ? version.get<int64_t>() : 0;
   Publish(uri, open);
 }
 
-void Server::Change(const json& params) {
+void Server::Change(json& params) {
   OpenDocument& open = Find(params);
   const std::string& uri = StringAt(Member(params, "textDocument"), "uri");
-  const json& changes = Member(params, "contentChanges");
-  if (!changes.is_array()) throw BadParams{"\"contentChanges\" is not a list"};
-  for (const json& change : changes) {
+  if (!Member(params, "contentChanges").is_array()) throw BadParams{"\"contentChanges\" is not a list"};
+  for (json& change : params["contentChanges"]) {
     const std::string& text = StringAt(change, "text");
     Document& document = open.document;
     if (!change.contains("range")) {
       if (text.size() > Document::kMostBytes) throw BadParams{uri + " would be larger than a document can be"};
-      document.Assign(text);
+      document.Assign(TakeStringAt(change, "text"));
       continue;
     }
     const json& range = Member(change, "range");
@@ -559,6 +567,9 @@ int RunServer(std::FILE* in, std::FILE* out, std::FILE* log, const ServerOptions
         server.Log(std::string("a message could not be handled: ") + e.what());
       }
       if (!go_on) return server.output_failed() ? 1 : server.exit_status();
+      // A large message's bytes are not kept for the next one: its text
+      // lives on in its document.
+      if (body.capacity() > (size_t{1} << 20)) std::string().swap(body);
     }
   } catch (const std::exception& e) {
     std::fprintf(log, "k4t lsp: %s\n", e.what());
