@@ -19,6 +19,7 @@ int RunNumbered(const CommandLine& line, const Services& services);
 int RunFileType(const CommandLine& line, const Services& services);
 int RunConvert(const CommandLine& line, const Services& services);
 int RunCheck(const CommandLine& line, const Services& services);
+int RunLsp(const CommandLine& line, const Services& services);
 
 // Prints "k4t: <command>: <message>" and a hint to stderr; returns
 // kUsageError.

@@ -77,6 +77,13 @@ const std::vector<CommandEntry>& Commands() {
        {},
        RunHelp,
        ValueKind::kCommand},
+      {"lsp", "", 0, 0, "serve editors as a language server on standard input and output",
+       "Speaks the Language Server Protocol (JSON-RPC with Content-Length framing) on stdin and stdout: "
+       "each open document is checked as 'k4t check' checks a file, as it is typed, and the blocks are "
+       "given as an outline and as folding ranges, with quick fixes for near-miss tags. Each document's "
+       "kind is told from its text (numbered tags or not) unless an option fixes it.",
+       {kNumberedTags, {"--legacy-tags", nullptr, nullptr, "the files have legacy tags (/*~A*/ ... /*~E*/)"}},
+       RunLsp},
   };
   return table;
 }

@@ -24,6 +24,7 @@ struct Place {
 struct Note {
   Place place;
   std::string message;
+  bool near_miss = false;  // a line that looks like a tag but is not one
 };
 
 // A diagnostic is made with its kind and text (messages.h): the kind says

@@ -1,6 +1,7 @@
 #include "diagnostics/file_checker.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "io/text_stream.h"
@@ -10,6 +11,36 @@
 
 namespace k4t {
 namespace {
+
+// Tells a run to the explainer, then to a second listener.
+class BothListeners : public TokenObserver {
+ public:
+  BothListeners(TokenObserver& first, TokenObserver& second) : first_(first), second_(second) {}
+  void OnToken(int code, size_t start, size_t end) override {
+    first_.OnToken(code, start, end);
+    second_.OnToken(code, start, end);
+  }
+  void OnError(std::string_view message) override {
+    first_.OnError(message);
+    second_.OnError(message);
+  }
+  void OnClosed(int opener, size_t opener_at, size_t closer_at) override {
+    first_.OnClosed(opener, opener_at, closer_at);
+    second_.OnClosed(opener, opener_at, closer_at);
+  }
+  void OnPop(int code, std::string_view symbol, size_t start, size_t count) override {
+    first_.OnPop(code, symbol, start, count);
+    second_.OnPop(code, symbol, start, count);
+  }
+  void OnRunEnd(int result, bool ended_at_ctrl_z) override {
+    first_.OnRunEnd(result, ended_at_ctrl_z);
+    second_.OnRunEnd(result, ended_at_ctrl_z);
+  }
+
+ private:
+  TokenObserver& first_;
+  TokenObserver& second_;
+};
 
 // About the file as a whole, shown at its start.
 Diagnostic FileError(messages::Worded what) { return Diagnostic(std::move(what), {1, 1, {}, false}); }
@@ -39,7 +70,7 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TagKind mod
 }
 
 FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader& in, TagKind mode,
-                                            std::vector<Diagnostic>* diagnostics) {
+                                            std::vector<Diagnostic>* diagnostics, TokenObserver* listener) {
   Outcome outcome;
   TextWriter out;
   // Only the result counts: the translation is not kept (a large file's
@@ -51,6 +82,8 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
   RunOptions options;
   options.source_name = path;
   options.observer = explanation.observer();
+  std::optional<BothListeners> both;
+  if (listener) options.observer = &both.emplace(*explanation.observer(), *listener);
   TextTranslator& translator = legacy ? static_cast<TextTranslator&>(legacy_) : numbered_;
   const int result = translator.Translate(in, out, options).result;
   if (result == kInputError) outcome.why = legacy ? legacy_.last_error() : numbered_.input_status().message;
@@ -72,7 +105,7 @@ FileCheck FileChecker::Check(const std::string& path, TagKind mode) {
   return Check(path, in, mode);
 }
 
-FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mode) {
+FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mode, TokenObserver* listener) {
   FileCheck check;
   check.path = path;
   check.mode = mode;
@@ -81,7 +114,7 @@ FileCheck FileChecker::Check(const std::string& path, TextReader& in, TagKind mo
     check.diagnostics.push_back(FileTypeFailure(ReadForTypeTest(in)));
     return check;
   }
-  const Outcome outcome = Translate(path, in, mode, &check.diagnostics);
+  const Outcome outcome = Translate(path, in, mode, &check.diagnostics, listener);
   if (outcome.result < 0) check.diagnostics.assign(1, CannotReadDiagnostic(outcome.why));
   check.converts = outcome.result == 0;
   return check;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/text_stream.h"
+#include "lr/token_observer.h"
 #include "numbered/numbered_translator.h"
 #include "diagnostics/diagnostic.h"
 #include "legacy/legacy_translator.h"
@@ -23,9 +24,11 @@ class FileChecker {
   explicit FileChecker(FileSystem& files = SystemServices().files) : files_(files) {}
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
-  // The same on an input that is open already (standard input), read once;
-  // `name` stands for it in the report and in error texts.
-  FileCheck Check(const std::string& name, TextReader& in, TagKind mode);
+  // The same on an input that is open already (standard input, a text in
+  // memory), read once; `name` stands for it in the report and in error
+  // texts.  `listener`, when given, hears the run too, after the explainer
+  // (an editor's outline is made from the same parse).
+  FileCheck Check(const std::string& name, TextReader& in, TagKind mode, TokenObserver* listener = nullptr);
   // The places behind a translation that failed or repaired an error, or
   // warnings about one that converts (no file-type test): what `--explain`
   // adds to a command's own messages.
@@ -41,7 +44,7 @@ class FileChecker {
   Outcome Translate(const std::string& path, TagKind mode, std::vector<Diagnostic>* diagnostics);
   // The same on a file that is open already (`path` names it in texts).
   Outcome Translate(const std::string& path, TextReader& in, TagKind mode,
-                    std::vector<Diagnostic>* diagnostics);
+                    std::vector<Diagnostic>* diagnostics, TokenObserver* listener = nullptr);
 
   FileSystem& files_;
   LegacyTranslator legacy_;

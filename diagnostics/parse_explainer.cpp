@@ -171,9 +171,9 @@ void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
   const std::vector<NearMiss> misses = FindNearMisses(read, Mode(), whole_text, kMostNearMisses + 1);
   std::vector<Note> notes;
   for (size_t i = 0; i < misses.size() && i < kMostNearMisses; ++i)
-    notes.push_back({lines.At(misses[i].offset), misses[i].why});
+    notes.push_back({lines.At(misses[i].offset), misses[i].why, true});
   if (misses.size() > kMostNearMisses)
-    notes.push_back({lines.At(misses[kMostNearMisses].offset), messages::MoreNearMisses()});
+    notes.push_back({lines.At(misses[kMostNearMisses].offset), messages::MoreNearMisses(), true});
   if (ctrl_z_ && whole_text) notes.push_back({lines.At(text().size()), messages::EndsAtCtrlZ()});
   if (notes.empty()) return;
   if (out.empty()) {

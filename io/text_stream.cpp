@@ -138,6 +138,14 @@ void TextReader::OpenBytes(std::string bytes) {
   in_memory_ = true;
 }
 
+void TextReader::OpenView(std::string_view bytes) {
+  Close();
+  raw_ = bytes.data();
+  raw_len_ = bytes.size();
+  view_size_ = bytes.size();
+  in_memory_ = true;
+}
+
 void TextReader::Close() {
   if (file_ && owns_file_) std::fclose(file_);
   file_ = nullptr;
@@ -150,6 +158,7 @@ void TextReader::Close() {
   peeked_.clear();
   raw_ = nullptr;
   raw_pos_ = raw_len_ = 0;
+  view_size_ = 0;
 }
 
 bool TextReader::Fill() {
@@ -196,7 +205,7 @@ size_t TextReader::ReadFile(char* out, size_t bytes) {
 
 bool TextReader::RegularFileSize(uint64_t* bytes) const {
   if (in_memory_) {
-    *bytes = memory_.size();
+    *bytes = memory_.empty() ? view_size_ : memory_.size();
     return true;
   }
   const OpenedFileStatus status = opened_.regular || !file_ ? opened_ : StatusOfOpenedFile(file_);

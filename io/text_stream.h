@@ -31,6 +31,9 @@ class TextReader {
   // cannot be read at all (a directory) fails before the output is opened.
   Status ReadStdin(Console& console = SystemServices().console);
   void OpenBytes(std::string bytes);     // raw file bytes held in memory
+  // The same bytes read where they are, not copied: they must stay in
+  // place, unchanged, until the reader is closed (an editor's document).
+  void OpenView(std::string_view bytes);
   bool is_open() const { return file_ != nullptr || in_memory_; }
   // The open file (null for bytes in memory).
   std::FILE* file() const { return file_; }
@@ -100,6 +103,7 @@ class TextReader {
   // memory_ (OpenBytes).
   std::unique_ptr<char[]> chunk_;
   std::string memory_;
+  size_t view_size_ = 0;  // OpenView: the size of the bytes read in place
   const char* raw_ = nullptr;
   size_t raw_pos_ = 0;
   size_t raw_len_ = 0;

@@ -161,7 +161,7 @@ if [ "$native" = yes ]; then
   touch 'two words.k4t' plain.k4t -- --format.k4t
   mkdir 'out dir'
   complete_rows \
-    "the commands | k4t '' | words: --help --version check convert filetype help numbered prep" \
+    "the commands | k4t '' | words: --help --version check convert filetype help lsp numbered prep" \
     "a command begun | k4t c | words: check convert" \
     "help is a command | k4t he | words: help" \
     "help: a command | k4t help c | words: check convert" \

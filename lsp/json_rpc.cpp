@@ -1,0 +1,309 @@
+#include "lsp/json_rpc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace k4t::lsp {
+namespace {
+
+// Strings at least this long are read by the loop below.
+constexpr size_t kLongString = 4096;
+// What stands for a long string in the text the library parses; a client
+// cannot send a string that begins with a NUL and this tag by accident.
+constexpr char kStandIn[] = "\\u0000k4t-text:";
+const std::string kStandInValue = std::string("\0k4t-text:", 10);
+
+// Bytes equal to `c` in the 8 bytes of `word`: a nonzero result if any.
+inline uint64_t HasByte(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ (0x0101010101010101ULL * c);
+  return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+// Bytes below 0x20 (control characters, not allowed raw in a string).
+inline uint64_t HasControl(uint64_t word) {
+  return (word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Hex4(std::string_view s, size_t at, uint32_t* value) {
+  if (at + 4 > s.size()) return false;
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const int h = HexValue(s[at + i]);
+    if (h < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(h);
+  }
+  *value = v;
+  return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes the string whose opening quote is at `open` into `out`; returns
+// the offset after its closing quote, or 0 for a string that is no JSON.
+size_t ReadString(std::string_view s, size_t open, std::string& out) {
+  size_t i = open + 1;
+  const size_t n = s.size();
+  for (;;) {
+    size_t j = i;
+    // Eight bytes at a time up to a quote, a backslash or a control character.
+    while (j + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + j, 8);
+      if (HasByte(word, '"') | HasByte(word, '\\') | HasControl(word)) break;
+      j += 8;
+    }
+    while (j < n && s[j] != '"' && s[j] != '\\' && static_cast<unsigned char>(s[j]) >= 0x20) ++j;
+    // A long string (a document) gets its room at once: growing it step
+    // by step would copy it again and again.
+    if (out.size() + (j - i) > 4096 && out.capacity() < n - open) out.reserve(n - open);
+    out.append(s.data() + i, j - i);
+    if (j >= n || static_cast<unsigned char>(s[j]) < 0x20) return 0;
+    if (s[j] == '"') return j + 1;
+    if (j + 1 >= n) return 0;
+    const char e = s[j + 1];
+    i = j + 2;
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        uint32_t c;
+        if (!Hex4(s, i, &c)) return 0;
+        i += 4;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+          uint32_t low;
+          if (i + 1 >= n || s[i] != '\\' || s[i + 1] != 'u' || !Hex4(s, i + 2, &low) || low < 0xDC00 ||
+              low > 0xDFFF)
+            return 0;
+          i += 6;
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+          return 0;
+        }
+        AppendUtf8(out, c);
+        break;
+      }
+      default:
+        return 0;
+    }
+  }
+}
+
+// Puts the long strings back where their stand-ins are.
+void PutBack(nlohmann::json& value, std::vector<std::string>& strings) {
+  if (value.is_string()) {
+    std::string& s = value.get_ref<std::string&>();
+    if (s.size() > kStandInValue.size() && s.compare(0, kStandInValue.size(), kStandInValue) == 0) {
+      const size_t index = std::strtoul(s.c_str() + kStandInValue.size(), nullptr, 10);
+      if (index < strings.size()) s = std::move(strings[index]);
+    }
+  } else if (value.is_structured()) {
+    for (auto& element : value) PutBack(element, strings);
+  }
+}
+
+}  // namespace
+
+MessageReader::MessageReader(std::FILE* in, size_t most) : fd_(fileno(in)), most_(most) {
+#ifdef F_SETPIPE_SZ
+  // A pipe that holds 1 MiB takes a large document in a few reads, not in
+  // hundreds of 64 KiB turns between client and server.  Not a pipe, or
+  // not allowed: it stays as it is.
+  (void)fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+#endif
+}
+
+size_t MessageReader::ReadSome(char* out, size_t n) {
+  // What the pipe has now, not a full buffer: a client waits for the
+  // answer to the message it has sent.
+  for (;;) {
+    const ssize_t got = ::read(fd_, out, n);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool MessageReader::Fill() {
+  if (pos_ < len_) return true;
+  pos_ = 0;
+  len_ = ReadSome(buffer_.get(), kBuffer);
+  return len_ > 0;
+}
+
+size_t MessageReader::Take(char* out, size_t n) {
+  size_t got = 0;
+  // What is buffered first, then straight from the input.
+  const size_t buffered = std::min(n, len_ - pos_);
+  if (out) std::memcpy(out, buffer_.get() + pos_, buffered);
+  pos_ += buffered;
+  got += buffered;
+  while (got < n) {
+    if (out && n - got >= kBuffer) {
+      const size_t r = ReadSome(out + got, n - got);
+      if (r == 0) break;
+      got += r;
+      continue;
+    }
+    if (!Fill()) break;
+    const size_t part = std::min(n - got, len_ - pos_);
+    if (out) std::memcpy(out + got, buffer_.get() + pos_, part);
+    pos_ += part;
+    got += part;
+  }
+  return got;
+}
+
+bool MessageReader::HeaderLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    if (!Fill()) return !line.empty();
+    const char* start = buffer_.get() + pos_;
+    const void* feed = std::memchr(start, '\n', len_ - pos_);
+    if (!feed) {
+      line.append(start, len_ - pos_);
+      pos_ = len_;
+      if (line.size() > 64 * 1024) line.erase(0, line.size() - 1);  // no header is this long
+      continue;
+    }
+    const size_t n = static_cast<size_t>(static_cast<const char*>(feed) - start);
+    line.append(start, n);
+    pos_ += n + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+}
+
+MessageReader::Got MessageReader::Next(std::string& body) {
+  std::string line;
+  bool have_length = false, bad_length = false;
+  uint64_t length = 0;
+  bool any = false;
+  for (;;) {
+    if (!HeaderLine(line)) return Got::kEnd;
+    if (line.empty()) {
+      if (!any) continue;  // blank lines between messages
+      break;
+    }
+    any = true;
+    // The field is looked for anywhere in the line: after a message that
+    // was skipped for want of a length, its body may stand in front.
+    static constexpr char kName[] = "content-length:";
+    std::string lower(line);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t field = lower.find(kName);
+    if (field != std::string::npos) {
+      {
+        size_t i = field + sizeof kName - 1;
+        while (i < line.size() && line[i] == ' ') ++i;
+        uint64_t n = 0;
+        const size_t digits = i;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && n < (uint64_t{1} << 60))
+          n = n * 10 + static_cast<uint64_t>(line[i++] - '0');
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i == digits || i != line.size()) bad_length = true;
+        else {
+          have_length = true;
+          length = n;
+        }
+      }
+    }
+  }
+  if (!have_length || bad_length) return Got::kNoLength;
+  if (length > most_) {
+    // Read past it, so that the next message is found.
+    uint64_t left = length;
+    while (left > 0) {
+      const size_t part = static_cast<size_t>(std::min<uint64_t>(left, uint64_t{1} << 30));
+      const size_t got = Take(nullptr, part);
+      if (got == 0) return Got::kEnd;
+      left -= got;
+    }
+    return Got::kTooLarge;
+  }
+  body.resize(static_cast<size_t>(length));
+  if (Take(body.data(), body.size()) != body.size()) return Got::kEnd;
+  return Got::kMessage;
+}
+
+bool WriteMessage(std::FILE* out, const nlohmann::json& message) {
+  // Texts that are no UTF-8 (bytes of a document in a message) are written
+  // with U+FFFD in their place rather than failing.
+  const std::string body = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  const bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+                       std::fwrite(body.data(), 1, body.size(), out) == body.size();
+  return std::fflush(out) == 0 && written;
+}
+
+bool ParseMessage(std::string_view body, nlohmann::json* message, std::string* error) {
+  std::string rest;  // the message with its long strings stood in for
+  std::vector<std::string> strings;
+  if (body.size() >= kLongString) {
+    rest.reserve(1024);
+    size_t copied = 0;
+    std::string value;
+    for (size_t at = body.find('"'); at != std::string_view::npos; at = body.find('"', at)) {
+      value.clear();
+      const size_t after = ReadString(body, at, value);
+      if (after == 0) {
+        *error = "a string that is not valid JSON at byte " + std::to_string(at);
+        return false;
+      }
+      if (value.size() >= kLongString) {
+        rest.append(body.data() + copied, at - copied);
+        rest += '"';
+        rest += kStandIn;
+        rest += std::to_string(strings.size());
+        rest += '"';
+        strings.push_back(std::move(value));
+        value = std::string();
+        copied = after;
+      }
+      at = after;
+    }
+    rest.append(body.data() + copied, body.size() - copied);
+    body = rest;
+  }
+  *message = nlohmann::json::parse(body, nullptr, false);
+  if (message->is_discarded()) {
+    *error = "the message is not JSON";
+    return false;
+  }
+  if (!strings.empty()) PutBack(*message, strings);
+  return true;
+}
+
+}  // namespace k4t::lsp
