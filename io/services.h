@@ -58,7 +58,9 @@ class PlatformServices {
   // The directory for temporary files, ending in a separator; empty on failure.
   virtual std::string TempDirectory() = 0;
   // Creates a new, empty file with a unique name that begins with `prefix`
-  // in `directory` and returns its path; empty on failure.
+  // in `directory` and returns its path; empty on failure.  The file is
+  // tracked for removal on an interruption (TrackTempFile) from the moment
+  // it exists, until ForgetTempFile or RemoveFile.
   virtual std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) = 0;
 
   // ---- identity

@@ -144,10 +144,15 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     give_back_temporary();
     return run;
   }
-  // An interrupted run takes its new temporary file along (the output
-  // proper lands by rename and is handed over only after the run).
-  if (temporary) platform_.TrackTempFile(run.output_path);
-  Translate(in, out, run, observer);
+  // An interrupted run takes its new temporary file along: it is tracked
+  // from its making (while the input may still block its opening) until
+  // the translation has landed in it.
+  try {
+    Translate(in, out, run, observer);
+  } catch (...) {
+    give_back_temporary();
+    throw;
+  }
   if (temporary) platform_.ForgetTempFile(run.output_path);
   return run;
 }

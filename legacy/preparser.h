@@ -51,6 +51,8 @@ class PreParser {
   PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
                            const std::string& output_name, TokenObserver* observer = nullptr);
   // A new, empty "TZW" file in the temporary directory; empty on failure.
+  // It is tracked for removal on an interruption from its making on, until
+  // the caller forgets it (PlatformServices::ForgetTempFile) or removes it.
   std::string MakeTemporaryFile();
   // A copy of the last error text (empty while no error was reported).
   std::string GetErrorMessage();
