@@ -15,6 +15,14 @@ inline constexpr size_t kAmpleReservation = size_t{1} << (sizeof(size_t) >= 8 ? 
 // process, less where address space is scarce (a 32-bit process, a limit
 // on it).
 size_t LargestReservation();
+// True under a limit on the process's address space (ulimit -v): whatever
+// one text reserves, the rest of the run (and the other texts of a batch)
+// cannot have.
+bool Limited();
+// How much address space the process may still take: under a limit, the
+// limit less what the process has mapped now; LargestReservation() where
+// there is none.
+size_t Unused();
 // Where a commit that must reach `end` (an offset into a reservation) had
 // best end: at least `end`, rounded to what the system commits well.
 size_t CommitEnd(size_t end);

@@ -6,6 +6,10 @@
 # temporary file is left.  Each limit is set in a subshell.
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
+# The sanitizers reserve more address space than any limit here leaves
+# (K4T_SANITIZED is set by the sanitizer build; a k4t that cannot start
+# under a limit is taken for one too).
+runs_under() { [ -z "${K4T_SANITIZED:-}" ] && (ulimit -v "$1" && exec "$k4t" --version) >/dev/null 2>&1; }
 no_temporaries() { test -z "$(find "$@" -name '.k4t*' -o -name 'TZW*' | head -n 1)"; }
 # wait_for PATTERN...: until a file matching one of the patterns exists, a
 # bounded number of looks (the process under test is about to make it).
@@ -45,5 +49,44 @@ for signal in INT TERM HUP; do
     check "prep ($how, blocked): SIG$signal prints no path" test ! -s tzw.out
   done
 done
+
+# --- a limit on the address space: a pipe holds what a file holds ----------
+# 30 MB of tags that the scanner drops: little output from a large input.
+# Under a limit that leaves room for it, the file converts from its path,
+# from "< file" and through a pipe, into the same output; under one that
+# does not, each fails with its reason and leaves the old output.
+mkdir space && cd space
+if runs_under 200000; then
+  for cmd in prep:/*~-*/ numbered:/*~K*/; do
+    dropped=${cmd#*:} cmd=${cmd%%:*}
+    { echo '/*~XSF_LANGUAGE: C/C++*/'; yes "$dropped" | head -n 4285714; echo 'x;'; } >dropped.k4t
+    "$k4t" $cmd dropped.k4t expected.out >/dev/null 2>&1
+    for limit in 200000 40000; do
+      for how in path stdin pipe; do
+        echo old >got.out
+        case $how in
+          path) (ulimit -v $limit && exec "$k4t" $cmd dropped.k4t got.out) >got.msg 2>&1 ;;
+          stdin) (ulimit -v $limit && exec "$k4t" $cmd - got.out <dropped.k4t) >got.msg 2>&1 ;;
+          pipe) (ulimit -v $limit && cat dropped.k4t | "$k4t" $cmd - got.out; exit "${PIPESTATUS[1]}") >got.msg 2>&1 ;;
+        esac
+        status=$?
+        name="$cmd: 30 MB of dropped tags under ulimit -v $limit ($how)"
+        if [ $limit = 200000 ]; then
+          check "$name converts (status $status)" test $status -eq 0
+          check "$name: the output of the file" cmp -s expected.out got.out
+        else
+          check "$name fails (status $status)" test $status -eq 1
+          check "$name says why" grep -q "out of memory" got.msg
+          check "$name keeps the old output" test "$(cat got.out)" = old
+        fi
+        check "$name: no temporary file" no_temporaries .
+      done
+    done
+  done
+  rm -f dropped.k4t expected.out got.out
+else
+  skip "address space limits: k4t does not start under ulimit -v (sanitizers?)"
+fi
+cd "$work"
 
 finish
