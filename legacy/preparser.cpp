@@ -95,12 +95,23 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
                                     TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in;
-  const Status opened = in.Open(input);
-  if (!opened || !StartsAsK4TFile(in)) {
+  // A file that cannot be opened or read has not been tested: the run
+  // fails with that reason (too many open files is not "not a K4T file").
+  if (const Status opened = in.Open(input); !opened) {
     PreParseRun run;
+    translator_.source_file_name = input;
+    Fail(run, opened.message);
+    return run;
+  }
+  if (!StartsAsK4TFile(in)) {
+    PreParseRun run;
+    if (in.read_failed()) {
+      translator_.source_file_name = input;
+      Fail(run, texts::ReadError(input, std::strerror(in.read_error())));
+      return run;
+    }
     run.not_k4t_file = true;
-    if (opened) run.type_test = ReadForTypeTest(in);
-    else run.type_test.open_error = opened.message;
+    run.type_test = ReadForTypeTest(in);
     return run;
   }
   return ParseOpened(input, in, output, true, observer);
