@@ -55,7 +55,6 @@ std::string Summary(size_t failed, size_t files) { return Count(failed, files, "
 const char kJobsNeeded[] = "--jobs needs a positive number";
 std::string DestinationNeeded() { return "needs --dest DIR (" + std::string(batch::kNoDestination) + ")"; }
 std::string FilesNeeded() { return "needs at least one FILE (" + std::string(batch::kNoFiles) + ")"; }
-std::string OutOfMemoryConverting(const std::string& file) { return "out of memory converting " + file; }
 std::string ThreadsNotStarted(size_t failed, size_t asked, const std::string& why, size_t converting) {
   return "cannot start thread " + std::to_string(failed) + " of " + std::to_string(asked) + " (" + why +
          "): converting on " + std::to_string(converting);

@@ -51,7 +51,6 @@ std::string Summary(size_t failed, size_t files);
 extern const char kJobsNeeded[];
 std::string DestinationNeeded();
 std::string FilesNeeded();
-std::string OutOfMemoryConverting(const std::string& file);
 // Thread `failed` (from 1) of `asked` could not start, for `why`; the run
 // goes on with `converting` threads.
 std::string ThreadsNotStarted(size_t failed, size_t asked, const std::string& why, size_t converting);

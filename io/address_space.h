@@ -23,6 +23,12 @@ bool Limited();
 // limit less what the process has mapped now; LargestReservation() where
 // there is none.
 size_t Unused();
+// Under a limit, makes the threads of the process share one heap: the C
+// library would give each thread a heap of its own that reserves 64 MiB
+// of address space and keeps it for the life of the process, so that a
+// run on several threads would have less room than one on a single
+// thread, even after its other threads have ended.  Before threads start.
+void ShareHeapUnderLimit();
 // Where a commit that must reach `end` (an offset into a reservation) had
 // best end: at least `end`, rounded to what the system commits well.
 size_t CommitEnd(size_t end);

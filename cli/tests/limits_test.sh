@@ -89,4 +89,90 @@ else
 fi
 cd "$work"
 
+# --- the same results on any number of threads ------------------------------
+# A batch of valid files (half of them replacing old outputs), one that is
+# no K4T file, one with a parse error, one missing, and a
+# 10 MB file of dropped tags that needs more room than the rest.  Under a
+# limit a worker may find no memory, no descriptor or no thread: whatever
+# --jobs 1 makes of each file, --jobs N makes of it too (the same list,
+# messages, exit status and outputs), and nothing is left behind.
+mkdir threads && cd threads
+mkdir in
+for i in $(seq 1 12); do cp "$src/examples/legacy/zaehler.k4t" in/f$i.k4t; done
+cp "$src/examples/legacy/kein_k4t.c" in/
+printf '/*~XSF_LANGUAGE: C/C++*/\n/*~A*/\nint padding_so_that_the_file_type_test_reads;\n' >in/open.k4t
+{ echo '/*~XSF_LANGUAGE: C/C++*/'; yes '/*~-*/' | head -n 1428571; echo 'x;'; } >big.k4t
+# convert_under LIMIT JOBS [OPTIONS...]: one run in run$JOBS/, its
+# destination "dest" (the same name in every run, as the messages name it).
+convert_under() {
+  local limit=$1 jobs=$2
+  shift 2
+  rm -rf run$jobs && mkdir -p run$jobs/dest
+  for i in 1 3 5 7 9 11; do echo old >run$jobs/dest/f$i.k4t; done
+  echo old >run$jobs/dest/big.k4t
+  (cd run$jobs && eval "ulimit $limit" && exec "$k4t" convert --jobs $jobs "$@" --dest dest ../in/* ../big.k4t missing.k4t) \
+    >run$jobs/list 2>run$jobs/err
+  echo $? >run$jobs/status
+  # Which threads could start is the one thing that tells the runs apart.
+  sed -i '/^k4t: cannot start thread /d' run$jobs/err
+}
+# same_as_one LIMIT JOBS: the run on JOBS threads came to what the run on
+# one thread came to.
+same_as_one() {
+  local name="$3 under ulimit $1, --jobs $2"
+  check "$name: exit status of --jobs 1 ($(cat run1/status), $(cat run$2/status))" cmp -s run1/status run$2/status
+  check "$name: not-converted list of --jobs 1" cmp -s run1/list run$2/list
+  check "$name: messages of --jobs 1" cmp -s run1/err run$2/err
+  check "$name: outputs of --jobs 1" diff -rq run1/dest run$2/dest
+  check "$name: no temporary file" no_temporaries run$2
+}
+
+# Few descriptors: a worker that finds none leaves the file to a run that
+# has them; one that cannot even open its input says so, never that the
+# file is not a K4T file.  (Not under the sanitizers, whose runtime needs
+# descriptors of its own: a pipe for each check of an object's type.)
+if [ -z "${K4T_SANITIZED:-}" ]; then
+  for files in 4 5 6 7 8 10; do
+    for mode in "" --numbered-tags; do
+      convert_under "-n $files" 1 $mode
+      for jobs in 2 4; do
+        convert_under "-n $files" $jobs $mode
+        same_as_one "-n $files" $jobs "convert $mode"
+      done
+      check "convert $mode under ulimit -n $files: a valid file is never 'not a K4T File'" \
+        bash -c '! grep -q "f[0-9]*\.k4t is not a K4T File" run1/err run4/err'
+    done
+  done
+  convert_under "-n 4" 1
+  check "ulimit -n 4: an input that cannot be opened names the reason" \
+    grep -qx "cannot open input file in ../in/f1.k4t: Too many open files" run1/err
+else
+  skip "few descriptors: the sanitizers' runtime needs descriptors of its own"
+fi
+
+# Little address space: from the least that one file converts in, up to
+# room for everything (threads that cannot start, workers without memory,
+# the large file failing beside others but not alone).
+if runs_under 200000; then
+  least=
+  for kb in $(seq 4096 1024 262144); do
+    if (ulimit -v $kb && exec "$k4t" convert --jobs 1 --dest . in/f1.k4t) >/dev/null 2>&1; then least=$kb; break; fi
+  done
+  rm -f f1.k4t
+  for extra in 0 2048 4096 8192 12288 16384 20480 24576 28672 32768 40960 49152 65536 131072; do
+    limit=$((least + extra))
+    convert_under "-v $limit" 1
+    for jobs in 2 4 7; do
+      convert_under "-v $limit" $jobs
+      same_as_one "-v $limit" $jobs convert
+    done
+  done
+  convert_under "-v $((least + 131072))" 4
+  check "ulimit -v with room: every valid file converts" test "$(cat run4/list)" = "$(printf '../in/kein_k4t.c\n../in/open.k4t\nmissing.k4t')"
+  check "ulimit -v with room: the large file converts" cmp -s run4/dest/big.k4t <("$k4t" prep big.k4t - 2>/dev/null)
+else
+  skip "threads under ulimit -v: k4t does not start under the limit (sanitizers?)"
+fi
+cd "$work"
+
 finish

@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,6 +80,12 @@ size_t Unused() {
   // a text that leaves the run's other needs theirs.
   if (mapped == 0) return limit / 8;
   return limit > mapped ? limit - mapped : 0;
+}
+
+void ShareHeapUnderLimit() {
+#if defined(__GLIBC__)
+  if (Limited()) mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 size_t CommitEnd(size_t end) {

@@ -23,6 +23,8 @@ bool Limited() { return false; }
 
 size_t Unused() { return LargestReservation(); }
 
+void ShareHeapUnderLimit() {}
+
 size_t CommitEnd(size_t end) { return (end + PageSize() - 1) / PageSize() * PageSize(); }
 
 char* Reserve(size_t bytes) {
