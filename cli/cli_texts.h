@@ -70,6 +70,8 @@ extern const char kCommandsHeading[];
 extern const char kOptionsHeading[];
 extern const char kIntro[];
 extern const char kOutputs[];
+extern const char kLimitsHeading[];
+extern const char kLimits[];           // what a run promises under ulimit -v, -n and signals
 extern const char kExitStatusHeading[];
 extern const char kExitStatus[];
 extern const char kColorEnvironment[];

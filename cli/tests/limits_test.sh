@@ -175,4 +175,12 @@ else
 fi
 cd "$work"
 
+# --- what a run promises, in the help and the man page -----------------------
+"$k4t" --help >help.txt
+"$k4t" --print-man-page >k4t.1
+for words in "ulimit -v" "results of --jobs 1" "SIGINT, SIGTERM and SIGHUP"; do
+  check "k4t --help tells the limits: $words" grep -qF -- "$words" help.txt
+done
+check "the man page has a section on the limits" grep -qx ".SH LIMITS" k4t.1
+
 finish
