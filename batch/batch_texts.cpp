@@ -28,6 +28,8 @@ constexpr Row kTable[] = {
     {Outcome::kOutputIsInput, "%1 wurde nicht konvertiert: die Ausgabedatei w\xE4re die Quelldatei selbst.",
      "refused: the output %2 is an input file", Entry::kSource},
     {Outcome::kFileFailed, "%1 wurde nicht konvertiert: %2", "%2", Entry::kSource},
+    {Outcome::kOutOfMemory, "%1 wurde nicht konvertiert: nicht genug Arbeitsspeicher.", "out of memory in %1",
+     Entry::kSource},
 };
 
 std::string Fill(const char* format, const std::string& source, const std::string& detail) {

@@ -25,6 +25,7 @@ enum class Outcome {
   kComponentMissing,  // legacy mode through COM: no pre-parser object
   kOutputIsInput,     // the output names an input of the run; `detail` is the output
   kFileFailed,        // numbered mode: a file could not be read or written; `detail` says why
+  kOutOfMemory,       // the run's memory gave out outside the translator (it unwound)
 };
 
 struct FileResult {
@@ -80,5 +81,11 @@ std::string OutputPathFor(const std::string& destination, const std::string& sou
 // `observer`, if any, listening.
 FileResult ConvertFile(Translator& translator, const RunInputs& inputs, const std::string& source,
                        const std::string& output, TokenObserver* observer = nullptr);
+
+// True when `result` failed for want of memory, address space or open
+// files, which other work of the same run may hold: the file may convert
+// once that work is done.  (The reason stands last in every file failure's
+// text, or, from the pre-parser, as "out of memory in FILE".)
+bool FailedForWant(const FileResult& result);
 
 }  // namespace k4t::batch

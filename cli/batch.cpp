@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "cli/list_order.h"
@@ -17,7 +17,9 @@
 #include "batch/in_process_translators.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/run_explanation.h"
+#include "io/address_space.h"
 #include "io/usable_cpus.h"
+#include "io/worker_thread.h"
 
 namespace k4t::cli {
 namespace {
@@ -60,6 +62,13 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   }
 
   const batch::RunInputs inputs(files, services.files, services.paths);
+  // What became of file i, and whether it failed for want of memory or open
+  // files, which other work of the run may have held.  Throws
+  // std::bad_alloc where not even that can be told.
+  struct Done {
+    FileOutcome outcome;
+    bool wanting = false;
+  };
   const auto convert = [&](Translators& translators, size_t i) {
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
@@ -74,10 +83,12 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
       result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
     } catch (const std::bad_alloc&) {
       // Unwound: the output under way was dropped, the old one stays.
-      result = {batch::Outcome::kFileFailed, cli_texts::OutOfMemoryConverting(files[i])};
+      result = batch::FileResult(batch::Outcome::kOutOfMemory);
     }
+    Done done;
+    done.wanting = batch::FailedForWant(result);
     const batch::FileReport report = batch::Describe(result, files[i], batch::Voice::kConsole);
-    FileOutcome outcome;
+    FileOutcome& outcome = done.outcome;
     outcome.converted = result.outcome == batch::Outcome::kConverted;
     outcome.message = report.message;
     outcome.failed_entry = report.list_entry;
@@ -90,7 +101,30 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
                                                     : translators.legacy.GetErrorMessage();
       outcome.explanation = explanation->Diagnostics(why);
     }
+    return done;
+  };
+  // A file's last word, on the calling thread: its conversion, or "out of
+  // memory" where not even that could be had.
+  const auto convert_here = [&](std::optional<Translators>& translators, size_t i) {
+    if (translators) {
+      try {
+        return convert(*translators, i).outcome;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    FileOutcome outcome;
+    const batch::FileReport report =
+        batch::Describe(batch::FileResult(batch::Outcome::kOutOfMemory), files[i], batch::Voice::kConsole);
+    outcome.message = report.message;
+    outcome.failed_entry = report.list_entry;
+    outcome.source = files[i];
     return outcome;
+  };
+  const auto new_translators = [&](std::optional<Translators>& translators) {
+    try {
+      translators.emplace(options.keep_partial, services);
+    } catch (const std::bad_alloc&) {
+    }
   };
   BatchReport report;
   report.files = n;
@@ -99,6 +133,25 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     else report.not_converted.push_back(outcome.failed_entry);
     if (on_done) on_done(i, n, outcome);
   };
+  std::vector<FileOutcome> outcomes(n);
+  enum State : char { kPending, kDone, kHandedBack };
+  std::vector<char> state(n, kPending);
+  // The files from `first` on that no worker has done, one after the
+  // other on the calling thread, with no worker left: as a run on one
+  // thread does them, so that they come to what they come to there.
+  const auto sequentially_from = [&](size_t first) {
+    std::optional<Translators> translators;
+    for (size_t i = first; i < n; ++i) {
+      if (state[i] == kDone) {
+        record(i, outcomes[i]);
+        continue;
+      }
+      if (!translators) new_translators(translators);
+      record(i, convert_here(translators, i));
+    }
+    SortLikeListBox(report.not_converted);
+    return report;
+  };
 
   // More threads than groups, or than a few per core, only cost memory.
   const unsigned cores = UsableCpuCount();
@@ -106,55 +159,108 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
   // Every output is made relative to the destination as it is now.
   const HeldOutputFolder destination(services.files, options.destination);
-  const auto sequentially = [&] {
-    Translators translators(options.keep_partial, services);
-    for (size_t i = 0; i < n; ++i) record(i, convert(translators, i));
-    SortLikeListBox(report.not_converted);
-    return report;
-  };
-  if (jobs == 1) return sequentially();
+  if (jobs == 1) return sequentially_from(0);
 
-  std::vector<FileOutcome> outcomes(n);
-  std::vector<char> done(n, 0);
-  size_t awaited = 0;  // the file the reporter waits for
+  // Workers take whole groups.  A file that fails for want of memory or
+  // open files is not decided on a worker, where the others' work may have
+  // taken them: the worker hands it back, with the rest of its group (which
+  // must follow it), and ends, leaving more to each of the others; the
+  // calling thread does what was handed back once every worker has ended.
+  // So each file comes to what it comes to on one thread.
+  address_space::ShareHeapUnderLimit();
+  size_t awaited = 0;    // the file the reporter waits for
+  unsigned running = 0;  // workers not ended
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<size_t> next_group{0};
+  std::atomic<bool> stop{false};
   const auto work = [&] {
-    Translators translators(options.keep_partial, services);
-    for (size_t g; (g = next_group.fetch_add(1)) < groups.size();) {
-      for (size_t i : groups[g]) {
-        FileOutcome outcome = convert(translators, i);
+    {
+      std::optional<Translators> translators;
+      new_translators(translators);
+      bool handed_back = !translators;
+      for (size_t g; !handed_back && !stop && (g = next_group.fetch_add(1)) < groups.size();) {
+        const std::vector<size_t>& group = groups[g];
+        for (size_t k = 0; k < group.size() && !handed_back; ++k) {
+          const size_t i = group[k];
+          std::optional<FileOutcome> outcome;
+          try {
+            Done done = convert(*translators, i);
+            if (!done.wanting) outcome.emplace(std::move(done.outcome));
+          } catch (...) {
+            // Whatever it was, the calling thread meets it again.
+          }
+          std::lock_guard<std::mutex> hold(mutex);
+          if (outcome) {
+            outcomes[i] = std::move(*outcome);
+            state[i] = kDone;
+          } else {
+            for (size_t rest = k; rest < group.size(); ++rest) state[group[rest]] = kHandedBack;
+            handed_back = true;
+          }
+          if (state[awaited] != kPending) finished.notify_one();
+        }
+      }
+    }  // the translators' memory and files go before the worker counts as ended
+    std::lock_guard<std::mutex> hold(mutex);
+    --running;
+    finished.notify_one();
+  };
+  // No worker outlives the run, however the calling thread leaves it.
+  std::vector<std::unique_ptr<WorkerThread>> workers;
+  struct Joined {
+    std::vector<std::unique_ptr<WorkerThread>>& workers;
+    std::atomic<bool>& stop;
+    void All() {
+      for (auto& w : workers) w->Join();
+    }
+    ~Joined() {
+      stop = true;
+      All();
+    }
+  } joined{workers, stop};
+  // A thread that cannot start (no memory for its stack) leaves its share
+  // to the others; with none, the calling thread does all.
+  std::error_code not_started;
+  try {
+    workers.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) {
+      {
         std::lock_guard<std::mutex> hold(mutex);
-        outcomes[i] = std::move(outcome);
-        done[i] = 1;
-        if (i == awaited) finished.notify_one();
+        ++running;
+      }
+      try {
+        workers.push_back(std::make_unique<WorkerThread>(work));
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(mutex);
+        --running;
+        throw;
       }
     }
-  };
-  // Workers that cannot start (no memory for a stack) leave their share to
-  // the others; the results are the same on any number of threads.
-  std::vector<std::thread> workers;
-  try {
-    for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
   } catch (const std::system_error& e) {
-    report.threads_notice = cli_texts::ThreadsNotStarted(workers.size() + 1, jobs, e.code().message(),
-                                                         std::max<size_t>(1, workers.size()));
-    if (workers.empty()) return sequentially();
+    not_started = e.code();
+  } catch (const std::bad_alloc&) {
+    not_started = std::make_error_code(std::errc::not_enough_memory);
   }
 
-  // Report in list order as soon as each file and all before it are done.
-  for (size_t i = 0; i < n; ++i) {
+  // Report in list order as soon as each file and all before it are done;
+  // from the first file handed back (or taken by no worker) on, once every
+  // worker has ended.
+  size_t i = 0;
+  for (; i < n; ++i) {
     {
       std::unique_lock<std::mutex> hold(mutex);
       awaited = i;
-      finished.wait(hold, [&] { return done[i] != 0; });
+      finished.wait(hold, [&] { return state[i] != kPending || running == 0; });
+      if (state[i] != kDone) break;
     }
     record(i, outcomes[i]);
   }
-  for (auto& w : workers) w.join();
-  SortLikeListBox(report.not_converted);
-  return report;
+  joined.All();
+  if (not_started)
+    report.threads_notice = cli_texts::ThreadsNotStarted(workers.size() + 1, jobs, not_started.message(),
+                                                         std::max<size_t>(1, workers.size()));
+  return sequentially_from(i);
 }
 
 }  // namespace k4t::cli

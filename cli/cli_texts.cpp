@@ -73,7 +73,6 @@ std::string Summary(size_t failed, size_t files) { return Count(failed, files, "
 const char kJobsNeeded[] = "--jobs needs a positive number";
 std::string DestinationNeeded() { return "needs --dest DIR (" + std::string(batch::kNoDestination) + ")"; }
 std::string FilesNeeded() { return "needs at least one FILE (" + std::string(batch::kNoFiles) + ")"; }
-std::string OutOfMemoryConverting(const std::string& file) { return "out of memory converting " + file; }
 std::string ThreadsNotStarted(size_t failed, size_t asked, const std::string& why, size_t converting) {
   return "cannot start thread " + std::to_string(failed) + " of " + std::to_string(asked) + " (" + why +
          "): converting on " + std::to_string(converting);
@@ -95,6 +94,15 @@ const char kOutputs[] =
     "write or an interrupted run leaves the old output (or none). A link at an output's name is "
     "replaced, not written through. File names with control characters are shown in shell quoting "
     "('a'$'\\n''b').";
+const char kLimitsHeading[] = "limits: ";
+const char kLimits[] =
+    "Under a limit on the address space (ulimit -v) a pipe gets the room a file of its size gets: the "
+    "same bytes convert or fail alike from a path, from '<' and through a pipe. convert gives the "
+    "results of --jobs 1 on any number of jobs: a file that a worker finds no memory, no open file or "
+    "no thread for is done again once the other workers have ended. A file that cannot be done "
+    "fails with its reason (\"out of memory in FILE\", \"cannot open input file in FILE: Too many open "
+    "files\"), its old output kept. SIGINT, SIGTERM and SIGHUP remove every temporary file (prep's "
+    "TZW file too, also while its input blocks) and end the run by the signal.";
 const char kExitStatusHeading[] = "exit status: ";
 const char kExitStatus[] =
     "0 success, 1 a file was not converted (or the output could not be written), 2 usage error";

@@ -53,7 +53,6 @@ std::string Summary(size_t failed, size_t files);
 extern const char kJobsNeeded[];
 std::string DestinationNeeded();
 std::string FilesNeeded();
-std::string OutOfMemoryConverting(const std::string& file);
 // Thread `failed` (from 1) of `asked` could not start, for `why`; the run
 // goes on with `converting` threads.
 std::string ThreadsNotStarted(size_t failed, size_t asked, const std::string& why, size_t converting);
@@ -73,6 +72,8 @@ extern const char kCommandsHeading[];
 extern const char kOptionsHeading[];
 extern const char kIntro[];
 extern const char kOutputs[];
+extern const char kLimitsHeading[];
+extern const char kLimits[];           // what a run promises under ulimit -v, -n and signals
 extern const char kExitStatusHeading[];
 extern const char kExitStatus[];
 extern const char kColorEnvironment[];

@@ -114,7 +114,8 @@ std::string UsageText() {
   out += "\n";
   out += Entry("--help, -h", kProgramHelpHelp);
   out += Entry("--version", kVersionHelp);
-  out += "\n" + Wrap(kOutputs, 0, 0) + "\n" + Wrap(std::string(kExitStatusHeading) + kExitStatus, 0, 0);
+  out += "\n" + Wrap(kOutputs, 0, 0) + "\n" + Wrap(std::string(kLimitsHeading) + kLimits, 0, 0) + "\n" +
+         Wrap(std::string(kExitStatusHeading) + kExitStatus, 0, 0);
   return out;
 }
 
@@ -139,6 +140,7 @@ std::string ManPage(const char* version) {
     out += ".SS " + Roff(Synopsis(c)) + "\n" + ManParagraphs(Sentence(c.summary) + "\n\n" + c.description);
     for (const OptionSpec& o : c.options) out += ".TP\n.B " + Roff(Spelling(o)) + "\n" + Roff(OptionHelp(o)) + "\n";
   }
+  out += ".SH LIMITS\n" + ManParagraphs(kLimits);
   out += ".SH ENVIRONMENT\n" + ManParagraphs(kColorEnvironment);
   out += ".SH EXIT STATUS\n" + ManParagraphs(kExitStatus);
   return out;

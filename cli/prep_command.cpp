@@ -45,7 +45,15 @@ int RunPrep(const CommandLine& line, const Services& services) {
       Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
       return 1;
     }
-    run = pre.ParseStreams(in, out, input == "-" ? cli_texts::kStdinName : input, output, observer);
+    try {
+      run = pre.ParseStreams(in, out, input == "-" ? cli_texts::kStdinName : input, output, observer);
+    } catch (...) {
+      if (made_temporary) files.RemoveFile(output);
+      throw;
+    }
+    // Tracked since its making, through a standard input that may block,
+    // until the translation has landed in it (as Parse does).
+    if (made_temporary) files.ForgetTempFile(output);
   }
   // A failed translation leaves no temporary file of its own either.
   if (made_temporary && !run.accepted && !keep_partial && !run.output_path.empty()) files.RemoveFile(run.output_path);

@@ -15,6 +15,20 @@ inline constexpr size_t kAmpleReservation = size_t{1} << (sizeof(size_t) >= 8 ? 
 // process, less where address space is scarce (a 32-bit process, a limit
 // on it).
 size_t LargestReservation();
+// True under a limit on the process's address space (ulimit -v): whatever
+// one text reserves, the rest of the run (and the other texts of a batch)
+// cannot have.
+bool Limited();
+// How much address space the process may still take: under a limit, the
+// limit less what the process has mapped now; LargestReservation() where
+// there is none.
+size_t Unused();
+// Under a limit, makes the threads of the process share one heap: the C
+// library would give each thread a heap of its own that reserves 64 MiB
+// of address space and keeps it for the life of the process, so that a
+// run on several threads would have less room than one on a single
+// thread, even after its other threads have ended.  Before threads start.
+void ShareHeapUnderLimit();
 // Where a commit that must reach `end` (an offset into a reservation) had
 // best end: at least `end`, rounded to what the system commits well.
 size_t CommitEnd(size_t end);

@@ -104,7 +104,9 @@ class FileSystem {
 
   // ---- temporary files (the pre-parser's TZW files)
   // Creates a new, empty file with a unique name that begins with `prefix`
-  // in `directory` and returns its path; empty on failure.
+  // in `directory` and returns its path; empty on failure.  The file is
+  // tracked for removal on an interruption (TrackTempFile) from the moment
+  // it exists, until ForgetTempFile or RemoveFile.
   virtual std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) = 0;
   // Temporary files registered here are removed when the process is
   // interrupted (SIGINT/SIGTERM, console Ctrl-C) once the console has armed

@@ -27,9 +27,13 @@ void SetScannerChunkPlan(std::vector<size_t> sizes) { t_chunk_plan = std::move(s
 void ScannerInput::Bind(TextReader* stream) {
   text_.Clear(kKeptBufferBytes);
   // Where address space is scarce, a large file gets a reservation of its
-  // size (elsewhere the usual one holds any file, and no status is asked).
+  // size, and a pipe what a limit on the address space leaves (elsewhere
+  // the usual one holds any file, and no status is asked).
   uint64_t file_size = 0;
-  if (stream && TextRegion::Scarce() && stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
+  if (stream && TextRegion::Scarce()) {
+    if (stream->RegularFileSize(&file_size)) text_.ReserveFor(file_size);
+    else text_.ReserveForUnknownSize();
+  }
   data_ = text_.data();
   pos = 0;
   stream_ = stream;

@@ -30,8 +30,20 @@ constexpr size_t kLargestCommitStep = 1024 * 1024;
 constexpr size_t kSmallestReservation = 1024 * 1024;
 // Room beyond a file's size for what it may have grown by when it is read.
 constexpr size_t kFileSlack = 16 * 1024 * 1024;
+// What a text of unknown size leaves, under a limit on the address space,
+// of what the limit leaves the process: the rest of the run's memory (the
+// translation's values, the output's buffers), as much as a file's
+// reservation holds beyond the file.
+constexpr size_t kRestOfRun = kFileSlack;
 
 size_t RoundUp(size_t bytes, size_t page) { return (bytes + page - 1) & ~(page - 1); }
+
+// The first reservation of a text whose size is not known.
+size_t UsualReservation() {
+  if (!address_space::Limited()) return address_space::LargestReservation();
+  const size_t unused = address_space::Unused();
+  return unused > 2 * kRestOfRun ? unused - kRestOfRun : unused / 2;
+}
 
 }  // namespace
 
@@ -45,12 +57,19 @@ void TextRegion::Release() {
   reserved_ = committed_ = size_ = 0;
 }
 
-bool TextRegion::Scarce() { return address_space::LargestReservation() < address_space::kAmpleReservation; }
+bool TextRegion::Scarce() {
+  return address_space::Limited() || address_space::LargestReservation() < address_space::kAmpleReservation;
+}
 
 void TextRegion::ReserveFor(uint64_t bytes) {
   if (size_ != 0 || bytes >= SIZE_MAX / 2) return;
   const size_t want = RoundUp(static_cast<size_t>(bytes) + kFileSlack, address_space::PageSize());
-  if (base_ ? reserved_ >= want : address_space::LargestReservation() >= want) return;
+  // Under a limit, a reservation kept from a larger text would hold address
+  // space that this run needs for other things: a run's room does not
+  // depend on the files before it (nor on another thread's).
+  if (address_space::Limited() ? base_ && reserved_ == want
+                               : base_ ? reserved_ >= want : address_space::LargestReservation() >= want)
+    return;
   // A new reservation of the file's size; without one, Grow takes the
   // usual one.
   Release();
@@ -58,11 +77,15 @@ void TextRegion::ReserveFor(uint64_t bytes) {
   if (base_) reserved_ = want;
 }
 
+void TextRegion::ReserveForUnknownSize() {
+  // What the limit leaves is measured when the text starts.
+  if (size_ == 0 && address_space::Limited()) Release();
+}
+
 char* TextRegion::Grow(size_t more, size_t* room) {
   if (!base_) {
     const size_t page = address_space::PageSize();
-    for (size_t want = address_space::LargestReservation(); want >= kSmallestReservation && !base_;
-         want /= 2) {
+    for (size_t want = UsualReservation(); want >= kSmallestReservation && !base_; want /= 2) {
       reserved_ = RoundUp(want, page);
       base_ = address_space::Reserve(reserved_);
     }

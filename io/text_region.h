@@ -32,11 +32,20 @@ class TextRegion {
   // one and gives the rest back.
   void Clear(size_t kept);
   // True where the usual reservation may be too small for a large file (a
-  // 32-bit process, a limit on the address space): worth ReserveFor.
+  // 32-bit process, a limit on the address space): worth ReserveFor and
+  // ReserveForUnknownSize.
   static bool Scarce();
   // Before a text is read into the region: makes its reservation hold
-  // `bytes` (a file's size) and some more, if it can.
+  // `bytes` (a file's size) and some more, if it can.  Under a limit on the
+  // address space the reservation is of that size exactly, whatever the
+  // texts before it took.
   void ReserveFor(uint64_t bytes);
+  // Before a text of unknown size (a pipe) is read into the region: under
+  // a limit on the address space, the text gets what the limit leaves the
+  // process at its first Grow, less a margin for the rest of the run, so
+  // that a pipe holds what a file of its size would; elsewhere the usual
+  // reservation.
+  void ReserveForUnknownSize();
 
  private:
   // Marks the committed bytes after the text for AddressSanitizer, and

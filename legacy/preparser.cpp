@@ -95,12 +95,23 @@ PreParseRun PreParser::ParseK4TFile(const std::string& input, const std::string&
                                     TokenObserver* observer) {
   std::lock_guard<std::mutex> hold(lock_);
   TextReader in(files_);
-  const Status opened = in.Open(input);
-  if (!opened || !StartsAsK4TFile(in)) {
+  // A file that cannot be opened or read has not been tested: the run
+  // fails with that reason (too many open files is not "not a K4T file").
+  if (const Status opened = in.Open(input); !opened) {
     PreParseRun run;
+    translator_.set_source_file_name(input);
+    Fail(run, opened.message);
+    return run;
+  }
+  if (!StartsAsK4TFile(in)) {
+    PreParseRun run;
+    if (in.read_failed()) {
+      translator_.set_source_file_name(input);
+      Fail(run, texts::ReadError(input, std::strerror(in.read_error())));
+      return run;
+    }
     run.not_k4t_file = true;
-    if (opened) run.type_test = ReadForTypeTest(in);
-    else run.type_test.open_error = opened.message;
+    run.type_test = ReadForTypeTest(in);
     return run;
   }
   return ParseOpened(input, in, output, true, observer);
@@ -144,10 +155,15 @@ PreParseRun PreParser::ParseOpened(const std::string& input, TextReader& in, con
     give_back_temporary();
     return run;
   }
-  // An interrupted run takes its new temporary file along (the output
-  // proper lands by rename and is handed over only after the run).
-  if (temporary) files_.TrackTempFile(run.output_path);
-  Translate(in, out, run, observer);
+  // An interrupted run takes its new temporary file along: it is tracked
+  // from its making (while the input may still block its opening) until
+  // the translation has landed in it.
+  try {
+    Translate(in, out, run, observer);
+  } catch (...) {
+    give_back_temporary();
+    throw;
+  }
   if (temporary) files_.ForgetTempFile(run.output_path);
   return run;
 }

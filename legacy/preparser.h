@@ -22,7 +22,7 @@ inline constexpr const char* kTempPrefix = "TZW";
 struct PreParseRun {
   bool accepted = false;        // ParseLegacy returned 0
   bool no_temp_name = false;    // no temporary name could be formed (S_FALSE)
-  bool not_k4t_file = false;    // ParseK4TFile: the file-type test said no, nothing was written
+  bool not_k4t_file = false;    // ParseK4TFile: the test read the file and said no; nothing written
   TypeTestRead type_test;       // with not_k4t_file: what the test read
   bool error_reported = false;  // this run set the last error text
   std::string output_path;      // the file written; empty with no_temp_name
@@ -46,13 +46,17 @@ class PreParser {
   // The file-type test and, if it passes, Parse, on one read of `input` (a
   // pipe works, and the file cannot change between the two).  For the batch
   // run, which has refused every output that names an input of the run
-  // already: `output` is not compared with `input` again.
+  // already: `output` is not compared with `input` again.  An input that
+  // cannot be opened or read fails the run with its reason (the test never
+  // saw the file).
   PreParseRun ParseK4TFile(const std::string& input, const std::string& output, TokenObserver* observer = nullptr);
   // The same run on streams the caller opened (standard input and output in
   // pipes); `input_name` and `output_name` name them in error texts.
   PreParseRun ParseStreams(TextReader& in, TextWriter& out, const std::string& input_name,
                            const std::string& output_name, TokenObserver* observer = nullptr);
   // A new, empty "TZW" file in the temporary directory; empty on failure.
+  // It is tracked for removal on an interruption from its making on, until
+  // the caller forgets it (PlatformServices::ForgetTempFile) or removes it.
   std::string MakeTemporaryFile();
   // A copy of the last error text (empty while no error was reported).
   std::string GetErrorMessage();

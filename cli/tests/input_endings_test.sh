@@ -112,11 +112,11 @@ for kind in legacy numbered; do
     fi
   done
 done
-# Under a limit on the address space (an eighth of it for the text, 20 MB
-# here) a 40 MB file still converts: a regular file, given by path or as
-# standard input, gets room of its size.  Through a pipe the same bytes do
-# not fit: the run fails with its reason and leaves the output as it was.
-# (Not under the sanitizers, which cannot start under such a limit.)
+# Under a limit on the address space a 40 MB file still converts: a
+# regular file, given by path or as standard input, gets room of its size,
+# and a pipe what the limit leaves, so the same bytes through a pipe
+# convert too, into the same output.  (Not under the sanitizers, which
+# cannot start under such a limit.)
 limit=160000
 if bash -c 'ulimit -v "$1" && exec "$2" --version' _ $limit "$k4t" >/dev/null 2>&1; then
   # Lines of a tag that the command's scanner drops.
@@ -127,13 +127,11 @@ if bash -c 'ulimit -v "$1" && exec "$2" --version' _ $limit "$k4t" >/dev/null 2>
     check "$cmd: a 40 MB file under ulimit -v converts" test $? -eq 0
     (ulimit -v $limit && "$k4t" $cmd - big.out <big.k4t) >/dev/null 2>&1
     check "$cmd: a 40 MB file as standard input under ulimit -v converts" test $? -eq 0
-    echo old >kept.out
-    (ulimit -v $limit && cat big.k4t | "$k4t" $cmd - kept.out; exit "${PIPESTATUS[1]}") >oom.msg 2>&1
-    check "$cmd: 40 MB through a pipe under ulimit -v fails" test $? -eq 1
-    check "$cmd: 40 MB through a pipe under ulimit -v says why" grep -q "out of memory" oom.msg
-    check "$cmd: 40 MB through a pipe under ulimit -v keeps the output" test "$(cat kept.out)" = old
+    (ulimit -v $limit && cat big.k4t | "$k4t" $cmd - piped.out; exit "${PIPESTATUS[1]}") >pipe.msg 2>&1
+    check "$cmd: 40 MB through a pipe under ulimit -v converts" test $? -eq 0
+    check "$cmd: 40 MB through a pipe under ulimit -v writes what the file gives" cmp -s big.out piped.out
   done
-  rm -f big.k4t big.out
+  rm -f big.k4t big.out piped.out
 else
   skip "large inputs under ulimit -v: k4t does not start under the limit"
 fi

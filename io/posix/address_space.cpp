@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "io/address_space.h"
 
@@ -21,6 +26,34 @@ constexpr size_t kHugePage = size_t{2} << 20;
 
 size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// The limit on the address space as the process started (ulimit -v), or
+// RLIM_INFINITY.
+rlim_t AddressSpaceLimit() {
+  static const rlim_t limit = [] {
+    rlimit got{};
+    return getrlimit(RLIMIT_AS, &got) == 0 ? got.rlim_cur : RLIM_INFINITY;
+  }();
+  return limit;
+}
+
+// The bytes of address space the process has mapped now, which is what the
+// limit is held against; 0 where that cannot be told.
+size_t Mapped() {
+#ifdef __linux__
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  // The first number: the pages of the whole address space.
+  return static_cast<size_t>(std::strtoull(text, nullptr, 10)) * PageSize();
+#else
+  return 0;
+#endif
+}
+
 }  // namespace
 
 size_t PageSize() {
@@ -30,15 +63,29 @@ size_t PageSize() {
 
 size_t LargestReservation() {
   static const size_t largest = [] {
-    size_t most = sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20;
-    // Under a limit on the address space (ulimit -v) a reservation takes an
-    // eighth of it at most, leaving the rest to the run's other needs.
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur / 8 < most)
-      most = static_cast<size_t>(limit.rlim_cur / 8);
-    return most;
+    const size_t most = sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20;
+    const rlim_t limit = AddressSpaceLimit();
+    return limit != RLIM_INFINITY && limit < most ? static_cast<size_t>(limit) : most;
   }();
   return largest;
+}
+
+bool Limited() { return AddressSpaceLimit() != RLIM_INFINITY; }
+
+size_t Unused() {
+  if (!Limited()) return LargestReservation();
+  const size_t limit = LargestReservation();
+  const size_t mapped = Mapped();
+  // Where the mappings cannot be counted, an eighth of the limit: room for
+  // a text that leaves the run's other needs theirs.
+  if (mapped == 0) return limit / 8;
+  return limit > mapped ? limit - mapped : 0;
+}
+
+void ShareHeapUnderLimit() {
+#if defined(__GLIBC__)
+  if (Limited()) mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 size_t CommitEnd(size_t end) {

@@ -175,6 +175,11 @@ class SpareMaker {
 
  private:
   static size_t Most() {
+    // Under a limit on the address space the thread's stack is room that a
+    // translation may need, and whether the thread could start would tell
+    // one run from another: no spares then.
+    struct rlimit space;
+    if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur != RLIM_INFINITY) return 0;
     struct rlimit files;
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
     return static_cast<size_t>(std::min<rlim_t>(16, files.rlim_cur / 64));
@@ -190,7 +195,7 @@ class SpareMaker {
       try {
         std::thread([this] { Run(); }).detach();
         state_ = State::kRunning;
-      } catch (const std::system_error&) {
+      } catch (const std::exception&) {  // no thread, or no memory for one
         state_ = State::kUnavailable;  // each output makes its own file
       }
       pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -439,6 +439,33 @@ bool RemoveOutputFile(const std::string& path) {
 void TrackTempFile(const std::string& path) { LiveTempFiles().Track(path); }
 void ForgetTempFile(const std::string& path) { LiveTempFiles().Forget(path); }
 
+std::string CreateTrackedTempFile(const std::string& directory, const std::string& prefix) {
+  std::string path = directory + prefix + "XXXXXX";
+  // Made and tracked in one step as the handler sees it: this thread takes
+  // no interruption in between (one that comes is handled once the file is
+  // tracked), and a handler on another thread waits for the naming.
+  sigset_t interruptions, before;
+  sigemptyset(&interruptions);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, s);
+  pthread_sigmask(SIG_BLOCK, &interruptions, &before);
+  int fd = -1;
+  {
+    Naming naming;
+    if (naming.allowed()) {
+      fd = ::mkstemp(&path[0]);
+      if (fd >= 0) LiveTempFiles().Track(path);
+    }
+  }
+  const int why = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (fd < 0) {
+    errno = why;
+    return {};
+  }
+  ::close(fd);
+  return path;
+}
+
 void PrepareCommandLineProcess() {
   struct sigaction action {};
   action.sa_handler = RemoveTempFilesAndEnd;

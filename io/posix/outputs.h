@@ -28,6 +28,9 @@ bool IdentityOfInput(std::FILE* stream, FileIdentity& id);
 
 void TrackTempFile(const std::string& path);
 void ForgetTempFile(const std::string& path);
+// PlatformServices::CreateUniqueFile: the new file is tracked as it is
+// made, so that no interruption finds it made but not tracked.
+std::string CreateTrackedTempFile(const std::string& directory, const std::string& prefix);
 void PrepareCommandLineProcess();
 
 // Reads what must be read before other threads write files (the umask, the

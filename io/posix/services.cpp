@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "io/posix/identity.h"
 #include "io/posix/output_folders.h"
@@ -52,13 +51,7 @@ class PosixServices final : public FileSystem, public PathRules, public Console 
   int WriteErrorNumber(const std::string&) override { return errno ? errno : EIO; }
 
   std::string CreateUniqueFile(const std::string& directory, const std::string& prefix) override {
-    std::string pattern = directory + prefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return std::string(name.data());
+    return posix::CreateTrackedTempFile(directory, prefix);
   }
   void TrackTempFile(const std::string& path) override { posix::TrackTempFile(path); }
   void ForgetTempFile(const std::string& path) override { posix::ForgetTempFile(path); }

@@ -17,6 +17,14 @@ size_t PageSize() {
 // translators' reservations must fit beside the program and its heap.
 size_t LargestReservation() { return sizeof(void*) >= 8 ? kAmpleReservation : size_t{256} << 20; }
 
+// Windows sets no limit of the kind ulimit -v does (a job object's limit is
+// on committed memory, which a reservation does not take).
+bool Limited() { return false; }
+
+size_t Unused() { return LargestReservation(); }
+
+void ShareHeapUnderLimit() {}
+
 size_t CommitEnd(size_t end) { return (end + PageSize() - 1) / PageSize() * PageSize(); }
 
 char* Reserve(size_t bytes) {

@@ -283,6 +283,9 @@ class Win32Services final : public FileSystem, public PathRules, public Console 
     if (::GetTempFileNameW(NativePath(directory).c_str(), NativePath(prefix).c_str(), 0, buffer) == 0) return {};
     const std::string path = CorePath(buffer);
     if (path.empty()) ::DeleteFileW(buffer);  // made, but not to be named: no file is left
+    // Tracked at once: the console's handler (on a thread of its own)
+    // removes it from here on.
+    else LiveTempFiles().Track(path);
     return path;
   }
   void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
