@@ -35,10 +35,12 @@ std::string LegacyExplainer::Found(const Token& token) const {
 // Comment marks are named by their place alone.
 bool LegacyExplainer::Keeps(int code) const { return IsBlockOpener(code) || code == TAG_K; }
 
+bool IsLegacyTagToken(int code) {
+  return code != SOURCE_CHAR && code != COMMENT_OPEN && code != COMMENT_CLOSE && code != kLegacyEnd;
+}
+
 void LegacyExplainer::Read(const Token& token) {
-  if (token.code != SOURCE_CHAR && token.code != COMMENT_OPEN && token.code != COMMENT_CLOSE &&
-      token.code != kLegacyEnd)
-    tagged_ = true;
+  if (IsLegacyTagToken(token.code)) tagged_ = true;
 }
 
 void LegacyExplainer::Closed(int, size_t opener_at, size_t closer_at) {

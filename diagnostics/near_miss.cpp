@@ -56,7 +56,7 @@ bool OpensLikeATag(std::string_view line) {
   return tilde + 1 < line.size() && line[tilde] == '~';
 }
 
-std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf) {
+std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf, Asker asker) {
   size_t tilde = 2;
   while (IsTagBlank(line[tilde])) ++tilde;
   if (test.IsTag(line, mode, !last_without_lf)) return {};
@@ -72,7 +72,7 @@ std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool la
   if (close == std::string_view::npos || close < 3) return m::NoCloseOnLine(line.back() == '*');
   const std::string_view rest = line.substr(close + 2);
   const std::string_view tag = line.substr(0, close + 2);
-  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy);
+  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy, asker);
   if (test.IsTag(line, Other(mode))) return other_mode;
   if (!rest.empty()) {
     if (!test.IsTag(tag, mode)) return test.IsTag(tag, Other(mode)) ? other_mode : std::string();
@@ -94,12 +94,13 @@ std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool la
 
 }  // namespace
 
-std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most) {
+std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most,
+                                     Asker asker) {
   std::vector<NearMiss> found;
   TagTest test;
   // The other mode's tags are one mistake however many there are: the
   // first is named, the rest counted.
-  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy);
+  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy, asker);
   size_t other_mode_note = 0, other_mode_count = 0;
   // The answer for each text of a line (views into `text`, which stays put).
   std::unordered_map<std::string_view, std::string> answers;
@@ -125,7 +126,7 @@ std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool c
       // run of the same line needs no lookup at all.
       if (!nl || candidate != last) {
         const auto known = nl ? answers.find(candidate) : answers.end();
-        last_why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl);
+        last_why = known != answers.end() ? known->second : WhyNoTag(test, candidate, mode, !nl, asker);
         if (nl && known == answers.end()) answers.emplace(candidate, last_why);
         last = candidate;
       }

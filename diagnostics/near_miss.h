@@ -20,7 +20,9 @@ struct NearMiss {
 
 // The look-alikes among the complete lines of `text` (decoded, as the
 // scanner of `mode` read it), at most `most` of them.  `complete`: the text
-// is the whole file, so its last line is whole too.
-std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most);
+// is the whole file, so its last line is whole too.  The other mode's tags
+// are worded for `asker`.
+std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most,
+                                     Asker asker = Asker::kCheck);
 
 }  // namespace k4t

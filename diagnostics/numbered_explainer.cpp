@@ -32,8 +32,10 @@ bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
 
 bool NumberedExplainer::Keeps(int code) const { return IsOpener(code); }
 
+bool IsNumberedTagToken(int code) { return IsOpener(code) || code == TAG_END; }
+
 void NumberedExplainer::Read(const Token& token) {
-  if (IsOpener(token.code) || token.code == TAG_END) tagged_ = true;
+  if (IsNumberedTagToken(token.code)) tagged_ = true;
 }
 
 void NumberedExplainer::Closed(int, size_t opener_at, size_t closer_at) {
