@@ -26,6 +26,8 @@ class RunExplanation {
   // Whether a run was heard to its end (false: it never started, e.g. its
   // input could not be opened).
   bool heard() const { return explainer_->heard_end(); }
+  // The result of the run heard (the translator's), -1 before its end.
+  int result() const { return explainer_->run_result(); }
   // The run's diagnostics; a run that could not read its input gets one
   // that names `why`.
   std::vector<Diagnostic> Diagnostics(const std::string& why) const;
