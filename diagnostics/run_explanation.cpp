@@ -46,16 +46,16 @@ std::vector<Diagnostic> RunExplanation::Diagnostics(const std::string& why) cons
   return explainer_->diagnostics();
 }
 
-RunWatch::RunWatch(const LegacyTranslator& translator) : legacy_(&translator) {}
-RunWatch::RunWatch(const NumberedTranslator& translator) : numbered_(&translator) {}
+// A call for every token would cost a small file a few per cent.
+RunWatch::RunWatch(const LegacyTranslator& translator) : TokenObserver(false), legacy_(&translator) {}
+RunWatch::RunWatch(const NumberedTranslator& translator) : TokenObserver(false), numbered_(&translator) {}
 
-void RunWatch::OnToken(int code, size_t, size_t) {
-  if (!tagged_) tagged_ = legacy_ ? IsLegacyTagToken(code) : IsNumberedTagToken(code);
-}
+void RunWatch::OnToken(int, size_t, size_t) {}
 
 void RunWatch::OnError(std::string_view) { noteworthy_ = true; }
 
 void RunWatch::OnClosed(int, size_t opener_at, size_t closer_at) {
+  tagged_ = true;  // a block or comment of the mode was closed
   // A repair, or (numbered tags) an end tag whose number is another.
   if (closer_at == kNoCloser) {
     noteworthy_ = true;
@@ -69,7 +69,7 @@ void RunWatch::OnRunEnd(int result, bool) {
   heard_end_ = true;
   result_ = result;
   if (result != kAccepted) noteworthy_ = true;
-  // No tag did anything: the other mode's tags may stand in the text.
+  // No block was closed: the other mode's tags may stand in the text.
   if (!tagged_ && !noteworthy_) {
     const std::string_view text = legacy_ ? legacy_->scanner().text() : numbered_->scanner().text();
     noteworthy_ = text.find("/*~") != std::string_view::npos;

@@ -36,10 +36,11 @@ class RunExplanation {
   std::unique_ptr<ParseExplainer> explainer_;
 };
 
-// A listener that costs a run next to nothing: it only notes whether the
+// A listener that costs a run next to nothing: it hears no token, only
+// what the rules close, the errors and the run's end, and notes whether the
 // run gives its diagnostics anything to say (it failed, an error was
 // reported or repaired, an end tag's number differs from its block's, or
-// no tag of the mode did anything while "/*~" stands in the text), so that
+// no block of the mode was closed while "/*~" stands in the text), so that
 // an input that can be read again is explained by a second run only then.
 class RunWatch final : public TokenObserver {
  public:
@@ -60,7 +61,7 @@ class RunWatch final : public TokenObserver {
  private:
   const LegacyTranslator* legacy_ = nullptr;
   const NumberedTranslator* numbered_ = nullptr;
-  bool tagged_ = false;
+  bool tagged_ = false;  // a rule closed a block (or comment) of the mode
   bool noteworthy_ = false;
   bool heard_end_ = false;
   int result_ = -1;

@@ -18,7 +18,7 @@ class RunListener {
  public:
   bool observing() const { return observer_ != nullptr; }
   void Observe(int code, size_t start, size_t end) {
-    if (observer_) observer_->OnToken(code, start, end);
+    if (observer_ && observer_->hears_tokens()) observer_->OnToken(code, start, end);
   }
   void Closed(int opener, size_t opener_at, size_t closer_at) {
     if (observer_) observer_->OnClosed(opener, opener_at, closer_at);
