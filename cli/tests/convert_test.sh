@@ -114,7 +114,7 @@ run_rows \
 # The walk's order: depth-first, each folder's names by their bytes ("B"
 # before "a", the folder "a" before "a.k4t").
 for f in B a/x a c; do mkdir -p order/$(dirname $f) && cp bad.k4t order/$f.k4t; done
-"$k4t" check --format json order 2>/dev/null | sed 's/^{"path":"\([^"]*\)".*/\1/' | tr -d '\r' >order.got
+"$k4t" check order 2>/dev/null | tr -d '\r' | sed -n 's/:3:1: error: .*//p' >order.got
 check "check FOLDER: depth-first, names by their bytes" test "$(cat order.got)" = \
   "$(printf 'order%sB.k4t\norder%sa%sx.k4t\norder%sa.k4t\norder%sc.k4t' "$sep" "$sep" "$sep" "$sep" "$sep")"
 if [ "$native" = yes ]; then
@@ -139,6 +139,9 @@ check "convert --help: folders and links" grep -q "no symbolic link is followed"
 
 # --- 4. convert --check ----------------------------------------------------
 mkdir -p cur fresh
+# (A name after a Windows separator must not begin with "n": the rows read
+# "\n" as a line feed.)
+cp num_good.k4t good_num.k4t
 "$k4t" convert --dest cur srcok >/dev/null 2>&1
 cp cur/sub/b.k4t b.current
 run_rows \
@@ -151,7 +154,7 @@ run_rows \
   "convert --check: one output changed, one missing | convert --check --dest cur srcok | 1 | stderr line would change: cur${sep}sub${sep}b.k4t | stderr line missing: cur${sep}a.k4t | stderr last k4t: 2 of 3 outputs not up to date | cur/sub/b.k4t same b.edited | cur/a.k4t missing" \
   "convert --check --jobs 4: the same | convert --check --jobs 4 --dest cur srcok | 1 | stderr line would change: cur${sep}sub${sep}b.k4t | stderr line missing: cur${sep}a.k4t | cur/a.k4t missing" \
   "convert --check: a file that would not convert | convert --check --dest d1 good.k4t bad.k4t | 1 | stderr first parse error in bad.k4t | stdout reads bad.k4t | d1/bad.k4t missing" \
-  "convert --check --numbered-tags | convert --check --numbered-tags --dest dn num_good.k4t | 1 | stderr line missing: dn/num_good.k4t | dn/num_good.k4t missing" \
+  "convert --check --numbered-tags | convert --check --numbered-tags --dest dn good_num.k4t | 1 | stderr line missing: dn${sep}good_num.k4t | dn/good_num.k4t missing" \
   "convert again: the outputs up to date once more | convert --dest cur srcok | 0 | cur/sub/b.k4t same b.current" \
   "convert --check after it | convert --check --dest cur srcok | 0 | stderr empty"
 
