@@ -19,6 +19,15 @@ inline std::string CannotCreateOutput(const std::string& path, const std::string
 inline std::string WriteError(const std::string& path, const std::string& reason) {
   return "write error in " + path + ": " + reason;
 }
+inline std::string CannotReadFolder(const std::string& path, const std::string& reason) {
+  return "cannot read folder in " + path + ": " + reason;
+}
+inline std::string CannotCreateFolder(const std::string& path, const std::string& reason) {
+  return "cannot create output folder in " + path + ": " + reason;
+}
+// The reason of CannotCreateFolder where a level of the folder is a link.
+inline constexpr char kFolderIsLink[] = "a symbolic link stands there";
+
 // Writing the output would destroy an input before it has been read.
 inline std::string OutputIsInput(const std::string& output) {
   return "output file is the input file in " + output;

@@ -11,8 +11,16 @@
 # are measured, never asserted: the exit status is 0 unless something could
 # not run.
 #
+#
+# Then what the diagnostics that prep, numbered and convert print by default
+# cost an accepted file: each command against the same with --quiet (no
+# listener at all) and, with BASELINE_K4T set to a k4t built before them,
+# against that one: prep and numbered on the accepted files above and on a
+# 29 KB file, convert --jobs 1 on 2,000 of those: goal <= 1.05x.
+#
 #   bench/check_cost.sh [BUILD_DIR]    default: build (bin/k4t, bin/process_cost)
 #   RUNS=30 WORK_DIR=/dev/shm bench/check_cost.sh
+#   BASELINE_K4T=/path/to/an/older/k4t bench/check_cost.sh
 set -euo pipefail
 
 source "$(dirname "$0")/process_setup.sh"
@@ -76,12 +84,48 @@ compare() {
 
 echo "== k4t check against the conversion, whole processes in $base: $runs pairs each ($(nproc) cores)"
 compare "check, accepted legacy file, vs prep" 1.1 \
-  "$k4t" check legacy_ok.k4t --vs - - -- "$k4t" prep legacy_ok.k4t out.k4t
+  "$k4t" check legacy_ok.k4t --vs - - -- "$k4t" prep --quiet legacy_ok.k4t out.k4t
 compare "check, accepted numbered file, vs numbered" 1.1 \
-  "$k4t" check --numbered-tags numbered_ok.k4t --vs - - -- "$k4t" numbered numbered_ok.k4t out.k4t
+  "$k4t" check --numbered-tags numbered_ok.k4t --vs - - -- "$k4t" numbered --quiet numbered_ok.k4t out.k4t
 compare "check, failing legacy file, vs prep" 1.5 \
-  "$k4t" check legacy_bad.k4t --vs - - -- "$k4t" prep legacy_bad.k4t out.k4t
+  "$k4t" check legacy_bad.k4t --vs - - -- "$k4t" prep --quiet legacy_bad.k4t out.k4t
 compare "check, failing 29 KB legacy file, vs prep" 1.5 \
-  "$k4t" check small_bad.k4t --vs - - -- "$k4t" prep small_bad.k4t out.k4t
+  "$k4t" check small_bad.k4t --vs - - -- "$k4t" prep --quiet small_bad.k4t out.k4t
 compare "check, failing numbered file, vs numbered" 1.5 \
-  "$k4t" check --numbered-tags numbered_bad.k4t --vs - - -- "$k4t" numbered numbered_bad.k4t out.k4t
+  "$k4t" check --numbered-tags numbered_bad.k4t --vs - - -- "$k4t" numbered --quiet numbered_bad.k4t out.k4t
+
+# small_ok FILE: the 29 KB legacy file with its last block closed.
+small_ok() {
+  awk 'BEGIN {
+    print "/*~XSF_LANGUAGE: C/C++*/"
+    for (b = 1; b <= 60; b++) {
+      print "/*~A*/"; printf "/*~+:Block %d*/\n", b
+      for (l = 0; l < 8; l++) printf "  wert[%d] = wert[%d] + %d; /* weiter */\n", l, l + 1, b
+      print "/*~E*/"
+    }
+  }' >"$1"
+}
+small_ok small_ok.k4t
+mkdir -p many out
+for ((i = 0; i < 2000; i++)); do cp small_ok.k4t "many/f$i.k4t"; done
+many=(many/*.k4t)
+
+# diagnostics_cost LABEL K4T [OPTION]: each command on accepted files
+# against the same command of K4T (with OPTION after the command's name).
+diagnostics_cost() {
+  local label=$1 other=$2 option=("${@:3}")
+  compare "prep, accepted legacy file, $label" 1.05 \
+    "$k4t" prep legacy_ok.k4t out.k4t --vs - - -- "$other" prep "${option[@]}" legacy_ok.k4t out.k4t
+  compare "prep, accepted 29 KB legacy file, $label" 1.05 \
+    "$k4t" prep small_ok.k4t out.k4t --vs - - -- "$other" prep "${option[@]}" small_ok.k4t out.k4t
+  compare "numbered, accepted numbered file, $label" 1.05 \
+    "$k4t" numbered numbered_ok.k4t out.k4t --vs - - -- "$other" numbered "${option[@]}" numbered_ok.k4t out.k4t
+  compare "convert --jobs 1, 2,000 accepted files, $label" 1.05 \
+    "$k4t" convert --jobs 1 --dest out "${many[@]}" \
+    --vs - - -- "$other" convert "${option[@]}" --jobs 1 --dest out "${many[@]}"
+}
+echo "== the default diagnostics on accepted files"
+diagnostics_cost "vs --quiet" "$k4t" --quiet
+if [ -n "${BASELINE_K4T:-}" ]; then
+  diagnostics_cost "vs $(basename "$BASELINE_K4T") before them" "$BASELINE_K4T"
+fi

@@ -11,12 +11,13 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "cli/explanation.h"
 #include "cli/list_order.h"
+#include "cli/output_check.h"
 #include "batch/batch_texts.h"
 #include "batch/conversion_step.h"
 #include "batch/in_process_translators.h"
 #include "diagnostics/file_checker.h"
-#include "diagnostics/run_explanation.h"
 #include "io/address_space.h"
 #include "io/usable_cpus.h"
 #include "io/worker_thread.h"
@@ -36,18 +37,48 @@ struct Translators {
   batch::InProcessNumbered numbered_route;
 };
 
+// Whether the diagnostics of a converted file could not read it again for
+// want of memory or descriptors, which other work of the run may have held:
+// then the file is done again where a run on one thread would do it.
+bool ExplanationWanting(const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& d : diagnostics)
+    if (d.id == DiagnosticId::kCannotRead) {
+      // "cannot read the file: REASON", the reason as a conversion gives it.
+      const size_t colon = d.message.find(": ");
+      const std::string reason = colon == std::string::npos ? d.message : d.message.substr(colon + 2);
+      if (batch::FailedForWant(batch::FileResult(batch::Outcome::kFileFailed, reason)) ||
+          batch::FailedForWant(batch::FileResult(batch::Outcome::kFileFailed, d.message)))
+        return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 std::string OutputPathFor(const std::string& destination, const std::string& source, PathRules& paths) {
   return batch::OutputPathFor(destination, source, paths);
 }
 
-BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options, const Services& services,
+BatchReport RunBatch(std::vector<BatchInput> given, const BatchOptions& options, const Services& system,
                      const std::function<void(size_t, size_t, const FileOutcome&)>& on_done) {
-  SortLikeListBox(files);
+  // --check reads as a run does and writes nothing.
+  OutputComparison comparison(system.files);
+  const Services services{options.check_only ? comparison : system.files, system.paths, system.console};
+  std::vector<BatchInput> inputs_in_order;
+  {
+    std::vector<std::string> paths;
+    for (const BatchInput& input : given) paths.push_back(input.path);
+    for (const size_t i : ListBoxOrder(paths)) inputs_in_order.push_back(std::move(given[i]));
+  }
+  std::vector<std::string> files;
+  for (const BatchInput& input : inputs_in_order) files.push_back(input.path);
   const size_t n = files.size();
   std::vector<std::string> outputs(n);
-  for (size_t i = 0; i < n; ++i) outputs[i] = OutputPathFor(options.destination, files[i], services.paths);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& below = inputs_in_order[i].output_name;
+    outputs[i] = below.empty() ? OutputPathFor(options.destination, files[i], services.paths)
+                               : options.destination + services.paths.Separator() + below;
+  }
 
   // Files that write one output path form a group, converted in list order by
   // one worker, so the later file wins as in a sequential run.
@@ -61,6 +92,41 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     }
   }
 
+  // Every output is made relative to the destination as it is now.
+  const HeldOutputFolder destination(services.files, options.destination);
+  // The folders below the destination that outputs go to, made (and held)
+  // before any file is converted; a file whose folder cannot be made fails
+  // with the reason.  --check makes none: its outputs there are missing.
+  std::unordered_map<std::string, std::string> folder_failures;
+  std::vector<std::unique_ptr<HeldOutputFolder>> held_folders;
+  if (!options.check_only) {
+    std::vector<std::string> folders;
+    for (const BatchInput& input : inputs_in_order) {
+      const std::string& below = input.output_name;
+      size_t cut = below.size();
+      while (cut > 0 && !services.paths.IsSeparator(below[cut - 1])) --cut;
+      if (cut > 0) folders.push_back(below.substr(0, cut - 1));
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+      if (Status made = services.files.MakeFolders(options.destination, folder); !made) {
+        folder_failures.emplace(folder, made.message);
+        continue;
+      }
+      held_folders.push_back(std::make_unique<HeldOutputFolder>(
+          services.files, options.destination + services.paths.Separator() + folder));
+    }
+  }
+  const auto folder_failure = [&](size_t i) -> const std::string* {
+    const std::string& below = inputs_in_order[i].output_name;
+    size_t cut = below.size();
+    while (cut > 0 && !services.paths.IsSeparator(below[cut - 1])) --cut;
+    if (cut == 0 || folder_failures.empty()) return nullptr;
+    const auto failed = folder_failures.find(below.substr(0, cut - 1));
+    return failed == folder_failures.end() ? nullptr : &failed->second;
+  };
+
   const batch::RunInputs inputs(files, services.files, services.paths);
   // What became of file i, and whether it failed for want of memory or open
   // files, which other work of the run may have held.  Throws
@@ -73,14 +139,23 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     batch::Translator& route = options.numbered_tags
                                    ? static_cast<batch::Translator&>(translators.numbered_route)
                                    : translators.legacy_route;
-    // --explain listens to the conversion itself: each file is read once.
-    std::optional<RunExplanation> explanation;
-    if (options.explain && options.numbered_tags) explanation.emplace(translators.numbered);
-    if (options.explain && !options.numbered_tags) explanation.emplace(translators.legacy.translator());
+    // The diagnostics listen to the conversion itself.  Under a limit on
+    // the address space they hear all of the run rather than reading the
+    // file again after it: what the run could hold, they can, on any
+    // number of threads.
+    const bool read_again = inputs_in_order[i].can_read_again && !address_space::Limited();
+    std::optional<ConversionExplanation> explanation;
+    if (options.explain && options.numbered_tags) explanation.emplace(translators.numbered, Asker::kConvert, read_again);
+    if (options.explain && !options.numbered_tags)
+      explanation.emplace(translators.legacy.translator(), Asker::kConvert, read_again);
     TokenObserver* const observer = explanation ? explanation->observer() : nullptr;
     batch::FileResult result;
     try {
-      result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
+      if (const std::string* failure = folder_failure(i)) {
+        result = {batch::Outcome::kFileFailed, *failure};
+      } else {
+        result = batch::ConvertFile(route, inputs, files[i], outputs[i], observer);
+      }
     } catch (const std::bad_alloc&) {
       // Unwound: the output under way was dropped, the old one stays.
       result = batch::FileResult(batch::Outcome::kOutOfMemory);
@@ -93,13 +168,15 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
     outcome.message = report.message;
     outcome.failed_entry = report.list_entry;
     outcome.source = files[i];
+    outcome.output = outputs[i];
+    if (options.check_only) outcome.verdict = comparison.Take(outputs[i]);
     if (explanation && result.outcome == batch::Outcome::kNotK4TFile) {
       // The file-type test refused it: why, from what the test read.
       outcome.explanation.emplace(1, FileTypeFailure(result.type_test));
-    } else if (explanation && explanation->heard()) {
-      const std::string why = options.numbered_tags ? translators.numbered.input_status().message
-                                                    : translators.legacy.GetErrorMessage();
-      outcome.explanation = explanation->Diagnostics(why);
+    } else if (explanation) {
+      const TagKind mode = options.numbered_tags ? TagKind::kNumbered : TagKind::kLegacy;
+      outcome.explanation = explanation->Diagnostics(services.files, files[i], mode);
+      if (outcome.explanation && ExplanationWanting(*outcome.explanation)) done.wanting = true;
     }
     return done;
   };
@@ -157,8 +234,6 @@ BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options
   const unsigned cores = UsableCpuCount();
   const unsigned jobs = std::max(
       1u, std::min({options.jobs, static_cast<unsigned>(groups.size()), 4 * cores}));
-  // Every output is made relative to the destination as it is now.
-  const HeldOutputFolder destination(services.files, options.destination);
   if (jobs == 1) return sequentially_from(0);
 
   // Workers take whole groups.  A file that fails for want of memory or

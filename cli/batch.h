@@ -22,7 +22,24 @@ struct BatchOptions {
   bool keep_partial = false;
   // Each file's run is listened to for what `k4t check` would say of it.
   bool explain = false;
+  // Nothing is written: each output is compared with the file under its
+  // name (convert --check).
+  bool check_only = false;
 };
+
+// One file of a batch.
+struct BatchInput {
+  std::string path;
+  // Where its output goes below the destination (the platform's
+  // separators): empty for the file's own name; a walk keeps the folders
+  // below the one it walked.
+  std::string output_name;
+  // A regular file, which can be read again (see ConversionExplanation).
+  bool can_read_again = false;
+};
+
+// What --check found at an output's name.
+enum class OutputVerdict { kNone, kCurrent, kWouldChange, kMissing };
 
 // What became of one file.
 struct FileOutcome {
@@ -30,10 +47,13 @@ struct FileOutcome {
   std::string message;       // shown to the user (stderr), or empty
   std::string failed_entry;  // the line for the not-converted list, or empty
   std::string source;        // the file, as given
+  std::string output;        // its output's path
   // With BatchOptions::explain: the diagnostics of the file's run, or why the
   // file-type test refused it; none when nothing read it (its output is an
-  // input, ...).
+  // input, ...) or there is nothing to say.
   std::optional<std::vector<Diagnostic>> explanation;
+  // With BatchOptions::check_only: what the output would come to.
+  OutputVerdict verdict = OutputVerdict::kNone;
 };
 
 struct BatchReport {
@@ -50,7 +70,7 @@ std::string OutputPathFor(const std::string& destination, const std::string& sou
 // Converts `files` (taken in list-box order) through `services`.
 // `on_done(i, n, outcome)` is called on the calling thread for every file,
 // in list order.
-BatchReport RunBatch(std::vector<std::string> files, const BatchOptions& options, const Services& services,
+BatchReport RunBatch(std::vector<BatchInput> files, const BatchOptions& options, const Services& services,
                      const std::function<void(size_t, size_t, const FileOutcome&)>& on_done);
 
 }  // namespace k4t::cli

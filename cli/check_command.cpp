@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
 #include "cli/color_choice.h"
+#include "cli/file_walk.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "io/text_stream.h"
@@ -89,12 +90,23 @@ int RunCheck(const CommandLine& line, const Services& services) {
   const bool color = format == Format::kText && UseColor(line, stdout, services.console);
   StandardOutputIsAReport();
 
+  // Folders stand for the K4T files below them, each where it was named;
+  // one that cannot be walked is a file that cannot be read.
+  const std::vector<Operand> operands = FilesOfOperands(files, services);
+  files.clear();
+  for (const Operand& operand : operands) files.push_back(operand.path);
+
   FileChecker checker(services.files);
   size_t failed = 0;
   std::vector<FileCheck> all;  // for the one SARIF log at the end
-  for (const std::string& path : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i];
     FileCheck check;
-    if (path == "-") {
+    if (!operands[i].failure.empty()) {
+      check.path = path;
+      check.mode = mode;
+      check.diagnostics.push_back(CannotReadDiagnostic(operands[i].reason));
+    } else if (path == "-") {
       TextReader in(services.files);
       if (Status opened = OpenInput(path, in, services.console); !opened) {
         check.path = stdin_name;
@@ -121,13 +133,15 @@ int RunCheck(const CommandLine& line, const Services& services) {
     if (StandardOutputFailed()) break;
   }
   if (format == Format::kSarif) PrintText(stdout, FormatSarif(all, K4T_VERSION));
-  // The summary keeps standard output pure JSON in the other forms.  A
-  // report that did not arrive has no summary: the end of the program says
-  // why (nothing for a reader that went away).
+  // A clean run says nothing, as compilers do (--verbose: its count).  The
+  // summary keeps standard output pure JSON in the other forms.  A report
+  // that did not arrive has no summary: the end of the program says why
+  // (nothing for a reader that went away).
+  const bool summed = failed > 0 || line.Has("--verbose");
   const std::string summary = cli_texts::Summary(failed, files.size());
-  if (format == Format::kText && !StandardOutputFailed()) Print(stdout, "%s\n", summary.c_str());
+  if (summed && format == Format::kText && !StandardOutputFailed()) Print(stdout, "%s\n", summary.c_str());
   if (!Flush(stdout)) return 1;
-  if (format != Format::kText) Print(stderr, "%s\n", summary.c_str());
+  if (summed && format != Format::kText) Print(stderr, "%s\n", summary.c_str());
   return failed == 0 ? 0 : 1;
 }
 

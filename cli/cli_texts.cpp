@@ -82,7 +82,15 @@ std::string NotConvertedSummary(size_t failed, size_t files) { return Count(fail
 const char kIsK4TFile[] = "K4T file";
 const char kIsNoK4TFile[] = "not a K4T file";
 
-const char kExplainNeedsFile[] = "--explain needs a file; standard input has been read already";
+const char kLinkNotWalked[] = "a symbolic link to a folder: links are not followed";
+std::string LinkNotWalked(const std::string& path) { return path + " is " + kLinkNotWalked; }
+
+std::string OutputWouldChange(const std::string& output) { return "would change: " + output; }
+std::string OutputMissing(const std::string& output) { return "missing: " + output; }
+std::string NotUpToDateSummary(size_t stale, size_t outputs) {
+  return "k4t: " + messages::Grouped(stale) + " of " + messages::Grouped(outputs) +
+         (outputs == 1 ? " output" : " outputs") + " not up to date";
+}
 
 const char kUsageHeading[] = "usage: ";
 const char kProgramUsage[] = "k4t COMMAND [OPTIONS] OPERANDS...";

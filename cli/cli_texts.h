@@ -62,8 +62,16 @@ std::string NotConvertedSummary(size_t failed, size_t files);
 extern const char kIsK4TFile[];
 extern const char kIsNoK4TFile[];
 
-// --explain after a command that read standard input.
-extern const char kExplainNeedsFile[];
+// Folders as operands: a link to a folder is not walked (the reason alone,
+// and the whole text).
+extern const char kLinkNotWalked[];
+std::string LinkNotWalked(const std::string& path);
+
+// k4t convert --check: an output that a run would change or make, and the
+// last line: "k4t: 2 of 3 outputs not up to date".
+std::string OutputWouldChange(const std::string& output);
+std::string OutputMissing(const std::string& output);
+std::string NotUpToDateSummary(size_t stale, size_t outputs);
 
 // The words of --help and the man page around the command table.
 extern const char kUsageHeading[];     // "usage: "

@@ -11,11 +11,11 @@
 #endif
 
 #include "cli/color_choice.h"
-#include "cli/cli_texts.h"
 #include "cli/console_output.h"
 #include "cli/quoting.h"
 #include "diagnostics/file_checker.h"
 #include "diagnostics/report_format.h"
+#include "lr/translation.h"
 
 namespace k4t::cli {
 
@@ -51,33 +51,50 @@ bool SameDestination(std::FILE* a, std::FILE* b, Console& console) {
 
 }  // namespace
 
-void PrintExplanation(const CommandLine& line, Console& console, const std::string& path,
+bool ShowsDiagnostics(const CommandLine& line) { return !line.Has("--quiet"); }
+
+bool CanReadAgain(FileSystem& files, const std::string& path) {
+  return path != "-" && files.KindOf(path, true) == EntryKind::kFile;
+}
+
+ConversionExplanation::ConversionExplanation(const LegacyTranslator& translator, Asker asker, bool read_again)
+    : asker_(asker) {
+  if (read_again) watch_.emplace(translator);
+  else heard_.emplace(translator, asker);
+}
+
+ConversionExplanation::ConversionExplanation(const NumberedTranslator& translator, Asker asker, bool read_again)
+    : asker_(asker) {
+  if (read_again) watch_.emplace(translator);
+  else heard_.emplace(translator, asker);
+}
+
+TokenObserver* ConversionExplanation::observer() {
+  return watch_ ? static_cast<TokenObserver*>(&*watch_) : heard_->observer();
+}
+
+std::vector<Diagnostic> ConversionExplanation::Diagnostics(FileSystem& files, const std::string& path,
+                                                           TagKind mode) const {
+  if (heard_) {
+    if (!heard_->heard() || heard_->result() == kInputError) return {};
+    return heard_->Diagnostics({});
+  }
+  if (!watch_->heard() || watch_->result() == kInputError || !watch_->noteworthy()) return {};
+  // Read again only while the name still stands for a regular file: what
+  // took its place since (a FIFO) might never end a read.
+  if (!CanReadAgain(files, path)) return {};
+  return FileChecker(files, asker_).Explain(path, mode);
+}
+
+void PrintDiagnostics(const CommandLine& line, Console& console, const std::string& path,
                       const std::vector<Diagnostic>& diagnostics) {
+  if (diagnostics.empty()) return;
   PrintText(stderr, FormatText(QuotedForShell(path), diagnostics, UseColor(line, stderr, console)));
 }
 
 void EndLineBeforeStandardError(std::FILE* stream, Console& console) {
   Flush(stream);
   if (SameDestination(stream, stderr, console)) PrintText(stderr, "\n");
-}
-
-void PrintExplanation(const CommandLine& line, const Services& services, const std::string& path, TagKind mode,
-                      bool file_type_test) {
-  if (path == "-") {
-    Print(stderr, "k4t: %s\n", cli_texts::kExplainNeedsFile);
-    return;
-  }
-  FileChecker checker(services.files);
-  const std::vector<Diagnostic> diagnostics =
-      file_type_test ? checker.Check(path, mode).diagnostics : checker.Explain(path, mode);
-  PrintExplanation(line, services.console, path, diagnostics);
-}
-
-void PrintExplanation(const CommandLine& line, const Services& services, const std::string& path, TagKind mode,
-                      const RunExplanation& heard, const std::string& why) {
-  if (!heard.heard()) return PrintExplanation(line, services, path, mode);
-  // Standard input is named as check names it.
-  PrintExplanation(line, services.console, path == "-" ? cli_texts::kStdinName : path, heard.Diagnostics(why));
 }
 
 }  // namespace k4t::cli

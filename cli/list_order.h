@@ -10,11 +10,21 @@
 //            equal entries keep the order they came in.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k4t::cli {
 
-void SortLikeListBox(std::vector<std::string>& entries);
+// The positions of `entries` in list order.
+std::vector<size_t> ListBoxOrder(const std::vector<std::string>& entries);
+
+inline void SortLikeListBox(std::vector<std::string>& entries) {
+  std::vector<std::string> sorted;
+  sorted.reserve(entries.size());
+  for (const size_t i : ListBoxOrder(entries)) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
+}
 
 }  // namespace k4t::cli

@@ -9,7 +9,7 @@
 
 namespace k4t::cli {
 
-void SortLikeListBox(std::vector<std::string>& entries) {
+std::vector<size_t> ListBoxOrder(const std::vector<std::string>& entries) {
   // Each entry is folded once, not at every comparison; the folded texts then
   // compare byte by byte as unsigned characters, as the fold's results did.
   std::vector<std::pair<std::string, size_t>> keyed(entries.size());
@@ -22,10 +22,10 @@ void SortLikeListBox(std::vector<std::string>& entries) {
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& entry : keyed) sorted.push_back(std::move(entries[entry.second]));
-  entries = std::move(sorted);
+  std::vector<size_t> order;
+  order.reserve(entries.size());
+  for (const auto& entry : keyed) order.push_back(entry.second);
+  return order;
 }
 
 }  // namespace k4t::cli

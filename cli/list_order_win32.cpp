@@ -35,7 +35,7 @@ int Compare(LCID locale, const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
-void SortLikeListBox(std::vector<std::string>& entries) {
+std::vector<size_t> ListBoxOrder(const std::vector<std::string>& entries) {
   const LCID locale = ::GetUserDefaultLCID();
   std::vector<std::wstring> keys;
   keys.reserve(entries.size());
@@ -59,10 +59,7 @@ void SortLikeListBox(std::vector<std::string>& entries) {
     order.insert(order.begin() + low, i);
   }
 
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
-  entries = std::move(sorted);
+  return std::vector<size_t>(order.begin(), order.end());
 }
 
 }  // namespace k4t::cli

@@ -1,35 +1,48 @@
-// k4t numbered [--explain] [--keep-partial] INPUT OUTPUT: one numbered-tag translation.
+// k4t numbered [--quiet] [--keep-partial] INPUT OUTPUT: one numbered-tag translation.
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "cli/cli_texts.h"
 #include "cli/explanation.h"
+#include "cli/named_message.h"
 #include "cli/pipe_streams.h"
-#include "cli/quoting.h"
 #include "io/text_stream.h"
 #include "numbered/numbered_run.h"
 #include "numbered/numbered_translator.h"
 
 namespace k4t::cli {
+namespace {
+
+// The diagnostics after the run's own texts.  After a "Fehler: ..." on
+// `fehler_stream` (no line end) they start on a line of their own.
+void Diagnose(const CommandLine& line, const Services& services, const std::string& input,
+              const ConversionExplanation& explanation, bool fehler_printed, std::FILE* fehler_stream) {
+  const std::vector<Diagnostic> diagnostics = explanation.Diagnostics(services.files, input, TagKind::kNumbered);
+  if (diagnostics.empty()) return;
+  if (fehler_printed) EndLineBeforeStandardError(fehler_stream, services.console);
+  PrintDiagnostics(line, services.console, input == "-" ? cli_texts::kStdinName : input, diagnostics);
+}
+
+}  // namespace
 
 int RunNumbered(const CommandLine& line, const Services& services) {
-  const bool explain = line.Has("--explain");
+  const bool diagnose = ShowsDiagnostics(line);
   const bool keep_partial = line.Has("--keep-partial");
   const Args& args = line.operands();
   const std::string& input = args[0];
   const std::string& output = args[1];
   NumberedTranslator& tr = ProcessNumberedTranslator();
-  // --explain listens to the run itself: the input is read once.
-  RunExplanation explanation(tr);
+  // The diagnostics listen to the run itself.
+  ConversionExplanation explanation(tr, Asker::kCommand, CanReadAgain(services.files, input));
   RunOptions options;
-  options.observer = explain ? explanation.observer() : nullptr;
+  options.observer = diagnose ? explanation.observer() : nullptr;
 
   if (input != "-" && output != "-") {
     const NumberedFileRun run = RunNumberedFile(tr, input, output, services.files, keep_partial, options.observer);
     if (!run.error.empty()) PrintThrough(stdout, [&] { PrintNumberedError(stdout, run.error); });
     if (!run.status.ok && !run.parse_failed())
-      Print(stderr, "k4t: %s\n", QuotedForShell(run.status.message).c_str());
-    if (explain && !run.error.empty()) EndLineBeforeStandardError(stdout, services.console);
-    if (explain) PrintExplanation(line, services, input, TagKind::kNumbered, explanation, tr.input_status().message);
+      Print(stderr, "k4t: %s\n", WithQuotedNames(run.status.message, {input, output}).c_str());
+    if (diagnose) Diagnose(line, services, input, explanation, !run.error.empty(), stdout);
     return run.status.ok && run.result == kNumberedAccepted ? 0 : 1;
   }
 
@@ -39,7 +52,7 @@ int RunNumbered(const CommandLine& line, const Services& services) {
   TextReader in(services.files);
   TextWriter out(services.files);
   if (Status s = OpenStreams(input, in, output, out, services); !s) {
-    Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
+    Print(stderr, "k4t: %s\n", WithQuotedNames(s.message, {input, output}).c_str());
     return 1;
   }
   const TranslateOutcome outcome = tr.Translate(in, out, options);
@@ -55,11 +68,10 @@ int RunNumbered(const CommandLine& line, const Services& services) {
   if (result == kNumberedInputError) out.Discard();
   const Status written = out.Close();
   if (!written) {
-    Print(stderr, "k4t: %s\n", QuotedForShell(written.message).c_str());
+    Print(stderr, "k4t: %s\n", WithQuotedNames(written.message, {input, output}).c_str());
     if (output == "-") StandardOutputFailureReported();
   }
-  if (explain && !outcome.error.empty()) EndLineBeforeStandardError(error_stream, services.console);
-  if (explain) PrintExplanation(line, services, input, TagKind::kNumbered, explanation, tr.input_status().message);
+  if (diagnose) Diagnose(line, services, input, explanation, !outcome.error.empty(), error_stream);
   return written.ok && result == kNumberedAccepted ? 0 : 1;
 }
 

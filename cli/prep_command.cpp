@@ -1,9 +1,10 @@
-// k4t prep [--explain] [--keep-partial] INPUT [OUTPUT]: one pre-parse run, no file-type test.
+// k4t prep [--quiet] [--keep-partial] INPUT [OUTPUT]: one pre-parse run, no file-type test.
 #include <cstdio>
 
 #include "cli/cli.h"
 #include "cli/cli_texts.h"
 #include "cli/explanation.h"
+#include "cli/named_message.h"
 #include "cli/pipe_streams.h"
 #include "cli/quoting.h"
 #include "io/text_stream.h"
@@ -12,7 +13,7 @@
 namespace k4t::cli {
 
 int RunPrep(const CommandLine& line, const Services& services) {
-  const bool explain = line.Has("--explain");
+  const bool diagnose = ShowsDiagnostics(line);
   const bool keep_partial = line.Has("--keep-partial");
   const Args& args = line.operands();
   const std::string& input = args[0];
@@ -23,9 +24,9 @@ int RunPrep(const CommandLine& line, const Services& services) {
   // Standard output has no old output to keep: what was written stays.
   pre.set_partial_output(keep_partial || output == "-");
   FileSystem& files = services.files;
-  // --explain listens to the run itself: the input is read once.
-  RunExplanation explanation(pre.translator());
-  TokenObserver* const observer = explain ? explanation.observer() : nullptr;
+  // The diagnostics listen to the run itself.
+  ConversionExplanation explanation(pre.translator(), Asker::kCommand, CanReadAgain(files, input));
+  TokenObserver* const observer = diagnose ? explanation.observer() : nullptr;
 
   PreParseRun run;
   if (input != "-" && output != "-") {
@@ -42,7 +43,7 @@ int RunPrep(const CommandLine& line, const Services& services) {
     if (Status s = OpenStreams(input, in, output, out, services); !s) {
       // The temporary file of a run that could not start goes again.
       if (made_temporary) files.RemoveFile(output);
-      Print(stderr, "k4t: %s\n", QuotedForShell(s.message).c_str());
+      Print(stderr, "k4t: %s\n", WithQuotedNames(s.message, {input, output}).c_str());
       return 1;
     }
     try {
@@ -65,11 +66,14 @@ int RunPrep(const CommandLine& line, const Services& services) {
     if (!Flush(stdout) && made_temporary) files.RemoveFile(run.output_path);
   }
   if (run.error_reported) {
-    Print(stderr, "%s\n", QuotedForShell(pre.GetErrorMessage()).c_str());
+    Print(stderr, "%s\n", WithQuotedNames(pre.GetErrorMessage(), {input, run.output_path}).c_str());
     // The error of a translation into standard output is that of standard output.
     if (output == "-" && std::ferror(stdout)) StandardOutputFailureReported();
   }
-  if (explain) PrintExplanation(line, services, input, TagKind::kLegacy, explanation, pre.GetErrorMessage());
+  if (diagnose) {
+    PrintDiagnostics(line, services.console, input == "-" ? cli_texts::kStdinName : input,
+                     explanation.Diagnostics(files, input, TagKind::kLegacy));
+  }
   return run.accepted ? 0 : 1;
 }
 

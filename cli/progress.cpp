@@ -30,6 +30,11 @@ void ProgressBar::Message(const std::string& line) {
   Print(stderr, "%s\n", line.c_str());
 }
 
+void ProgressBar::Text(std::string_view lines) {
+  Erase();
+  PrintText(stderr, lines);
+}
+
 void ProgressBar::Finish() { Erase(); }
 
 }  // namespace k4t::cli

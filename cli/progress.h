@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "io/console.h"
 
@@ -16,6 +17,8 @@ class ProgressBar {
   void Show(size_t done, size_t total);
   // Prints a message line without tearing the bar.
   void Message(const std::string& line);
+  // The same for lines that end in a line feed each (and may hold NULs).
+  void Text(std::string_view lines);
   void Finish();
 
  private:

@@ -78,7 +78,7 @@ FileChecker::Outcome FileChecker::Translate(const std::string& path, TextReader&
   out.AttachDiscard();
   // The explainer listens to the run that decides: one read of the input.
   const bool legacy = mode == TagKind::kLegacy;
-  RunExplanation explanation = legacy ? RunExplanation(legacy_) : RunExplanation(numbered_);
+  RunExplanation explanation = legacy ? RunExplanation(legacy_, asker_) : RunExplanation(numbered_, asker_);
   RunOptions options;
   options.source_name = path;
   options.observer = explanation.observer();

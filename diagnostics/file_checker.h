@@ -20,8 +20,9 @@ Diagnostic FileTypeFailure(const TypeTestRead& read);
 
 class FileChecker {
  public:
-  // Files are read through `files`.
-  explicit FileChecker(FileSystem& files = SystemServices().files) : files_(files) {}
+  // Files are read through `files`; `asker`: who the diagnostics are for.
+  explicit FileChecker(FileSystem& files = SystemServices().files, Asker asker = Asker::kCheck)
+      : files_(files), asker_(asker) {}
   // Legacy mode takes the file-type test first, as a batch run does.
   FileCheck Check(const std::string& path, TagKind mode);
   // The same on an input that is open already (standard input, a text in
@@ -47,6 +48,7 @@ class FileChecker {
                     std::vector<Diagnostic>* diagnostics, TokenObserver* listener = nullptr);
 
   FileSystem& files_;
+  Asker asker_;
   LegacyTranslator legacy_;
   NumberedTranslator numbered_;
 };

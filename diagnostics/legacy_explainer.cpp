@@ -32,6 +32,10 @@ std::string LegacyExplainer::Found(const Token& token) const {
 // structure are kept.
 bool LegacyExplainer::Keeps(int code) const { return IsOpener(code) && kLegacyTokens.Is(code, kTag); }
 
+bool IsLegacyTagToken(int code) {
+  return code != SOURCE_CHAR && code != COMMENT_OPEN && code != COMMENT_CLOSE && code != kLegacyEnd;
+}
+
 void LegacyExplainer::Read(const Token& token) {
   if (kLegacyTokens.Is(token.code, kTag)) tagged_ = true;
 }

@@ -11,6 +11,10 @@
 
 namespace k4t {
 
+// Whether a token of `code` is a tag that does something (not text, not a
+// comment mark, not the end of the input).
+bool IsLegacyTagToken(int code);
+
 class LegacyExplainer : public ParseExplainer {
  public:
   explicit LegacyExplainer(const LegacyTranslator& translator) : translator_(translator) {}

@@ -67,9 +67,8 @@ constexpr DiagnosticKind kTable[] = {
      "not a K4T file (a NUL character within the first 50 characters ends the test before \"XSF_LANGUAGE\")",
      kNotK4TFileRule},
     {Id::kOnlyLegacyTags, kWarning,
-     "no numbered tag in the file: its tags stay text (check it without --numbered-tags)", kOtherModeRule},
-    {Id::kOnlyNumberedTags, kWarning,
-     "no tag in the file: its numbered tags stay text (check it with --numbered-tags)", kOtherModeRule},
+     "no numbered tag in the file: its tags stay text (%1)", kOtherModeRule},
+    {Id::kOnlyNumberedTags, kWarning, "no tag in the file: its numbered tags stay text (%1)", kOtherModeRule},
     {Id::kCannotRead, kError, "cannot read the file: %1", {"cannot-read", "the file cannot be read"}},
 };
 
@@ -239,8 +238,15 @@ Worded NotK4TFileShort(size_t characters, bool ctrl_z) {
 }
 Worded NotK4TFileNul() { return Word<Id::kNotK4TFileNul>(); }
 Worded CannotRead(std::string_view why) { return Word<Id::kCannotRead>(why); }
-Worded OnlyOtherModeTags(bool numbered_mode) {
-  return numbered_mode ? Word<Id::kOnlyLegacyTags>() : Word<Id::kOnlyNumberedTags>();
+Worded OnlyOtherModeTags(bool numbered_mode, Asker asker) {
+  // What to do with a file of the other mode, as the asker would do it.
+  const char* const hint = numbered_mode ? (asker == Asker::kCheck     ? "check it without --numbered-tags"
+                                            : asker == Asker::kConvert ? "convert it without --numbered-tags"
+                                                                       : "translate it with 'k4t prep'")
+                                         : (asker == Asker::kCheck     ? "check it with --numbered-tags"
+                                            : asker == Asker::kConvert ? "convert it with --numbered-tags"
+                                                                       : "translate it with 'k4t numbered'");
+  return numbered_mode ? Word<Id::kOnlyLegacyTags>(hint) : Word<Id::kOnlyNumberedTags>(hint);
 }
 
 std::string BlankBeforeTilde() { return "a blank between \"/*\" and \"~\": not a tag"; }
@@ -254,7 +260,18 @@ std::string TextAfterClose() { return "text after \"*/\" on the tag's line: not 
 std::string NoLineFeedAtEnd() { return "the file ends right after \"*/\": a tag needs its line feed"; }
 std::string LowerCaseLetter() { return "lower-case tag letter: not a tag"; }
 std::string MissingColon() { return "no \":\" between the tag letter and its number: not a tag"; }
-std::string OtherModeTag(bool numbered_tag) {
+std::string OtherModeTag(bool numbered_tag, Asker asker) {
+  switch (asker) {
+    case Asker::kConvert:
+      return numbered_tag ? "numbered tag in a file converted without --numbered-tags"
+                          : "tag without a number in a file converted with --numbered-tags";
+    case Asker::kCommand:
+      return numbered_tag ? "numbered tag, which 'k4t prep' does not take: translate the file with 'k4t numbered'"
+                          : "tag without a number, which 'k4t numbered' does not take: translate the file with "
+                            "'k4t prep'";
+    case Asker::kCheck:
+      break;
+  }
   return numbered_tag ? "numbered tag in a file checked without --numbered-tags"
                       : "tag without a number in a file checked with --numbered-tags";
 }

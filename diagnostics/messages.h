@@ -45,6 +45,11 @@ enum class DiagnosticId : unsigned char {
   kCount  // not a kind: how many there are
 };
 
+// Who a diagnostic is for: `k4t check`, `k4t convert`, or the command that
+// translates one file (`k4t prep`, `k4t numbered`).  What a hint about the
+// other mode's tags tells to do depends on it.
+enum class Asker { kCheck, kConvert, kCommand };
+
 namespace messages {
 
 // A kind of finding as SARIF names it: an id and what it means.
@@ -113,8 +118,8 @@ Worded NotK4TFileShort(size_t characters, bool ctrl_z);
 Worded NotK4TFileNul();
 Worded CannotRead(std::string_view why);
 // An accepted file in which no tag of its mode did anything, but the other
-// mode's tags stand.
-Worded OnlyOtherModeTags(bool numbered_mode);
+// mode's tags stand: the hint names the option or command for `asker`.
+Worded OnlyOtherModeTags(bool numbered_mode, Asker asker = Asker::kCheck);
 
 // Lines that look like a tag but are not one: why not.
 std::string BlankBeforeTilde();
@@ -124,7 +129,7 @@ std::string TextAfterClose();
 std::string NoLineFeedAtEnd();
 std::string LowerCaseLetter();
 std::string MissingColon();
-std::string OtherModeTag(bool numbered_tag);
+std::string OtherModeTag(bool numbered_tag, Asker asker = Asker::kCheck);
 std::string UnknownTag();
 std::string MoreNearMisses();
 // Appended to a note that stands for `more` other lines.

@@ -57,7 +57,7 @@ bool OpensLikeATag(std::string_view line) {
   return tilde + 1 < line.size() && line[tilde] == '~';
 }
 
-std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf) {
+std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool last_without_lf, Asker asker) {
   size_t tilde = 2;
   while (IsTagBlank(line[tilde])) ++tilde;
   if (test.IsTag(line, mode, !last_without_lf)) return {};
@@ -73,7 +73,7 @@ std::string WhyNoTag(TagTest& test, std::string_view line, TagKind mode, bool la
   if (close == std::string_view::npos || close < 3) return m::NoCloseOnLine(line.back() == '*');
   const std::string_view rest = line.substr(close + 2);
   const std::string_view tag = line.substr(0, close + 2);
-  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy);
+  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy, asker);
   if (test.IsTag(line, Other(mode))) return other_mode;
   if (!rest.empty()) {
     if (!test.IsTag(tag, mode)) return test.IsTag(tag, Other(mode)) ? other_mode : std::string();
@@ -174,23 +174,24 @@ std::optional<std::string> ShortLookAlike(std::string_view line, size_t at, cons
 
 // WhyNoTag for the look-alike from `at` to the end of its line, each of
 // many on one line at the cost of its first characters (ShortLookAlike).
-std::string WhyNoTagOnLine(TagTest& test, std::string_view line, size_t at, TagKind mode, bool last_without_lf,
+std::string WhyNoTagOnLine(TagTest& test, std::string_view line, size_t at, TagKind mode, bool last_without_lf, Asker asker,
                            std::optional<LineFacts>& facts, std::string_view whole_line) {
-  if (line.size() <= kShortLookAlike) return WhyNoTag(test, line, mode, last_without_lf);
+  if (line.size() <= kShortLookAlike) return WhyNoTag(test, line, mode, last_without_lf, asker);
   if (!facts) facts.emplace(whole_line);
   const std::optional<std::string> short_form = ShortLookAlike(line, at, *facts);
-  if (short_form && WhyNoTag(test, *short_form, mode, last_without_lf).empty()) return {};
+  if (short_form && WhyNoTag(test, *short_form, mode, last_without_lf, asker).empty()) return {};
   // A note (the line's last look-alike asked about) or nothing shorter to
   // ask about (its last look-alike): at most twice a line.
-  return WhyNoTag(test, line, mode, last_without_lf);
+  return WhyNoTag(test, line, mode, last_without_lf, asker);
 }
 
-std::vector<NearMiss> Search(std::string_view text, TagKind mode, bool complete, size_t most, bool in_full) {
+std::vector<NearMiss> Search(std::string_view text, TagKind mode, bool complete, size_t most, bool in_full,
+                             Asker asker) {
   std::vector<NearMiss> found;
   TagTest test;
   // The other mode's tags are one mistake however many there are: the
   // first is named, the rest counted.
-  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy);
+  const std::string other_mode = m::OtherModeTag(mode == TagKind::kLegacy, asker);
   size_t other_mode_note = 0, other_mode_count = 0;
   // The answer for each text of a line (views into `text`, which stays put).
   std::unordered_map<std::string_view, std::string> answers;
@@ -223,8 +224,8 @@ std::vector<NearMiss> Search(std::string_view text, TagKind mode, bool complete,
       if (!nl || candidate != last) {
         const auto known = remembered ? answers.find(candidate) : answers.end();
         last_why = known != answers.end() ? known->second
-                   : in_full ? WhyNoTag(test, candidate, mode, !nl)
-                             : WhyNoTagOnLine(test, candidate, at, mode, !nl, facts, line);
+                   : in_full ? WhyNoTag(test, candidate, mode, !nl, asker)
+                             : WhyNoTagOnLine(test, candidate, at, mode, !nl, asker, facts, line);
         if (remembered && known == answers.end()) answers.emplace(candidate, last_why);
         last = candidate;
       }
@@ -244,12 +245,13 @@ std::vector<NearMiss> Search(std::string_view text, TagKind mode, bool complete,
 
 }  // namespace
 
-std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most) {
-  return Search(text, mode, complete, most, false);
+std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most,
+                                     Asker asker) {
+  return Search(text, mode, complete, most, false, asker);
 }
 
 std::vector<NearMiss> FindNearMissesInFull(std::string_view text, TagKind mode, bool complete, size_t most) {
-  return Search(text, mode, complete, most, true);
+  return Search(text, mode, complete, most, true, Asker::kCheck);
 }
 
 }  // namespace k4t

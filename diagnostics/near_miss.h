@@ -20,8 +20,10 @@ struct NearMiss {
 
 // The look-alikes among the complete lines of `text` (decoded, as the
 // scanner of `mode` read it), at most `most` of them.  `complete`: the text
-// is the whole file, so its last line is whole too.
-std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most);
+// is the whole file, so its last line is whole too.  The other mode's tags
+// are worded for `asker`.
+std::vector<NearMiss> FindNearMisses(std::string_view text, TagKind mode, bool complete, size_t most,
+                                     Asker asker = Asker::kCheck);
 
 // The same, asking the scanners about every look-alike as it stands to the
 // end of its line: the answers FindNearMisses must give, in time that grows

@@ -32,6 +32,8 @@ bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag) {
 
 bool NumberedExplainer::Keeps(int code) const { return IsOpener(code); }
 
+bool IsNumberedTagToken(int code) { return IsOpener(code) || code == TAG_END; }
+
 void NumberedExplainer::Read(const Token& token) {
   if (kTagTokens.Is(token.code, kOpensBlock | kClosesBlock)) tagged_ = true;
 }

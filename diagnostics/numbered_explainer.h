@@ -13,6 +13,8 @@ namespace k4t {
 // True if an end tag carries the number of the begin tag it closes (leading
 // zeros aside); the grammar itself does not compare them.
 bool SameBlockNumber(std::string_view begin_tag, std::string_view end_tag);
+// Whether a token of `code` is a begin or end tag.
+bool IsNumberedTagToken(int code);
 
 class NumberedExplainer : public ParseExplainer {
  public:

@@ -168,7 +168,7 @@ void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
     const size_t line_end = read.find('\n', last_.start);
     read = read.substr(0, line_end == std::string_view::npos ? read.size() : line_end + 1);
   }
-  const std::vector<NearMiss> misses = FindNearMisses(read, Mode(), whole_text, kMostNearMisses + 1);
+  const std::vector<NearMiss> misses = FindNearMisses(read, Mode(), whole_text, kMostNearMisses + 1, asker_);
   std::vector<Note> notes;
   for (size_t i = 0; i < misses.size() && i < kMostNearMisses; ++i)
     notes.push_back({lines.At(misses[i].offset), misses[i].why, true});
@@ -179,9 +179,9 @@ void ParseExplainer::AddNearMisses(std::vector<Diagnostic>& out) const {
   if (out.empty()) {
     // An accepted file whose tags did nothing: a warning about the file,
     // when the other mode's tags are there.
-    const std::string other_mode = messages::OtherModeTag(Mode() == TagKind::kLegacy);
+    const std::string other_mode = messages::OtherModeTag(Mode() == TagKind::kLegacy, asker_);
     if (notes.front().message.compare(0, other_mode.size(), other_mode) != 0) return;
-    out.emplace_back(messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered), Place{1, 1, {}, false});
+    out.emplace_back(messages::OnlyOtherModeTags(Mode() == TagKind::kNumbered, asker_), Place{1, 1, {}, false});
   }
   std::vector<Note>& to = out.back().notes;
   to.insert(to.end(), notes.begin(), notes.end());

@@ -56,6 +56,8 @@ class ParseExplainer : public TokenObserver {
   std::vector<Diagnostic> Finish(int result);
   // The input's text ended at a Ctrl-Z (told before Finish).
   void SetEndedAtCtrlZ(bool ctrl_z) { ctrl_z_ = ctrl_z; }
+  // Who the diagnostics are for (the hints about the other mode's tags).
+  void SetAsker(Asker asker) { asker_ = asker; }
 
  protected:
   struct Token {
@@ -134,6 +136,7 @@ class ParseExplainer : public TokenObserver {
   std::vector<size_t> warning_tokens_;
   std::vector<size_t> reported_;  // lookahead starts of the reported errors
   bool ctrl_z_ = false;
+  Asker asker_ = Asker::kCheck;
   bool heard_end_ = false;
   int run_result_ = -1;
   std::vector<Diagnostic> diagnostics_;

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/error_texts.h"
 #include "base/status.h"
 
 namespace k4t {
@@ -37,6 +39,16 @@ struct OutputSource {
   std::FILE* stream;
   bool identified = false;
   FileIdentity identity;
+};
+
+// What a name stands for, as a walk of folders sees it: a symbolic link is
+// a link, whatever it reaches.
+enum class EntryKind { kNone, kFile, kFolder, kLink, kOther };
+
+// One name in a folder (see FileSystem::ListFolder).
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kNone;
 };
 
 // An output while it is written (see FileSystem::CreateOutput).
@@ -113,6 +125,31 @@ class FileSystem {
   // that (Console::PrepareCommandLineProcess).
   virtual void TrackTempFile(const std::string& path) = 0;
   virtual void ForgetTempFile(const std::string& path) = 0;
+
+  // ---- folders (k4t's walks of folders and the folders of its outputs)
+  // What `path` is: with `follow_link`, what a symbolic link there reaches,
+  // else the link itself; kNone (errno set) when there is nothing to tell.
+  virtual EntryKind KindOf(const std::string& path, bool follow_link) {
+    (void)path;
+    (void)follow_link;
+    return EntryKind::kNone;
+  }
+  // The names in the folder `path` ("." and ".." left out), in the folder's
+  // own order, each with its kind as the folder tells it: a symbolic link
+  // is kLink and is never followed.  A failure gives the whole text
+  // ("cannot read folder in PATH: reason").
+  virtual Status ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+    (void)entries;
+    return Status::Fail(texts::CannotReadFolder(path, "not supported here"));
+  }
+  // Makes the folders of `relative` (names joined by separators) below the
+  // folder `base` that are not there yet, each level inside the one before.
+  // A level that is a symbolic link or no folder is refused, so no output
+  // is ever made through a link out of `base`.  A failure gives the whole
+  // text ("cannot create output folder in PATH: reason").
+  virtual Status MakeFolders(const std::string& base, const std::string& relative) {
+    return Status::Fail(texts::CannotCreateFolder(base, "not supported here: " + relative));
+  }
 };
 
 // A destination folder held for the lifetime of the object (see

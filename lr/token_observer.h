@@ -19,6 +19,9 @@ class TokenObserver {
   static constexpr size_t kNoCloser = static_cast<size_t>(-1);
 
   virtual ~TokenObserver() = default;
+  // Whether OnToken is to be called: a listener that needs only the rest
+  // is spared a call for every token (fixed for the listener's life).
+  bool hears_tokens() const { return hears_tokens_; }
   // `code` as the scanner returned it (0 at end of input); [start, end) in
   // the scanner's decoded text.  A text token (a character outside tags)
   // may stand for several characters that the grammar shifts one after the
@@ -53,6 +56,13 @@ class TokenObserver {
     (void)result;
     (void)ended_at_ctrl_z;
   }
+
+ protected:
+  TokenObserver() = default;
+  explicit TokenObserver(bool hears_tokens) : hears_tokens_(hears_tokens) {}
+
+ private:
+  bool hears_tokens_ = true;
 };
 
 }  // namespace k4t

@@ -103,7 +103,7 @@ class TranslatorBase : public TextTranslator {
   // a listener of the run (there is none outside a run).
   int NextScannerToken() {
     const int token = scanner_.Next(arena_);
-    if (observer_) observer_->OnToken(token, scanner_.token_start(), scanner_.token_end());
+    if (observer_ && observer_->hears_tokens()) observer_->OnToken(token, scanner_.token_start(), scanner_.token_end());
     return token;
   }
 
@@ -134,7 +134,8 @@ template <class Scanner>
 int ReadParserToken(TranslatorBase<Scanner>& translator, const TokenRoles& roles, SpanSlot* value, size_t* start) {
   Scanner& scanner = translator.scanner_;
   const int token = scanner.Next(translator.arena_);
-  if (translator.observer_) translator.observer_->OnToken(token, scanner.token_start(), scanner.token_end());
+  if (translator.observer_ && translator.observer_->hears_tokens())
+    translator.observer_->OnToken(token, scanner.token_start(), scanner.token_end());
   *start = scanner.token_start();
   *value = roles.Is(token, kCarriesText) ? scanner.value() : SpanText{};
   return token;
@@ -153,7 +154,8 @@ class TranslatorLexer {
       : scanner_(translator.scanner_),
         arena_(translator.arena_),
         stack_(translator.engine_stack_),
-        observer_(translator.observer_) {
+        observer_(translator.observer_),
+        token_observer_(observer_ && observer_->hears_tokens() ? observer_ : nullptr) {
     translator.engine_read_ = true;
   }
 
@@ -169,7 +171,7 @@ class TranslatorLexer {
   }
   SpanSlot Chars(size_t start, size_t length) { return arena_.Input(scanner_.text().data() + start, length); }
   void Observe(int code, size_t start, size_t end) {
-    if (observer_) observer_->OnToken(code, start, end);
+    if (token_observer_) token_observer_->OnToken(code, start, end);
   }
   bool Observing() const { return observer_ != nullptr; }
   // Entries taken off the stack, the engine's count at a time.
@@ -182,6 +184,7 @@ class TranslatorLexer {
   SpanArena& arena_;
   LrStack<SpanSlot>& stack_;
   TokenObserver* const observer_;
+  TokenObserver* const token_observer_;  // the listener, where it hears tokens
 };
 
 // The lexer of `translator`'s run (its scanner type found from its base).

@@ -47,7 +47,7 @@ run_rows \
   "numbered: an error | numbered num_bad.k4t numbad.out | 1 | stdout is Fehler: parse error" \
   "numbered in a pipe | numbered - - < num_good.k4t | 0 | stdout same num.out" \
   "numbered --keep-partial: the translation before the error | numbered --keep-partial num_stray.k4t num_stray.out | 1" \
-  "numbered to stdout: the output is the translation alone, Fehler on stderr | numbered num_stray.k4t - | 1 | stdout same num_stray.out | stderr is Fehler: parse error" \
+  "numbered to stdout: the output is the translation alone, Fehler on stderr | numbered num_stray.k4t - | 1 | stdout same num_stray.out | stderr first Fehler: parse error" \
   "numbered from stdin into the file it reads | numbered - num_stdin_self.k4t < num_stdin_self.k4t | 1 | num_stdin_self.k4t same num_good.k4t | stderr line k4t: refused: the output num_stdin_self.k4t is an input file"
 
 tmp=$("$to_local" "$("$k4t" prep good.k4t | tr -d '\r')")
@@ -85,8 +85,8 @@ run_rows \
   "check --files-from LIST with files | check --files-from list.txt num_good.k4t | 1 | stdout last k4t: 2 of 3 files would not convert" \
   "check --numbered-tags | check --numbered-tags num_good.k4t -- num_bad.k4t | 1 | stdout line num_bad.k4t:2:3: $open_block" \
   "check - with --files-from -: a usage error | check - --files-from - | 2" \
-  "check: legacy examples convert | check examples/legacy/*.k4t | 0 | stdout reads k4t: 0 of 2 files would not convert | stderr empty" \
-  "check: numbered examples convert | check --numbered-tags examples/numbered/*.k4t | 0 | stdout reads k4t: 0 of 2 files would not convert | stderr empty" \
+  "check: legacy examples convert, and a clean run says nothing | check examples/legacy/*.k4t | 0 | stdout empty | stderr empty" \
+  "check: numbered examples convert, and a clean run says nothing | check --numbered-tags examples/numbered/*.k4t | 0 | stdout empty | stderr empty" \
   "a warning passes | check repaired.k4t | 0" \
   "--werror: a warning fails, told as an error | check --werror repaired.k4t | 1 | stdout line repaired.k4t:3:1: error: $open_comment" \
   "sarif | check --format sarif good.k4t bad.k4t repaired.k4t | 1 | stdout begins {\"version\":\"2.1.0\", | stderr line k4t: 1 of 3 files would not convert"
@@ -98,7 +98,7 @@ odd='odd
 name.k4t'
 [ "$native" = yes ] || odd='odd name.k4t'
 cp good.k4t "$odd"
-printf 'good.k4t\0%s\0' "$odd" | "$k4t" check -0 --files-from - >report 2>&1
+printf 'good.k4t\0%s\0' "$odd" | "$k4t" check --verbose -0 --files-from - >report 2>&1
 check "check -0 --files-from - exit 0" test $? -eq 0
 check "check -0 --files-from -: both files" test "$(lines report)" = "k4t: 0 of 2 files would not convert"
 
@@ -124,8 +124,8 @@ run_rows \
   "prep --explain repaired: the warning | prep --explain repaired.k4t rep.out | 0 | stderr line repaired.k4t:3:1: warning: $open_comment" \
   "numbered --explain: Fehler print unchanged, the open block | numbered --explain num_bad.k4t nb.out | 1 | stdout is Fehler: parse error | stderr line num_bad.k4t:2:3: $open_block" \
   "convert --explain: list unchanged | convert --explain --dest edest good.k4t bad.k4t short.c | 1 | stdout reads bad.k4t\nshort.c"
-check "convert --explain: after the summary" \
-  test "$(lines stderr | sed -n '/files not converted$/,$p' | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
+check "convert --explain: each file's diagnostics" \
+  test "$(lines stderr | grep -c '^bad.k4t:3:1: error: \|^short.c:1:1: error: not a K4T file')" -eq 2
 
 # --- endless input --------------------------------------------------------
 # Both translators stop at the stack overflow that the first 30,000
@@ -137,7 +137,7 @@ if [ -z "${3:-}" ] && [ -r /dev/zero ]; then
   (ulimit -v $limit; exec "$k4t" --version) >/dev/null 2>&1 || limit=unlimited
   (ulimit -v $limit; exec timeout 20 "$k4t" prep /dev/zero endless.out) >/dev/null 2>err
   check "prep /dev/zero exits 1" test $? -eq 1
-  check "prep /dev/zero overflows" test "$(cat err)" = "parser stack overflow in /dev/zero"
+  check "prep /dev/zero overflows" test "$(head -n 1 err)" = "parser stack overflow in /dev/zero"
   (ulimit -v $limit; exec timeout 20 "$k4t" numbered /dev/zero endless.out) >out 2>err
   check "numbered /dev/zero exits 1" test $? -eq 1
   check "numbered /dev/zero overflows" test "$(cat out)" = "Fehler: parser stack overflow"
@@ -171,7 +171,7 @@ fi
 # --- lists and streams ---------------------------------------------------
 printf 'bad.k4t\0short.c\0' > zlist.expected
 run_rows \
-  "convert -0: paths only, NUL-ended, reasons on stderr, one line each naming its file | convert -0 --dest zdest good.k4t bad.k4t short.c | 1 | stdout same zlist.expected | stderr reads parse error in bad.k4t\nshort.c is not a K4T File.\nk4t: 2 of 3 files not converted"
+  "convert -0: paths only, NUL-ended, reasons on stderr, one line each naming its file | convert -0 --dest zdest good.k4t bad.k4t short.c | 1 | stdout same zlist.expected | stderr first parse error in bad.k4t | stderr line short.c is not a K4T File. | stderr last k4t: 2 of 3 files not converted"
 check "convert -0: the list feeds xargs -0" test "$(xargs -0 -n1 < stdout | tr '\n' ' ')" = "bad.k4t short.c "
 "$k4t" numbered --explain num_bad.k4t nb.out >both 2>&1
 check "numbered --explain: Fehler, then the explanation on a line of its own" \

@@ -65,8 +65,9 @@ run_three() {
     echo $? >>$way.msg
     mv out $way.out
   done
-  # prep names its input in its messages: "<stdin>" for standard input.
-  sed -i "s|in $file\$|in <stdin>|" path.msg
+  # prep names its input in its messages, and the diagnostics name it in
+  # front of their places: "<stdin>" for standard input.
+  sed -i -e "s|in $file\$|in <stdin>|" -e "s|^$file:|<stdin>:|" path.msg
   for way in "stdin:- < FILE" "pipe:through a pipe"; do
     check "$name: $cmd ${way#*:} writes what $cmd FILE writes" cmp -s path.out "${way%%:*}.out"
     check "$name: $cmd ${way#*:} says what $cmd FILE says" cmp -s path.msg "${way%%:*}.msg"

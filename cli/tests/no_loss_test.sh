@@ -96,8 +96,8 @@ echo precious > out.k4t && cp out.k4t precious
 run_rows \
   "directory input: numbered | numbered adir out.k4t | 1 | out.k4t same precious" \
   "directory input: prep | prep adir out.k4t | 1 | out.k4t same precious | stderr has adir: " \
-  "directory input: convert --numbered-tags | convert --numbered-tags --dest dest5 adir | 1 | dest5/adir missing" \
-  "directory input: convert | convert --dest dest5 adir | 1 | dest5/adir missing"
+  "directory input: convert --numbered-tags (an empty folder: nothing to convert) | convert --numbered-tags --dest dest5 adir | 0 | dest5/adir missing" \
+  "directory input: convert (an empty folder: nothing to convert) | convert --dest dest5 adir | 0 | dest5/adir missing"
 check "directory input: no temporary files" no_temporaries .
 
 # --- 8. a failed translation leaves the old output ----------------------
@@ -392,7 +392,7 @@ if [ "$native" = yes ]; then
   printf 'not k4t\n' > "$name"
   "$k4t" convert --dest d7 "$name" >list 2>msg
   check "control characters quoted in the list" test "$(cat list)" = "'line'\$'\\n''feed.c'"
-  check "control characters quoted in messages" grep -qx "'line'\$'\\\\n''feed.c is not a K4T File.'" msg
+  check "control characters quoted in messages: the name alone" grep -qx "'line'\$'\\\\n''feed.c' is not a K4T File." msg
   "$k4t" convert -0 --dest d7 "$name" good.k4t short >list 2>/dev/null
   check "-0 lists NUL-separated names" cmp -s list <(printf '%s\0%s\0' "$name" short)
 else

@@ -131,15 +131,15 @@ if [ "$native" = yes ]; then
   run sarif check --format sarif "$lone"
   check "check --format sarif: the name percent-encoded" grep -qF '"uri":"b%9B2J.k4t"' outs/sarif.out
   run prep_in prep "$lone" outs/p.out
-  check "prep: the input's name quoted in the error" has_text_line "'parse error in b'\$'\\233''2J.k4t'" outs/prep_in.err
+  check "prep: the input's name quoted in the error" has_text_line "parse error in 'b'\$'\\233''2J.k4t'" outs/prep_in.err
   run prep_out prep good.k4t "outs/$utf8"
   check "prep: the output path printed quoted" has_text_line "'outs/a'\$'\\302\\233''2J.k4t'" outs/prep_out.out
   run numbered numbered "$lone.missing" outs/n.out
   check "numbered: the input's name quoted in the error" has_text_line \
-    "k4t: 'cannot open input file in b'\$'\\233''2J.k4t.missing: No such file or directory'" outs/numbered.err
+    "k4t: cannot open input file in 'b'\$'\\233''2J.k4t.missing': No such file or directory" outs/numbered.err
   rm -rf d2 && mkdir d2
   run convert convert --dest d2 "$lone" "$utf8"
-  check "convert: the message names the file quoted" has_text_line "'parse error in b'\$'\\233''2J.k4t'" outs/convert.err
+  check "convert: the message names the file quoted" has_text_line "parse error in 'b'\$'\\233''2J.k4t'" outs/convert.err
   check "convert: the list of files not converted quoted" same_lines outs/convert.out <(echo "$lone_shown")
   run list check --files-from "$utf8.list"
   check "check --files-from: the list's name quoted" has_text_line \
@@ -163,7 +163,7 @@ if [ "$native" = yes ]; then
     "check --format sarif bad.k4t"
     "filetype good.k4t"
     "prep good.k4t p.out"
-    "numbered ctl.k4t n.out"
+    "numbered --quiet ctl.k4t n.out"
     "--version"
   )
   for c in "${commands[@]}"; do
@@ -195,7 +195,7 @@ if [ "$native" = yes ]; then
     "bad.k4t|check in.fifo|"
     "bad.k4t|check --format json in.fifo|"
     "bad.k4t|check --format sarif in.fifo|"
-    "good.k4t|check in.fifo|"
+    "good.k4t|check --verbose in.fifo|"
     "good.k4t|filetype in.fifo|"
     "good.k4t|prep in.fifo p2.out|k4t: write error in standard output: Broken pipe"
   )

@@ -30,13 +30,13 @@ run_rows \
   "-0 -j1 apart | convert -0 -j1 --dest d4 bad.k4t | 1 | stdout same bad.zlist" \
   "-j0: the value is checked as --jobs's | convert -j0 --dest d5 good.k4t | 2 | stderr line k4t: convert: --jobs needs a positive number | d5/good.k4t missing" \
   "-j without its value | convert --dest d5 good.k4t -j | 2 | stderr line k4t: convert: --jobs needs N" \
-  "-0h: help among switches | check -0h | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
+  "-0h: help among switches | check -0h | 0 | stdout first usage: k4t check [OPTIONS] FILE|FOLDER..." \
   "-0x: the unknown letter named | check -0x good.k4t | 2 | stderr line k4t: check: unknown option '-x'" \
   "-j is convert's alone | check -j4 good.k4t | 2 | stderr line k4t: check: unknown option '-j4'"
 
 # --- long options shortened to a beginning that is theirs alone ------------
 run_rows \
-  "--num is --numbered-tags | check --num num_good.k4t | 0 | stdout reads k4t: 0 of 1 file would not convert" \
+  "--num is --numbered-tags | check --num --verbose num_good.k4t | 0 | stdout reads k4t: 0 of 1 file would not convert" \
   "convert --num | convert --num --dest d6 num_good.k4t | 0 | d6/num_good.k4t begins /* VarnoKIT V7.5 */\r\n" \
   "--form=json | check --form=json good.k4t | 0 | stdout reads $good_json" \
   "--form json | check --form json good.k4t | 0 | stdout reads $good_json" \
@@ -45,7 +45,7 @@ run_rows \
   "--werr=1: a switch still takes no value | check --werr=1 good.k4t | 2 | stderr line k4t: check: option '--werror' takes no value" \
   "--form=xml: the value is checked as --format's | check --form=xml good.k4t | 2 | stderr line k4t: check: --format takes text, json or sarif, not 'xml'" \
   "--col=never | check --col=never bad.k4t | 1 | stdout line-begins bad.k4t:3:1: error: " \
-  "--he is --help | check --he | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
+  "--he is --help | check --he | 0 | stdout first usage: k4t check [OPTIONS] FILE|FOLDER..." \
   "--nu: ambiguous, the candidates named | convert --nu --dest d5 good.k4t | 2 | stderr reads k4t: convert: ambiguous option '--nu': --numbered-tags or --null\nTry 'k4t convert --help'. | d5/good.k4t missing" \
   "--n in check | check --n good.k4t | 2 | stderr line k4t: check: ambiguous option '--n': --numbered-tags or --null" \
   "after --, a beginning is an operand | check -- --num | 1 | stdout line-begins --num: error: cannot read the file: "
@@ -72,8 +72,8 @@ run_rows \
 run_rows \
   "help is in the list of commands | --help | 0 | stdout line   help [COMMAND]          tell how to use k4t or one of its commands" \
   "help alone is --help | help | 0 | stdout first usage: k4t COMMAND [OPTIONS] OPERANDS... | stdout line-begins   help [COMMAND]" \
-  "help check | help check | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
-  "-h check | -h check | 0 | stdout first usage: k4t check [OPTIONS] FILE..." \
+  "help check | help check | 0 | stdout first usage: k4t check [OPTIONS] FILE|FOLDER..." \
+  "-h check | -h check | 0 | stdout first usage: k4t check [OPTIONS] FILE|FOLDER..." \
   "help help | help help | 0 | stdout first usage: k4t help [COMMAND]" \
   "help nosuch | help nosuch | 2 | stdout empty | stderr reads k4t: unknown command 'nosuch'\nTry 'k4t --help'." \
   "help chek | help chek | 2 | stdout empty | stderr line k4t: unknown command 'chek'; did you mean 'check'?" \

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "io/posix/folders.h"
 #include "io/posix/identity.h"
 #include "io/posix/output_folders.h"
 #include "io/posix/outputs.h"
@@ -55,6 +56,14 @@ class PosixServices final : public FileSystem, public PathRules, public Console 
   }
   void TrackTempFile(const std::string& path) override { posix::TrackTempFile(path); }
   void ForgetTempFile(const std::string& path) override { posix::ForgetTempFile(path); }
+
+  EntryKind KindOf(const std::string& path, bool follow_link) override { return posix::KindOf(path, follow_link); }
+  Status ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    return posix::ListFolder(path, entries);
+  }
+  Status MakeFolders(const std::string& base, const std::string& relative) override {
+    return posix::MakeFolders(base, relative);
+  }
 
   // ---- PathRules
   char Separator() override { return '/'; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 
@@ -231,6 +232,99 @@ class Win32Output final : public OutputFile {
   std::string temp_;
 };
 
+// What `path` reaches (links followed): a disk file or folder, or anything
+// else (a device, a pipe).
+EntryKind KindReached(const std::string& path) {
+  HANDLE h = ::CreateFileW(NativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    SetErrnoFromLastError();
+    return EntryKind::kNone;
+  }
+  EntryKind kind = EntryKind::kOther;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info))
+    kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kFile;
+  ::CloseHandle(h);
+  return kind;
+}
+
+// A name's kind from its attributes: a reparse point (a symbolic link, a
+// junction) is a link.
+EntryKind KindOfAttributes(DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kFile;
+}
+
+EntryKind KindOfPath(const std::string& path, bool follow_link) {
+  const DWORD attributes = ::GetFileAttributesW(NativePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    SetErrnoFromLastError();
+    return EntryKind::kNone;
+  }
+  if (!follow_link && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kLink;
+  return KindReached(path);
+}
+
+Status ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries) {
+  // A link is not read through: a walk stays in its tree.
+  if (const EntryKind kind = KindOfPath(path, false); kind != EntryKind::kFolder) {
+    if (kind != EntryKind::kNone) errno = ENOTDIR;
+    return Status::Fail(texts::CannotReadFolder(path, std::strerror(errno)));
+  }
+  std::string pattern = path;
+  if (!pattern.empty() && !IsSlash(pattern.back()) && pattern.back() != ':') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileExW(NativePath(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return Status::Ok();  // an empty folder (a drive's root)
+    SetErrnoFromLastError();
+    return Status::Fail(texts::CannotReadFolder(path, std::strerror(errno)));
+  }
+  do {
+    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0) continue;
+    FolderEntry entry;
+    entry.name = CorePath(found.cFileName);
+    if (entry.name.empty()) continue;  // a name the paths cannot hold cannot be opened either
+    entry.kind = KindOfAttributes(found.dwFileAttributes);
+    entries.push_back(std::move(entry));
+  } while (::FindNextFileW(search, &found));
+  const DWORD why = ::GetLastError();
+  ::FindClose(search);
+  if (why != ERROR_NO_MORE_FILES) {
+    ::SetLastError(why);
+    SetErrnoFromLastError();
+    return Status::Fail(texts::CannotReadFolder(path, std::strerror(errno)));
+  }
+  return Status::Ok();
+}
+
+Status MakeFolderLevels(const std::string& base, const std::string& relative) {
+  std::string made = base;
+  if (!made.empty() && !IsSlash(made.back()) && made.back() != ':') made += '\\';
+  for (size_t start = 0; start < relative.size();) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string name = relative.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    made += name;
+    if (!::CreateDirectoryW(NativePath(made).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      SetErrnoFromLastError();
+      return Status::Fail(texts::CannotCreateFolder(made, std::strerror(errno)));
+    }
+    const DWORD attributes = ::GetFileAttributesW(NativePath(made).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      return Status::Fail(texts::CannotCreateFolder(made, texts::kFolderIsLink));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Status::Fail(texts::CannotCreateFolder(made, std::strerror(ENOTDIR)));
+    made += '\\';
+  }
+  return Status::Ok();
+}
+
 // One object for all three services: they share the path encoding and the
 // table of temporary files.
 class Win32Services final : public FileSystem, public PathRules, public Console {
@@ -290,6 +384,14 @@ class Win32Services final : public FileSystem, public PathRules, public Console 
   }
   void TrackTempFile(const std::string& path) override { LiveTempFiles().Track(path); }
   void ForgetTempFile(const std::string& path) override { LiveTempFiles().Forget(path); }
+
+  EntryKind KindOf(const std::string& path, bool follow_link) override { return KindOfPath(path, follow_link); }
+  Status ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    return ListFolderEntries(path, entries);
+  }
+  Status MakeFolders(const std::string& base, const std::string& relative) override {
+    return MakeFolderLevels(base, relative);
+  }
 
   // ---- PathRules
   char Separator() override { return '\\'; }

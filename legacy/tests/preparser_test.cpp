@@ -166,8 +166,10 @@ class NotedFiles final : public ForwardingFileSystem {
 };
 
 // A run reaches its files only through the services it was given: the
-// temporary name, the check against the input, the input, the output and
-// the note for an interruption; the file-type test reads through them too.
+// temporary name (tracked for an interruption as it is made), the check
+// against the input, the input, the output, and letting go of the
+// temporary name once the translation has landed in it; the file-type test
+// reads through them too.
 TEST_F(PreParse, EveryFileOfARunGoesThroughTheServicesGiven) {
   NotedFiles files;
   FixedTemp temp(dir_.File(""));
@@ -177,7 +179,7 @@ TEST_F(PreParse, EveryFileOfARunGoesThroughTheServicesGiven) {
   ASSERT_TRUE(run.accepted);
   const std::string& made = run.output_path;
   EXPECT_EQ((std::vector<std::string>{"CreateUniqueFile " + made, "SameFile " + made + " " + in, "OpenFile " + in,
-                                      "CreateOutput " + made, "TrackTempFile " + made, "ForgetTempFile " + made}),
+                                      "CreateOutput " + made, "ForgetTempFile " + made}),
             files.calls);
 
   files.calls.clear();

@@ -25,6 +25,13 @@ class ForwardingFileSystem : public FileSystem {
   }
   void TrackTempFile(const std::string& p) override { os().TrackTempFile(p); }
   void ForgetTempFile(const std::string& p) override { os().ForgetTempFile(p); }
+  EntryKind KindOf(const std::string& p, bool follow_link) override { return os().KindOf(p, follow_link); }
+  Status ListFolder(const std::string& p, std::vector<FolderEntry>& entries) override {
+    return os().ListFolder(p, entries);
+  }
+  Status MakeFolders(const std::string& base, const std::string& relative) override {
+    return os().MakeFolders(base, relative);
+  }
 
  private:
   static FileSystem& os() { return SystemServices().files; }
