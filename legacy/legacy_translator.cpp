@@ -5,6 +5,7 @@
 
 #include "base/error_texts.h"
 #include "lr/markers.h"
+#include "lr/translator_texts.h"
 
 namespace k4t {
 
@@ -17,7 +18,7 @@ int LegacyTranslator::NextToken() {
   } catch (const InputFailure& failure) {
     SetLastError(texts::ReadError(source_file_name_, failure.status.message));
   } catch (const std::bad_alloc&) {
-    ReportError("out of memory");
+    ReportError(translator_texts::kOutOfMemory);
   }
   return kLegacyEnd;
 }
@@ -39,7 +40,7 @@ int LegacyTranslator::Run(Engine engine) {
     const int result = engine == Engine::kFast ? RunLegacyEngine(*this) : RunLegacyGrammar(*this);
     if (result == kLrTablesDoNotFit) {
       // Nothing was read: the grammar as built does not fit the engine.
-      SetLastError("the legacy grammar's tables do not fit the fast engine: " + CheckLegacyEngineTables());
+      SetLastError(translator_texts::TablesDoNotFit("legacy", CheckLegacyEngineTables()));
       return kLegacyInputError;
     }
     // A listener shows the line where a failed run stopped.
@@ -48,7 +49,7 @@ int LegacyTranslator::Run(Engine engine) {
   } catch (const InputFailure& failure) {
     SetLastError(texts::ReadError(source_file_name_, failure.status.message));
   } catch (const std::bad_alloc&) {
-    ReportError("out of memory");
+    ReportError(translator_texts::kOutOfMemory);
   }
   return kLegacyInputError;
 }
@@ -69,7 +70,7 @@ TranslateOutcome LegacyTranslator::Translate(TextReader& in, TextWriter& out, co
 
 void LegacyTranslator::ReportError(std::string_view message) {
   if (observer()) observer()->OnError(message);
-  SetLastError(std::string(message) + " in " + source_file_name_);
+  SetLastError(translator_texts::In(std::string(message), source_file_name_));
 }
 
 void LegacyTranslator::SetLastError(std::string text) {

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "lr/markers.h"
+#include "lr/translator_texts.h"
 
 namespace k4t {
 
 const char* TranslatorMessage(const char* parser_message) {
-  if (std::strcmp(parser_message, "memory exhausted") == 0) return "parser stack overflow";
-  return "parse error";
+  if (std::strcmp(parser_message, "memory exhausted") == 0) return translator_texts::kStackOverflow;
+  return translator_texts::kParseError;
 }
 
 void WriteTranslation(TextWriter& out, const SpanArena& arena, SpanText text,

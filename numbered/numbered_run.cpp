@@ -1,6 +1,7 @@
 #include "numbered/numbered_run.h"
 
 #include "base/error_texts.h"
+#include "lr/translator_texts.h"
 
 namespace k4t {
 
@@ -44,7 +45,7 @@ NumberedFileRun RunCheckedNumberedFile(NumberedTranslator& translator, const std
   const Status written = out.Close();
 
   if (run.parse_failed()) {
-    run.status = Status::Fail("parse error in " + input_path + ".");
+    run.status = Status::Fail(translator_texts::In(translator_texts::kParseError, input_path) + ".");
   } else if (run.result != kNumberedAccepted) {
     run.status = Status::Fail(texts::ReadError(input_path, translator.input_status().message));
   }

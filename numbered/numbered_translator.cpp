@@ -3,13 +3,14 @@
 #include <new>
 
 #include "lr/markers.h"
+#include "lr/translator_texts.h"
 
 namespace k4t {
 namespace {
 
 // Words of the error print for a run that could not take in its input.
-constexpr const char* kReadError = "read error";
-constexpr const char* kOutOfMemory = "out of memory";
+using translator_texts::kOutOfMemory;
+using translator_texts::kReadError;
 
 }  // namespace
 
@@ -54,7 +55,7 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
   TranslateOutcome outcome;
   outcome.engine = options.engine;
   if (!in || !out) {
-    input_status_ = Status::Fail(!in ? "no input stream" : "no output stream");
+    input_status_ = Status::Fail(!in ? translator_texts::kNoInputStream : translator_texts::kNoOutputStream);
     outcome.error = input_status_.message;
     return outcome;
   }
@@ -64,7 +65,7 @@ TranslateOutcome NumberedTranslator::Run(TextReader* in, TextWriter* out, const 
     outcome.result = options.engine == Engine::kFast ? RunTagEngine(*this) : RunTagGrammar(*this);
     if (outcome.result == kLrTablesDoNotFit) {
       // Nothing was read: the grammar as built does not fit the engine.
-      input_status_ = Status::Fail("the numbered grammar's tables do not fit the fast engine: " + CheckTagEngineTables());
+      input_status_ = Status::Fail(translator_texts::TablesDoNotFit("numbered", CheckTagEngineTables()));
       run_error_ = input_status_.message;
       outcome.result = kNumberedInputError;
     }
@@ -102,7 +103,7 @@ int ParseNumberedTags() {
 }
 
 void PrintNumberedError(std::FILE* to, const std::string& error) {
-  std::fprintf(to, "Fehler: %s", error.c_str());
+  std::fprintf(to, translator_texts::kNumberedErrorPrint, error.c_str());
   std::fflush(to);
 }
 
