@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace k4t {
 namespace {
@@ -37,9 +38,10 @@ void AppendPlace(std::string& out, const Palette& colors, const std::string& pat
   out += ShownText(message);
   out += '\n';
   if (place.line == 0 || !place.show_source) return;
-  out += ShownText(place.source_line);
+  const Excerpt excerpt = ExcerptAt(place.source_line, place.column - 1);
+  out += excerpt.shown;
   out += '\n';
-  out += CaretPadding(place.source_line, place.column - 1);
+  out += excerpt.pad;
   out += colors.caret;
   out += '^';
   out += colors.reset;
@@ -232,6 +234,65 @@ std::string CaretPadding(const std::string& line, size_t bytes) {
     i += c.bytes;
   }
   return pad;
+}
+
+Excerpt ExcerptAt(const std::string& line, size_t bytes) {
+  // The line as the characters it is shown as; a tab counts as the most
+  // columns it can take.
+  constexpr size_t kTabColumns = 8;
+  std::vector<ShownCharacter> shown;
+  std::vector<size_t> starts;  // the byte each character starts at
+  size_t columns = 0;
+  for (size_t i = 0; i < line.size();) {
+    ShownCharacter c = line[i] == '\t' ? ShownCharacter{1, "\t", kTabColumns} : ShownAt(line, i);
+    starts.push_back(i);
+    columns += c.columns;
+    i += c.bytes;
+    shown.push_back(std::move(c));
+  }
+  if (columns <= kExcerptColumns) return {ShownText(line), CaretPadding(line, bytes)};
+
+  // The character the place is in (shown.size(): past the end, where the
+  // caret takes a column of its own), and how far into it.
+  bytes = std::min(bytes, line.size());
+  const size_t place = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), bytes) - starts.begin()) -
+                       (bytes < line.size() ? 1 : 0);
+  const size_t into = place < shown.size() ? bytes - starts[place] : 0;
+  const auto width = [&](size_t k) { return k < shown.size() ? shown[k].columns : 1; };
+  const size_t marker = std::string(kExcerptCut).size() + 1;  // and a blank
+  // Both ends cut: the place about a third into what is left.
+  const size_t room = kExcerptColumns - 2 * marker;
+  size_t first = place, used = width(place);
+  while (first > 0 && used + width(first - 1) <= room / 3) used += width(--first);
+  size_t end = place + 1;
+  while (end < shown.size() && used + width(end) <= room) used += width(end++);
+  // An end that is not cut leaves the room of its marker to the other side.
+  const size_t line_end = shown.size() + (place == shown.size() ? 1 : 0);
+  if (end >= line_end) {
+    end = shown.size();
+    while (first > 0 && used + width(first - 1) <= room + marker) used += width(--first);
+  }
+  if (first == 0) {
+    while (end < shown.size() && used + width(end) <= room + marker) used += width(end++);
+  }
+
+  Excerpt excerpt;
+  if (first > 0) {
+    excerpt.shown = std::string(kExcerptCut) + ' ';
+    excerpt.pad.assign(marker, ' ');
+  }
+  for (size_t k = first; k < std::min(end, shown.size()); ++k) {
+    excerpt.shown += shown[k].text;
+    if (k < place) {
+      if (shown[k].text == "\t")
+        excerpt.pad += '\t';
+      else
+        excerpt.pad.append(shown[k].columns, ' ');
+    }
+  }
+  excerpt.pad.append(into, ' ');  // a place inside a character: a column a byte
+  if (end < shown.size()) excerpt.shown += std::string(" ") + kExcerptCut;
+  return excerpt;
 }
 
 std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics, bool color) {
