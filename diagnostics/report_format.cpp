@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace k4t {
@@ -106,9 +107,40 @@ size_t DisplayWidth(char32_t c) {
   return 1;
 }
 
-std::string JsonPlace(const Place& place) {
-  if (place.line == 0) return "\"line\":null,\"column\":null";
-  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
+void AddPlace(nlohmann::ordered_json& object, const Place& place) {
+  if (place.line == 0) {
+    object["line"] = nullptr;
+    object["column"] = nullptr;
+  } else {
+    object["line"] = place.line;
+    object["column"] = place.column;
+  }
+}
+
+void Write(const nlohmann::ordered_json& value, std::string& out) {
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ',';
+      first = false;
+      out += JsonString(key);
+      out += ':';
+      Write(member, out);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ',';
+      Write(value[i], out);
+    }
+    out += ']';
+  } else if (value.is_string()) {
+    out += JsonString(value.get_ref<const std::string&>());
+  } else {
+    out += value.dump();
+  }
 }
 
 }  // namespace
@@ -305,22 +337,34 @@ std::string FormatText(const std::string& path, const std::vector<Diagnostic>& d
   return out;
 }
 
+std::string WriteJson(const nlohmann::ordered_json& document) {
+  std::string out;
+  Write(document, out);
+  return out;
+}
+
 std::string FormatJson(const FileCheck& check) {
-  std::string out = "{\"path\":" + JsonString(check.path) + ",\"mode\":" +
-                    (check.mode == TagKind::kLegacy ? "\"legacy\"" : "\"numbered\"") +
-                    ",\"result\":" + (check.converts ? "\"converts\"" : "\"fails\"") + ",\"diagnostics\":[";
-  for (size_t i = 0; i < check.diagnostics.size(); ++i) {
-    const Diagnostic& d = check.diagnostics[i];
-    if (i) out += ',';
-    out += "{\"severity\":\"" + std::string(SeverityWord(d.severity())) + "\"," + JsonPlace(d.place) +
-           ",\"message\":" + JsonString(d.message) + ",\"notes\":[";
-    for (size_t k = 0; k < d.notes.size(); ++k) {
-      if (k) out += ',';
-      out += "{" + JsonPlace(d.notes[k].place) + ",\"message\":" + JsonString(d.notes[k].message) + "}";
+  nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
+  for (const Diagnostic& d : check.diagnostics) {
+    nlohmann::ordered_json diagnostic;
+    diagnostic["severity"] = SeverityWord(d.severity());
+    AddPlace(diagnostic, d.place);
+    diagnostic["message"] = d.message;
+    nlohmann::ordered_json& notes = diagnostic["notes"] = nlohmann::ordered_json::array();
+    for (const Note& n : d.notes) {
+      nlohmann::ordered_json note;
+      AddPlace(note, n.place);
+      note["message"] = n.message;
+      notes.push_back(std::move(note));
     }
-    out += "]}";
+    diagnostics.push_back(std::move(diagnostic));
   }
-  return out + "]}\n";
+  nlohmann::ordered_json file;
+  file["path"] = check.path;
+  file["mode"] = check.mode == TagKind::kLegacy ? "legacy" : "numbered";
+  file["result"] = check.converts ? "converts" : "fails";
+  file["diagnostics"] = std::move(diagnostics);
+  return WriteJson(file) + "\n";
 }
 
 }  // namespace k4t

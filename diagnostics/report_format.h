@@ -3,6 +3,7 @@
 // object per line and file.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ Excerpt ExcerptAt(const std::string& line, size_t bytes);
 // control characters, C1 among them, are escaped (\u001b, \u009b), and so
 // are encoded surrogates (a Windows name may hold a lone one).
 std::string JsonString(const std::string& s);
+// A JSON document in one line: keys in their order, null, numbers and
+// booleans as the library writes them, every string (keys too) as
+// JsonString writes it.  The library's own writer is not used for strings:
+// it writes \b, \f and \r in their short forms, lets DEL and the C1
+// controls through, and refuses bytes that are not UTF-8, where the reports
+// take them as Latin-1 and write an encoded surrogate as \udXXX.  So the
+// strings of a document hold the bytes as they are, and only this writes it.
+std::string WriteJson(const nlohmann::ordered_json& document);
 // The column of byte `column` (from 1) of a line in characters (UTF-8; a
 // byte that is not UTF-8 is one).
 size_t CodePointColumn(const std::string& line, size_t column);

@@ -7,7 +7,7 @@ set -euo pipefail
 
 # file and dpkg-dev (dpkg-shlibdeps): target deb finds k4t's dependencies with them.
 native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-        file dpkg-dev)
+        file dpkg-dev nlohmann-json3-dev)
 windows=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
          wine wine32:i386 wine64 wine64-tools libwine-dev googletest
          msitools wixl python3 xvfb xauth imagemagick zip unzip)

@@ -2,6 +2,7 @@
 // file and its exact report in both forms.  The place comes from the
 // translator's own run, the words from the explainers.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -575,6 +576,33 @@ TEST(CheckReport, JsonEscapesEveryControl) {
       {"\xE6\x97\xA5\xF0\x9F\x98\x80", "\"\xE6\x97\xA5\xF0\x9F\x98\x80\""},
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << json;
+}
+
+// The reports' documents are written in one line, keys in their order, and
+// every string, keys too, as JsonString writes it; what is UTF-8 reads back
+// as the same document.
+TEST(CheckReport, JsonDocumentsAreWrittenInOneLine) {
+  using Json = nlohmann::ordered_json;
+  const struct {
+    Json document;
+    std::string written;
+    bool reads_back;  // a text that is not UTF-8 does not
+  } cases[] = {
+      {Json::object(), "{}", true},
+      {Json::array(), "[]", true},
+      {Json{{"z", 1}, {"a", nullptr}, {"m", Json::array()}}, R"({"z":1,"a":null,"m":[]})", true},
+      {Json{{"n", 18446744073709551615u}, {"t", true}, {"o", Json::object()}},
+       R"({"n":18446744073709551615,"t":true,"o":{}})", true},
+      {Json::array({0, 1, Json::array({2, Json{{"k", "v"}}})}), R"([0,1,[2,{"k":"v"}]])", true},
+      {Json{{"\x1b\r", "\b\f\x7f\xC2\x9B"}}, R"({"\u001b\u000d":"\u0008\u000c\u007f\u009b"})", true},
+      {Json::array({"\xE4\x9B", "\xED\xA0\x80"}), "[\"\xC3\xA4\\u009b\",\"\\ud800\"]", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteJson(c.document), c.written);
+    if (c.reads_back) {
+      EXPECT_EQ(Json::parse(c.written), c.document) << c.written;
+    }
+  }
 }
 
 // Paths and texts that are not plain ASCII stay valid JSON.
