@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace k4t {
 namespace {
@@ -37,9 +39,10 @@ void AppendPlace(std::string& out, const Palette& colors, const std::string& pat
   out += ShownText(message);
   out += '\n';
   if (place.line == 0 || !place.show_source) return;
-  out += ShownText(place.source_line);
+  const Excerpt excerpt = ExcerptAt(place.source_line, place.column - 1);
+  out += excerpt.shown;
   out += '\n';
-  out += CaretPadding(place.source_line, place.column - 1);
+  out += excerpt.pad;
   out += colors.caret;
   out += '^';
   out += colors.reset;
@@ -104,9 +107,40 @@ size_t DisplayWidth(char32_t c) {
   return 1;
 }
 
-std::string JsonPlace(const Place& place) {
-  if (place.line == 0) return "\"line\":null,\"column\":null";
-  return "\"line\":" + std::to_string(place.line) + ",\"column\":" + std::to_string(place.column);
+void AddPlace(nlohmann::ordered_json& object, const Place& place) {
+  if (place.line == 0) {
+    object["line"] = nullptr;
+    object["column"] = nullptr;
+  } else {
+    object["line"] = place.line;
+    object["column"] = place.column;
+  }
+}
+
+void Write(const nlohmann::ordered_json& value, std::string& out) {
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ',';
+      first = false;
+      out += JsonString(key);
+      out += ':';
+      Write(member, out);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ',';
+      Write(value[i], out);
+    }
+    out += ']';
+  } else if (value.is_string()) {
+    out += JsonString(value.get_ref<const std::string&>());
+  } else {
+    out += value.dump();
+  }
 }
 
 }  // namespace
@@ -234,6 +268,87 @@ std::string CaretPadding(const std::string& line, size_t bytes) {
   return pad;
 }
 
+Excerpt ExcerptAt(const std::string& line, size_t bytes) {
+  // The line as the characters it is shown as; a tab counts as the most
+  // columns it can take.
+  constexpr size_t kTabColumns = 8;
+  const auto at = [&line](size_t i) {
+    return line[i] == '\t' ? ShownCharacter{1, "\t", kTabColumns} : ShownAt(line, i);
+  };
+  // Whether the whole line fits, counted without keeping what is shown: a
+  // line of megabytes keeps only the characters near the place.
+  size_t columns = 0;
+  for (size_t i = 0; i < line.size() && columns <= kExcerptColumns;) {
+    const ShownCharacter c = at(i);
+    columns += c.columns;
+    i += c.bytes;
+  }
+  if (columns <= kExcerptColumns) return {ShownText(line), CaretPadding(line, bytes)};
+
+  // The characters a window can reach: each takes a byte or more and, but
+  // for a few, a column or more.  A byte that continues no sequence starts
+  // a character wherever the line is read from, so the part kept starts at
+  // one (at most three bytes back, the longest a sequence reaches).
+  bytes = std::min(bytes, line.size());
+  constexpr size_t kReach = 8 * kExcerptColumns;
+  size_t lo = bytes > kReach ? bytes - kReach : 0;
+  for (size_t back = 0; back < 3 && lo > 0 && (static_cast<unsigned char>(line[lo]) & 0xC0) == 0x80; ++back) --lo;
+  if ((static_cast<unsigned char>(line[lo]) & 0xC0) == 0x80 && lo > 0 && lo + 3 <= bytes) lo += 3;
+  const size_t hi = std::min(line.size(), bytes + kReach);
+  std::vector<ShownCharacter> shown;
+  std::vector<size_t> starts;  // the byte each character starts at
+  size_t i = lo;
+  for (; i < hi;) {
+    ShownCharacter c = at(i);
+    starts.push_back(i);
+    i += c.bytes;
+    shown.push_back(std::move(c));
+  }
+  const bool from_start = lo == 0;
+  const bool to_end = i >= line.size();
+
+  // The character the place is in (shown.size(): past the end, where the
+  // caret takes a column of its own), and how far into it.
+  const size_t place = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), bytes) - starts.begin()) -
+                       (bytes < line.size() ? 1 : 0);
+  const size_t into = place < shown.size() ? bytes - starts[place] : 0;
+  const auto width = [&](size_t k) { return k < shown.size() ? shown[k].columns : 1; };
+  const size_t marker = std::string(kExcerptCut).size() + 1;  // and a blank
+  // Both ends cut: the place about a third into what is left.
+  const size_t room = kExcerptColumns - 2 * marker;
+  size_t first = place, used = width(place);
+  while (first > 0 && used + width(first - 1) <= room / 3) used += width(--first);
+  size_t end = place + 1;
+  while (end < shown.size() && used + width(end) <= room) used += width(end++);
+  // An end that is not cut leaves the room of its marker to the other side.
+  const size_t line_end = shown.size() + (place == shown.size() ? 1 : 0);
+  if (to_end && end >= line_end) {
+    end = shown.size();
+    while (first > 0 && used + width(first - 1) <= room + marker) used += width(--first);
+  }
+  if (from_start && first == 0) {
+    while (end < shown.size() && used + width(end) <= room + marker) used += width(end++);
+  }
+
+  Excerpt excerpt;
+  if (first > 0 || !from_start) {
+    excerpt.shown = std::string(kExcerptCut) + ' ';
+    excerpt.pad.assign(marker, ' ');
+  }
+  for (size_t k = first; k < std::min(end, shown.size()); ++k) {
+    excerpt.shown += shown[k].text;
+    if (k < place) {
+      if (shown[k].text == "\t")
+        excerpt.pad += '\t';
+      else
+        excerpt.pad.append(shown[k].columns, ' ');
+    }
+  }
+  excerpt.pad.append(into, ' ');  // a place inside a character: a column a byte
+  if (end < shown.size() || !to_end) excerpt.shown += std::string(" ") + kExcerptCut;
+  return excerpt;
+}
+
 std::string FormatText(const std::string& path, const std::vector<Diagnostic>& diagnostics, bool color) {
   const Palette& colors = color ? kColored : kPlain;
   std::string out;
@@ -244,22 +359,34 @@ std::string FormatText(const std::string& path, const std::vector<Diagnostic>& d
   return out;
 }
 
+std::string WriteJson(const nlohmann::ordered_json& document) {
+  std::string out;
+  Write(document, out);
+  return out;
+}
+
 std::string FormatJson(const FileCheck& check) {
-  std::string out = "{\"path\":" + JsonString(check.path) + ",\"mode\":" +
-                    (check.mode == TagKind::kLegacy ? "\"legacy\"" : "\"numbered\"") +
-                    ",\"result\":" + (check.converts ? "\"converts\"" : "\"fails\"") + ",\"diagnostics\":[";
-  for (size_t i = 0; i < check.diagnostics.size(); ++i) {
-    const Diagnostic& d = check.diagnostics[i];
-    if (i) out += ',';
-    out += "{\"severity\":\"" + std::string(SeverityWord(d.severity())) + "\"," + JsonPlace(d.place) +
-           ",\"message\":" + JsonString(d.message) + ",\"notes\":[";
-    for (size_t k = 0; k < d.notes.size(); ++k) {
-      if (k) out += ',';
-      out += "{" + JsonPlace(d.notes[k].place) + ",\"message\":" + JsonString(d.notes[k].message) + "}";
+  nlohmann::ordered_json diagnostics = nlohmann::ordered_json::array();
+  for (const Diagnostic& d : check.diagnostics) {
+    nlohmann::ordered_json diagnostic;
+    diagnostic["severity"] = SeverityWord(d.severity());
+    AddPlace(diagnostic, d.place);
+    diagnostic["message"] = d.message;
+    nlohmann::ordered_json& notes = diagnostic["notes"] = nlohmann::ordered_json::array();
+    for (const Note& n : d.notes) {
+      nlohmann::ordered_json note;
+      AddPlace(note, n.place);
+      note["message"] = n.message;
+      notes.push_back(std::move(note));
     }
-    out += "]}";
+    diagnostics.push_back(std::move(diagnostic));
   }
-  return out + "]}\n";
+  nlohmann::ordered_json file;
+  file["path"] = check.path;
+  file["mode"] = check.mode == TagKind::kLegacy ? "legacy" : "numbered";
+  file["result"] = check.converts ? "converts" : "fails";
+  file["diagnostics"] = std::move(diagnostics);
+  return WriteJson(file) + "\n";
 }
 
 }  // namespace k4t

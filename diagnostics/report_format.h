@@ -3,6 +3,7 @@
 // object per line and file.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,35 @@ std::string ShownText(const std::string& text);
 // source line as ShownText shows it: tabs stay tabs, every other character
 // takes the columns a terminal gives its shown form.
 std::string CaretPadding(const std::string& line, size_t bytes);
+// What the text report shows of a source line and what stands in front of
+// the caret under the place `bytes` bytes into it.  A line whose shown text
+// takes at most kExcerptColumns columns (a tab counted as eight) is shown
+// whole: ShownText and CaretPadding.  Of a longer one a window of at most
+// that many columns is shown, the place about a third into it (or as far
+// right as the end of the line lets it be), and each side where the line
+// goes on is marked "... " at the left, " ..." at the right.  The window is
+// cut between the characters as shown: never inside a UTF-8 sequence nor
+// inside the written-out form of a control (<U+001B>).  The caret is counted
+// on what is shown, as CaretPadding counts it.
+inline constexpr size_t kExcerptColumns = 100;
+inline constexpr const char* kExcerptCut = "...";
+struct Excerpt {
+  std::string shown;
+  std::string pad;
+};
+Excerpt ExcerptAt(const std::string& line, size_t bytes);
 // A JSON string of `s`; bytes that are not UTF-8 are taken as Latin-1.  The
 // control characters, C1 among them, are escaped (\u001b, \u009b), and so
 // are encoded surrogates (a Windows name may hold a lone one).
 std::string JsonString(const std::string& s);
+// A JSON document in one line: keys in their order, null, numbers and
+// booleans as the library writes them, every string (keys too) as
+// JsonString writes it.  The library's own writer is not used for strings:
+// it writes \b, \f and \r in their short forms, lets DEL and the C1
+// controls through, and refuses bytes that are not UTF-8, where the reports
+// take them as Latin-1 and write an encoded surrogate as \udXXX.  So the
+// strings of a document hold the bytes as they are, and only this writes it.
+std::string WriteJson(const nlohmann::ordered_json& document);
 // The column of byte `column` (from 1) of a line in characters (UTF-8; a
 // byte that is not UTF-8 is one).
 size_t CodePointColumn(const std::string& line, size_t column);

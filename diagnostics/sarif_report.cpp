@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"
@@ -9,32 +10,38 @@
 namespace k4t {
 namespace {
 
-std::string Message(const std::string& text) { return "{\"text\":" + JsonString(text) + "}"; }
+using Json = nlohmann::ordered_json;
 
-std::string PhysicalLocation(const std::string& uri, const Place& place) {
-  std::string out = "{\"artifactLocation\":{\"uri\":" + JsonString(uri) + "}";
-  if (place.line > 0)
-    out += ",\"region\":{\"startLine\":" + std::to_string(place.line) +
-           ",\"startColumn\":" + std::to_string(CodePointColumn(place.source_line, place.column)) + "}";
-  return out + "}";
+Json Message(const std::string& text) { return Json{{"text", text}}; }
+
+Json PhysicalLocation(const std::string& uri, const Place& place) {
+  Json location;
+  location["artifactLocation"]["uri"] = uri;
+  if (place.line > 0) {
+    location["region"]["startLine"] = place.line;
+    location["region"]["startColumn"] = CodePointColumn(place.source_line, place.column);
+  }
+  return location;
 }
 
-std::string Result(const std::string& uri, const Diagnostic& d) {
-  std::string out = "{\"ruleId\":" + JsonString(messages::KindOf(d.id).rule.id) + ",\"ruleIndex\":" +
-                    std::to_string(messages::RuleIndex(d.id)) + ",\"level\":\"" +
-                    (d.severity() == Severity::kError ? "error" : "warning") + "\",\"message\":" +
-                    Message(d.message) + ",\"locations\":[{\"physicalLocation\":" +
-                    PhysicalLocation(uri, d.place) + "}]";
+Json Result(const std::string& uri, const Diagnostic& d) {
+  Json result;
+  result["ruleId"] = messages::KindOf(d.id).rule.id;
+  result["ruleIndex"] = messages::RuleIndex(d.id);
+  result["level"] = d.severity() == Severity::kError ? "error" : "warning";
+  result["message"] = Message(d.message);
+  result["locations"] = Json::array({Json{{"physicalLocation", PhysicalLocation(uri, d.place)}}});
   if (!d.notes.empty()) {
-    out += ",\"relatedLocations\":[";
+    Json& related = result["relatedLocations"] = Json::array();
     for (size_t i = 0; i < d.notes.size(); ++i) {
-      if (i) out += ',';
-      out += "{\"id\":" + std::to_string(i) + ",\"physicalLocation\":" + PhysicalLocation(uri, d.notes[i].place) +
-             ",\"message\":" + Message(d.notes[i].message) + "}";
+      Json location;
+      location["id"] = i;
+      location["physicalLocation"] = PhysicalLocation(uri, d.notes[i].place);
+      location["message"] = Message(d.notes[i].message);
+      related.push_back(std::move(location));
     }
-    out += "]";
   }
-  return out + "}";
+  return result;
 }
 
 }  // namespace
@@ -68,26 +75,25 @@ std::string PathUri(const std::string& path, PathSyntax rules) {
 }
 
 std::string FormatSarif(const std::vector<FileCheck>& checks, const std::string& version) {
-  std::string out =
-      "{\"version\":\"2.1.0\",\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"runs\":[{"
-      "\"tool\":{\"driver\":{\"name\":\"k4t\",\"version\":" +
-      JsonString(version) + ",\"rules\":[";
-  const std::vector<messages::Rule>& rules = messages::Rules();
-  for (size_t i = 0; i < rules.size(); ++i) {
-    if (i) out += ',';
-    out += "{\"id\":" + JsonString(rules[i].id) + ",\"shortDescription\":" + Message(rules[i].description) + "}";
-  }
-  out += "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
-  bool first = true;
+  Json rules = Json::array();
+  for (const messages::Rule& rule : messages::Rules())
+    rules.push_back(Json{{"id", rule.id}, {"shortDescription", Message(rule.description)}});
+  Json results = Json::array();
   for (const FileCheck& check : checks) {
     const std::string uri = PathUri(check.path);
-    for (const Diagnostic& d : check.diagnostics) {
-      if (!first) out += ',';
-      first = false;
-      out += Result(uri, d);
-    }
+    for (const Diagnostic& d : check.diagnostics) results.push_back(Result(uri, d));
   }
-  return out + "]}]}\n";
+  Json run;
+  run["tool"]["driver"]["name"] = "k4t";
+  run["tool"]["driver"]["version"] = version;
+  run["tool"]["driver"]["rules"] = std::move(rules);
+  run["columnKind"] = "unicodeCodePoints";
+  run["results"] = std::move(results);
+  Json log;
+  log["version"] = "2.1.0";
+  log["$schema"] = "https://json.schemastore.org/sarif-2.1.0.json";
+  log["runs"] = Json::array({std::move(run)});
+  return WriteJson(log) + "\n";
 }
 
 }  // namespace k4t

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 # file and dpkg-dev (dpkg-shlibdeps): target deb finds k4t's dependencies with them;
-# nlohmann-json3-dev: the language server's JSON; neovim: its test with a real editor.
+# nlohmann-json3-dev: the JSON of the reports and the language server; neovim: the
+# language server's test with a real editor.
 native=(cmake make g++ bison libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
         file dpkg-dev nlohmann-json3-dev neovim)
 windows=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -211,12 +211,14 @@ if [ "$native" = yes ]; then
     fi
   done
 
-  # A report longer than any pipe holds (its excerpt, a line of 3 MB), cut
-  # by head -1: the first line, and not a word more.
-  { head -c 3000000 /dev/zero | tr '\0' x; echo; } > long.k4t
-  "$k4t" check --numbered-tags long.k4t long.k4t >whole 2>&1
+  # A report longer than any pipe holds (a long line's excerpt is a window
+  # of it: 20,000 reports of a line of 99 bytes), cut by head -1: the first
+  # line, and not a word more.
+  { head -c 88 /dev/zero | tr '\0' x; echo ' /*~E:A1*/'; } > long.k4t
+  yes long.k4t | head -20000 > long.list
+  "$k4t" check --numbered-tags --files-from long.list >whole 2>&1
   check "a long report: longer than a pipe holds" test "$(wc -c <whole)" -gt 4000000
-  "$k4t" check --numbered-tags long.k4t long.k4t 2>err | head -1 >first
+  "$k4t" check --numbered-tags --files-from long.list 2>err | head -1 >first
   check "check | head -1: exit 1" test "${PIPESTATUS[0]}" -eq 1
   check "check | head -1: the first line" same_lines first <(head -1 whole)
   check "check | head -1: not a word more" test ! -s err

@@ -2,6 +2,7 @@
 // file and its exact report in both forms.  The place comes from the
 // translator's own run, the words from the explainers.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -272,26 +273,29 @@ const std::string kHeader = "/*~XSF_LANGUAGE: C/C++*/\n";
 
 // One case per structure that can fill the stack; the note names it.
 TEST(CheckReport, StackOverflowOfEachStructure) {
-  const std::string x29999(29999, 'x'), x29997(29997, 'x');
+  // The excerpts of the long lines are windows of them (ExcerptAt).
+  const std::string x96(96, 'x');
   const std::string overflow = "structure too deep or too long for the 30,000-entry parser stack";
   const std::string legacy_unit = " characters and elements (every character outside tags is one), each takes an entry until ";
   const std::string numbered_unit = " items (each line's text, line break, comment and inner block is one), each takes an entry until ";
   ExpectReports({
       {"header_then_chars_29999", kLegacy,
-       "FILE:2:29999: error: " + overflow + "\n" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
+       "FILE:2:29999: error: " + overflow + "\n" + "... " + x96 + "\n" + std::string(4 + 95, ' ') + "^\n" +
            "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
            "the end of the file\"}]}]}\n"},
-      // One long text, the line going on.
+      // One long text, the line going on: cut at both sides.
       {"header_then_a_line_of_59999", kLegacy,
-       "FILE:2:29999: error: " + overflow + "\n" + x29999 + "x" + x29999 + "\n" + std::string(29998, ' ') + "^\n" +
+       "FILE:2:29999: error: " + overflow + "\n" + "... " + std::string(92, 'x') + " ...\n" +
+           std::string(4 + 29, ' ') + "^\n" +
            "FILE:1:1: note: the file's top level holds 29,999" + legacy_unit + "the end of the file\n" + kHeader + "^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29999,"message":")" +
            overflow + R"(","notes":[{"line":1,"column":1,"message":"the file's top level holds 29,999)" + legacy_unit +
            "the end of the file\"}]}]}\n"},
       {"header_then_a_block_line_29997", kLegacy,
-       "FILE:3:29998: error: " + overflow + "\n" + x29997 + "\n" + std::string(29997, ' ') + "^\n" +
+       "FILE:3:29998: error: " + overflow + "\n" + "... " + std::string(95, 'x') + "\n" + std::string(4 + 95, ' ') +
+           "^\n" +
            "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":3,"column":29998,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
@@ -299,7 +303,7 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
       // The caption's three lines are one entry once the body begins: the
       // stack holds the bottom, the opener and 29,998 entries of the block.
       {"header_then_a_captioned_block_line_29999", kLegacy,
-       "FILE:6:29997: error: " + overflow + "\n" + x29999 + "\n" + std::string(29996, ' ') + "^\n" +
+       "FILE:6:29997: error: " + overflow + "\n" + "... " + x96 + "\n" + std::string(4 + 93, ' ') + "^\n" +
            "FILE:2:1: note: the block opened here holds 29,998" + legacy_unit + "the block ends\n/*~A*/\n^\n",
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":6,"column":29997,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"the block opened here holds 29,998)" + legacy_unit +
@@ -311,9 +315,9 @@ TEST(CheckReport, StackOverflowOfEachStructure) {
        R"({"path":"FILE","mode":"legacy","result":"fails","diagnostics":[{"severity":"error","line":30000,"column":1,"message":")" +
            overflow + R"(","notes":[{"line":30000,"column":1,"message":"29,999 blocks and comments are open, each takes an entry; the innermost was opened here"}]}]})" "\n"},
       {"block_run_29997", kNumbered,
-       "FILE:2:29997: error: " + overflow + "\n" + x29997 + "\n" + std::string(29996, ' ') + "^\n" +
+       "FILE:2:29997: error: " + overflow + "\n" + "... " + x96 + "\n" + std::string(4 + 95, ' ') + "^\n" +
            "FILE:2:1: note: a run of 29,997 characters without a line break or tag starts here; each character takes an "
-           "entry until the run ends\n" + x29997 + "\n^\n",
+           "entry until the run ends\n" + x96 + " ...\n^\n",
        R"({"path":"FILE","mode":"numbered","result":"fails","diagnostics":[{"severity":"error","line":2,"column":29997,"message":")" +
            overflow + R"(","notes":[{"line":2,"column":1,"message":"a run of 29,997 characters without a line break or tag starts here; each character takes an entry until the run ends"}]}]})" "\n"},
       {"lines_15000", kNumbered,
@@ -463,6 +467,101 @@ TEST(CheckReport, ShownTextAndItsCaret) {
   }
 }
 
+// A long source line is shown as a window of at most 100 columns around
+// the place, "... " and " ..." where it is cut; the caret is counted on what
+// is shown.  The window never splits a character's shown form.
+TEST(CheckReport, LongLinesAreShownAroundThePlace) {
+  std::string digits;  // every window of it is told apart by where it starts
+  for (size_t i = 0; i < 300; ++i) digits += static_cast<char>('0' + (i * 7 + i / 10) % 10);
+  const auto part = [&](size_t from, size_t n) { return digits.substr(from, n); };
+  const auto spaces = [](size_t n) { return std::string(n, ' '); };
+  const auto times = [](const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string esc = "\x1b", wide = "\xE6\x97\xA5";
+  // 121 plain characters, ESC, and more: the place at 150.
+  const std::string esc_at_121 = digits.substr(0, 121) + esc + digits.substr(122);
+  const std::string esc_at_210 = digits.substr(0, 210) + esc + digits.substr(211);
+  const std::string c1_at_121 = digits.substr(0, 121) + "\x9B" + digits.substr(122);
+  const struct {
+    const char* name;
+    std::string line;
+    size_t bytes;  // before the place
+    std::string shown;
+    std::string pad;
+  } cases[] = {
+      // Lines of up to 100 columns are shown whole, as ShownText shows them.
+      {"100 columns", digits.substr(0, 100), 99, part(0, 100), spaces(99)},
+      {"100 columns, the end of the file", digits.substr(0, 100), 100, part(0, 100), spaces(100)},
+      {"92 columns and a control", digits.substr(0, 92) + esc, 92, part(0, 92) + "<U+001B>", spaces(92)},
+      {"12 tabs and 4 characters", times("\t", 12) + "abcd", 14, times("\t", 12) + "abcd", times("\t", 12) + "  "},
+      // Longer ones: the place at the start, near it, in the middle, at the
+      // last character and past the end.
+      {"101 columns, the place at the start", digits.substr(0, 101), 0, part(0, 96) + " ...", ""},
+      {"the place at the start", digits, 0, part(0, 96) + " ...", ""},
+      {"the place near the start", digits, 10, part(0, 96) + " ...", spaces(10)},
+      {"the place past the first third", digits, 40, "... " + part(11, 92) + " ...", spaces(4 + 29)},
+      {"the place in the middle", digits, 150, "... " + part(121, 92) + " ...", spaces(4 + 29)},
+      {"the place at the last character", digits, 299, "... " + part(204, 96), spaces(4 + 95)},
+      {"the place past the end", digits, 300, "... " + part(205, 95), spaces(4 + 95)},
+      {"the place far past the end", digits, 1000, "... " + part(205, 95), spaces(4 + 95)},
+      // A control's shown form is whole or not there at all, at either cut.
+      {"a control that would reach over the left cut", esc_at_121, 150, "... " + part(122, 92) + " ...",
+       spaces(4 + 28)},
+      {"a control that would reach over the right cut", esc_at_210, 150, "... " + part(121, 89) + " ...",
+       spaces(4 + 29)},
+      {"a C1 byte over the left cut", c1_at_121, 150, "... " + part(122, 92) + " ...", spaces(4 + 28)},
+      {"a control at the place", esc_at_121, 121, "... " + part(99, 22) + "<U+001B>" + part(122, 62) + " ...",
+       spaces(4 + 22)},
+      // Wide characters take two columns; a place inside one counts a column
+      // a byte, as CaretPadding counts it.
+      {"wide characters", times(wide, 150), 75 * 3, "... " + times(wide, 46) + " ...", spaces(4 + 28)},
+      {"a place inside a wide character", times(wide, 150), 75 * 3 + 1, "... " + times(wide, 46) + " ...",
+       spaces(4 + 29)},
+      {"wide characters, the place past the end", times(wide, 150), 450, "... " + times(wide, 47), spaces(4 + 94)},
+      // Latin-1 bytes are shown as UTF-8 and never split.
+      {"Latin-1 letters", std::string(300, '\xE4'), 150, "... " + times("\xC3\xA4", 92) + " ...", spaces(4 + 29)},
+      // Tabs stay tabs in the caret's line too, each counted as eight
+      // columns for the room the window has.
+      {"tabs before the place", times("\t", 5) + digits, 15,
+       "... \t\t" + part(0, 76) + " ...", "    \t\t" + spaces(10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Excerpt excerpt = ExcerptAt(c.line, c.bytes);
+    EXPECT_EQ(excerpt.shown, c.shown);
+    EXPECT_EQ(excerpt.pad, c.pad);
+  }
+}
+
+// A report's excerpt of a long line is its window; the end of the file is
+// shown at the end of its last line.
+TEST(CheckReport, LongLinesInReports) {
+  const std::string head =
+      "/*~XSF_LANGUAGE: C/C++*/\nint padding_so_that_the_file_type_test_reads_fifty_characters;\n/*~A*/\n";
+  // ESC just left of where the window would begin: it is left out whole.
+  const std::string tail = std::string(205, 'x') + "\x1b" + std::string(90, 'y') + ";";
+  const std::string json_tail = "\"notes\":[{\"line\":3,\"column\":1,\"message\":\"block opened here\"}]}]}\n";
+  ExpectReports({
+      {"a long last line", kLegacy,
+       "FILE:4:298: error: block opened by \"/*~A*/\" at line 3 is never closed\n"
+       "... " + std::string(90, 'y') + ";\n" + std::string(4 + 91, ' ') + "^\n"
+       "FILE:3:1: note: block opened here\n/*~A*/\n^\n",
+       "{\"path\":\"FILE\",\"mode\":\"legacy\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\","
+       "\"line\":4,\"column\":298,\"message\":\"block opened by \\\"/*~A*/\\\" at line 3 is never closed\"," + json_tail,
+       head + tail},
+      {"a long line with a stray end tag in its middle", kNumbered,
+       "FILE:1:152: error: end tag \"/*~E:A1*/\" closes no open block\n"
+       "... " + std::string(29, 'x') + "/*~E:A1*/" + std::string(54, 'y') + " ...\n" + std::string(4 + 29, ' ') +
+           "^\n",
+       "{\"path\":\"FILE\",\"mode\":\"numbered\",\"result\":\"fails\",\"diagnostics\":[{\"severity\":\"error\","
+       "\"line\":1,\"column\":152,\"message\":\"end tag \\\"/*~E:A1*/\\\" closes no open block\",\"notes\":[]}]}\n",
+       std::string(151, 'x') + "/*~E:A1*/" + std::string(200, 'y') + "\n"},
+  });
+}
+
 // JSON carries every text escaped where it holds a control character, C1
 // ones among them, and stays valid UTF-8.
 TEST(CheckReport, JsonEscapesEveryControl) {
@@ -477,6 +576,33 @@ TEST(CheckReport, JsonEscapesEveryControl) {
       {"\xE6\x97\xA5\xF0\x9F\x98\x80", "\"\xE6\x97\xA5\xF0\x9F\x98\x80\""},
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << json;
+}
+
+// The reports' documents are written in one line, keys in their order, and
+// every string, keys too, as JsonString writes it; what is UTF-8 reads back
+// as the same document.
+TEST(CheckReport, JsonDocumentsAreWrittenInOneLine) {
+  using Json = nlohmann::ordered_json;
+  const struct {
+    Json document;
+    std::string written;
+    bool reads_back;  // a text that is not UTF-8 does not
+  } cases[] = {
+      {Json::object(), "{}", true},
+      {Json::array(), "[]", true},
+      {Json{{"z", 1}, {"a", nullptr}, {"m", Json::array()}}, R"({"z":1,"a":null,"m":[]})", true},
+      {Json{{"n", 18446744073709551615u}, {"t", true}, {"o", Json::object()}},
+       R"({"n":18446744073709551615,"t":true,"o":{}})", true},
+      {Json::array({0, 1, Json::array({2, Json{{"k", "v"}}})}), R"([0,1,[2,{"k":"v"}]])", true},
+      {Json{{"\x1b\r", "\b\f\x7f\xC2\x9B"}}, R"({"\u001b\u000d":"\u0008\u000c\u007f\u009b"})", true},
+      {Json::array({"\xE4\x9B", "\xED\xA0\x80"}), "[\"\xC3\xA4\\u009b\",\"\\ud800\"]", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteJson(c.document), c.written);
+    if (c.reads_back) {
+      EXPECT_EQ(Json::parse(c.written), c.document) << c.written;
+    }
+  }
 }
 
 // Paths and texts that are not plain ASCII stay valid JSON.

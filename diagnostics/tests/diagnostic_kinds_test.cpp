@@ -4,6 +4,8 @@
 // from its kind.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -13,7 +15,6 @@
 #include "diagnostics/messages.h"
 #include "diagnostics/report_format.h"
 #include "diagnostics/sarif_report.h"
-#include "tests/support/json_value.h"
 
 namespace k4t {
 namespace {
@@ -140,18 +141,19 @@ TEST(DiagnosticKinds, ReportsTakeTheSeverityFromTheKind) {
   EXPECT_NE(text.find("a.k4t:3:1: error: comment opened here"), std::string::npos) << text;
   EXPECT_NE(text.find("a.k4t:1:1: error: nothing to translate"), std::string::npos) << text;
 
-  testing::JsonValue json, sarif;
-  ASSERT_TRUE(testing::JsonReader::Parse(FormatJson(check), &json));
-  ASSERT_TRUE(testing::JsonReader::Parse(FormatSarif({check}, "0"), &sarif));
-  const std::vector<testing::JsonValue>& results = sarif["runs"].items[0]["results"].items;
-  ASSERT_EQ(json["diagnostics"].items.size(), 3u);
+  const nlohmann::json json = nlohmann::json::parse(FormatJson(check), nullptr, false);
+  const nlohmann::json sarif = nlohmann::json::parse(FormatSarif({check}, "0"), nullptr, false);
+  ASSERT_FALSE(json.is_discarded());
+  ASSERT_FALSE(sarif.is_discarded());
+  const nlohmann::json& results = sarif.at("runs").at(0).at("results");
+  ASSERT_EQ(json.at("diagnostics").size(), 3u);
   ASSERT_EQ(results.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(json["diagnostics"].items[i]["severity"].text, levels[i]) << i;
-    EXPECT_EQ(results[i]["level"].text, levels[i]) << i;
+    EXPECT_EQ(json.at("diagnostics").at(i).at("severity"), levels[i]) << i;
+    EXPECT_EQ(results.at(i).at("level"), levels[i]) << i;
   }
   // Counting it as an error does not make it another kind.
-  EXPECT_EQ(results[1]["ruleId"].text, "comment-open-at-end");
+  EXPECT_EQ(results.at(1).at("ruleId"), "comment-open-at-end");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // location / physicalLocation (artifactLocation with a uri), region
 // (startLine, startColumn integers >= 1).
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <iterator>
@@ -13,35 +14,35 @@
 #include "diagnostics/file_checker.h"
 #include "diagnostics/messages.h"
 #include "diagnostics/sarif_report.h"
-#include "tests/support/json_value.h"
 #include "tests/support/test_files.h"
 
 namespace k4t {
 namespace {
 
-using testing::JsonReader;
-using testing::JsonValue;
+using Json = nlohmann::json;
 
-bool IsPositiveInteger(const JsonValue& v) {
-  return v.kind == JsonValue::kNumber && v.number >= 1 && v.number == static_cast<double>(static_cast<long>(v.number));
-}
+// The document `text` is, or a discarded value if it is no JSON.
+Json Parse(const std::string& text) { return Json::parse(text, nullptr, false); }
 
-void ExpectMessage(const JsonValue& message) {
-  ASSERT_EQ(message.kind, JsonValue::kObject);
-  EXPECT_EQ(message["text"].kind, JsonValue::kString);
-  EXPECT_FALSE(message["text"].text.empty());
+bool IsPositiveInteger(const Json& v) { return v.is_number_integer() && v.get<long long>() >= 1; }
+
+void ExpectMessage(const Json& message) {
+  ASSERT_TRUE(message.is_object());
+  ASSERT_TRUE(message.contains("text"));
+  EXPECT_TRUE(message.at("text").is_string());
+  EXPECT_FALSE(message.at("text").get<std::string>().empty());
 }
 
 // A physicalLocation; returns its region's (line, column), (0, 0) if none.
-std::pair<double, double> ExpectPhysicalLocation(const JsonValue& location) {
-  const JsonValue& physical = location["physicalLocation"];
-  EXPECT_EQ(physical.kind, JsonValue::kObject);
-  EXPECT_EQ(physical["artifactLocation"]["uri"].kind, JsonValue::kString);
-  if (!physical.Has("region")) return {0, 0};
-  const JsonValue& region = physical["region"];
-  EXPECT_TRUE(IsPositiveInteger(region["startLine"]));
-  EXPECT_TRUE(IsPositiveInteger(region["startColumn"]));
-  return {region["startLine"].number, region["startColumn"].number};
+std::pair<double, double> ExpectPhysicalLocation(const Json& location) {
+  const Json& physical = location.at("physicalLocation");
+  EXPECT_TRUE(physical.is_object());
+  EXPECT_TRUE(physical.at("artifactLocation").at("uri").is_string());
+  if (!physical.contains("region")) return {0, 0};
+  const Json& region = physical.at("region");
+  EXPECT_TRUE(IsPositiveInteger(region.at("startLine")));
+  EXPECT_TRUE(IsPositiveInteger(region.at("startColumn")));
+  return {region.at("startLine").get<double>(), region.at("startColumn").get<double>()};
 }
 
 TEST(SarifReport, HoldsWhatTheStandardRequires) {
@@ -59,53 +60,55 @@ TEST(SarifReport, HoldsWhatTheStandardRequires) {
                                    checker.Check(good, TagKind::kLegacy), checker.Check(dir.File("none"), TagKind::kLegacy)};
   const std::string sarif = FormatSarif(checks, "7.5.2");
 
-  JsonValue log;
-  ASSERT_TRUE(JsonReader::Parse(sarif, &log)) << sarif;
-  EXPECT_EQ(log["version"].text, "2.1.0");
-  ASSERT_EQ(log["runs"].items.size(), 1u);
-  const JsonValue& run = log["runs"].items[0];
-  const JsonValue& driver = run["tool"]["driver"];
-  EXPECT_EQ(driver["name"].text, "k4t");
-  EXPECT_EQ(driver["version"].text, "7.5.2");
-  const std::vector<JsonValue>& rules = driver["rules"].items;
+  const Json log = Parse(sarif);
+  ASSERT_FALSE(log.is_discarded()) << sarif;
+  EXPECT_EQ(log.at("version"), "2.1.0");
+  ASSERT_EQ(log.at("runs").size(), 1u);
+  const Json& run = log.at("runs").at(0);
+  const Json& driver = run.at("tool").at("driver");
+  EXPECT_EQ(driver.at("name"), "k4t");
+  EXPECT_EQ(driver.at("version"), "7.5.2");
+  const Json& rules = driver.at("rules");
   ASSERT_FALSE(rules.empty());
-  for (const JsonValue& rule : rules) {
-    EXPECT_FALSE(rule["id"].text.empty());
-    ExpectMessage(rule["shortDescription"]);
+  for (const Json& rule : rules) {
+    EXPECT_FALSE(rule.at("id").get<std::string>().empty());
+    ExpectMessage(rule.at("shortDescription"));
   }
   // A rule for each kind: no two rules share an id.
   for (size_t i = 0; i < rules.size(); ++i)
-    for (size_t k = i + 1; k < rules.size(); ++k) EXPECT_NE(rules[i]["id"].text, rules[k]["id"].text);
+    for (size_t k = i + 1; k < rules.size(); ++k) EXPECT_NE(rules[i].at("id"), rules[k].at("id"));
 
-  const std::vector<JsonValue>& results = run["results"].items;
+  const Json& results = run.at("results");
   ASSERT_EQ(results.size(), 3u) << sarif;  // the good file has none
   const std::string levels[] = {"none", "note", "warning", "error"};
-  for (const JsonValue& result : results) {
-    ExpectMessage(result["message"]);
-    const size_t index = static_cast<size_t>(result["ruleIndex"].number);
+  for (const Json& result : results) {
+    ExpectMessage(result.at("message"));
+    const size_t index = result.at("ruleIndex").get<size_t>();
     ASSERT_LT(index, rules.size());
-    EXPECT_EQ(result["ruleId"].text, rules[index]["id"].text);
-    EXPECT_NE(std::find(std::begin(levels), std::end(levels), result["level"].text), std::end(levels));
-    ASSERT_EQ(result["locations"].items.size(), 1u);
-    ExpectPhysicalLocation(result["locations"].items[0]);
-    for (const JsonValue& related : result["relatedLocations"].items) {
+    EXPECT_EQ(result.at("ruleId"), rules[index].at("id"));
+    EXPECT_NE(std::find(std::begin(levels), std::end(levels), result.at("level").get<std::string>()),
+              std::end(levels));
+    ASSERT_EQ(result.at("locations").size(), 1u);
+    ExpectPhysicalLocation(result.at("locations").at(0));
+    for (const Json& related : result.value("relatedLocations", Json::array())) {
       ExpectPhysicalLocation(related);
-      ExpectMessage(related["message"]);
+      ExpectMessage(related.at("message"));
     }
   }
   // The broken file: the error at the end of its last line, columns in
   // characters (the "ä" is one), a note for the block and for the look-alike.
-  EXPECT_EQ(results[0]["ruleId"].text, "block-never-closed");
-  EXPECT_EQ(ExpectPhysicalLocation(results[0]["locations"].items[0]), std::make_pair(5.0, 8.0));
-  ASSERT_EQ(results[0]["relatedLocations"].items.size(), 2u);
-  EXPECT_EQ(ExpectPhysicalLocation(results[0]["relatedLocations"].items[1]), std::make_pair(5.0, 1.0));
-  const std::string uri = results[0]["locations"].items[0]["physicalLocation"]["artifactLocation"]["uri"].text;
+  EXPECT_EQ(results[0].at("ruleId"), "block-never-closed");
+  EXPECT_EQ(ExpectPhysicalLocation(results[0].at("locations").at(0)), std::make_pair(5.0, 8.0));
+  ASSERT_EQ(results[0].at("relatedLocations").size(), 2u);
+  EXPECT_EQ(ExpectPhysicalLocation(results[0].at("relatedLocations").at(1)), std::make_pair(5.0, 1.0));
+  const std::string uri =
+      results[0].at("locations").at(0).at("physicalLocation").at("artifactLocation").at("uri").get<std::string>();
   EXPECT_NE(uri.find("b%20r.k4t"), std::string::npos) << uri;
-  EXPECT_EQ(results[1]["level"].text, "warning");
-  EXPECT_EQ(results[1]["ruleId"].text, "comment-open-at-end");
+  EXPECT_EQ(results[1].at("level"), "warning");
+  EXPECT_EQ(results[1].at("ruleId"), "comment-open-at-end");
   // A file that cannot be read: a location without a region.
-  EXPECT_EQ(results[2]["ruleId"].text, "cannot-read");
-  EXPECT_EQ(ExpectPhysicalLocation(results[2]["locations"].items[0]), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(results[2].at("ruleId"), "cannot-read");
+  EXPECT_EQ(ExpectPhysicalLocation(results[2].at("locations").at(0)), std::make_pair(0.0, 0.0));
 }
 
 // Each error and warning text is made with its kind, which names its rule,
@@ -154,17 +157,17 @@ TEST(SarifReport, TheRuleIsTheKindWhateverTheTextHolds) {
   FileChecker checker;
   const std::vector<FileCheck> checks = {checker.Check(quoted, TagKind::kLegacy),
                                          checker.Check(dir.File("gone is never closed.k4t"), TagKind::kLegacy)};
-  JsonValue log;
-  ASSERT_TRUE(JsonReader::Parse(FormatSarif(checks, "0"), &log));
-  const JsonValue& run = log["runs"].items[0];
-  const std::vector<JsonValue>& results = run["results"].items;
+  const Json log = Parse(FormatSarif(checks, "0"));
+  ASSERT_FALSE(log.is_discarded());
+  const Json& run = log.at("runs").at(0);
+  const Json& results = run.at("results");
   ASSERT_EQ(results.size(), 2u);
   const char* const expected[] = {"misplaced-comment-line", "cannot-read"};
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(results[i]["ruleId"].text, expected[i]) << results[i]["message"]["text"].text;
-    const size_t index = static_cast<size_t>(results[i]["ruleIndex"].number);
-    ASSERT_LT(index, run["tool"]["driver"]["rules"].items.size());
-    EXPECT_EQ(run["tool"]["driver"]["rules"].items[index]["id"].text, expected[i]);
+    EXPECT_EQ(results[i].at("ruleId"), expected[i]) << results[i].at("message").at("text");
+    const size_t index = results[i].at("ruleIndex").get<size_t>();
+    ASSERT_LT(index, run.at("tool").at("driver").at("rules").size());
+    EXPECT_EQ(run.at("tool").at("driver").at("rules").at(index).at("id"), expected[i]);
   }
 }
 
