@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace k4t::lsp {
 namespace {
 
@@ -82,6 +86,24 @@ size_t DecodeString(const char* s, size_t n, size_t open, char* out, size_t* len
   char* o = out;
   for (;;) {
     size_t j = i;
+#ifdef __SSE2__
+    // Sixteen bytes at a time up to a quote, a backslash or a control
+    // character (a byte that min(byte, 0x1F) leaves as it is).
+    {
+      const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+      while (j + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+          j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+          break;
+        }
+        j += 16;
+      }
+    }
+#endif
     // Eight bytes at a time up to a quote, a backslash or a control character.
     while (j + 8 <= n) {
       uint64_t word;
