@@ -192,7 +192,7 @@ void Analyzer::AfterCheck(size_t bytes) {
   if (bytes > kKeptFor) checker_.reset();
 }
 
-Analysis Analyzer::Analyze(const std::string& text, const std::string& name) {
+Analysis Analyzer::Analyze(std::string_view text, const std::string& name) {
   Analysis analysis;
   analysis.mode = fixed_ ? *fixed_ : TagKindOf(text);
   TextReader in;
@@ -213,7 +213,7 @@ Analysis Analyzer::Analyze(const std::string& text, const std::string& name) {
   return analysis;
 }
 
-bool Analyzer::Passes(const std::string& text, const std::string& name) {
+bool Analyzer::Passes(std::string_view text, const std::string& name) {
   const TagKind mode = fixed_ ? *fixed_ : TagKindOf(text);
   TextReader in;
   in.OpenView(text);

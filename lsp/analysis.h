@@ -42,9 +42,9 @@ class Analyzer {
  public:
   // `fixed`: every text is taken as of that kind (no guess from the text).
   explicit Analyzer(std::optional<TagKind> fixed = std::nullopt) : fixed_(fixed) {}
-  Analysis Analyze(const std::string& text, const std::string& name);
+  Analysis Analyze(std::string_view text, const std::string& name);
   // Whether `text` would convert without an error.
-  bool Passes(const std::string& text, const std::string& name);
+  bool Passes(std::string_view text, const std::string& name);
 
  private:
   // The translators' buffers stay for the next check of a text of an

@@ -39,10 +39,10 @@ size_t ColumnsOf(std::string_view line_text, size_t bytes, PositionEncoding enco
   return units;
 }
 
-void Document::Assign(std::string text) {
+void Document::Assign(TextStore text) {
   text_ = std::move(text);
   starts_.assign(1, 0);
-  AddStarts(text_, 0, starts_);
+  AddStarts(text_.view(), 0, starts_);
 }
 
 size_t Document::LineStart(size_t line) const {
@@ -52,13 +52,13 @@ size_t Document::LineStart(size_t line) const {
 size_t Document::LineEnd(size_t line) const {
   if (line >= starts_.size()) return text_.size();
   size_t end = line + 1 < starts_.size() ? starts_[line + 1] - 1 : text_.size();
-  if (end > starts_[line] && end < text_.size() && text_[end] == '\n' && text_[end - 1] == '\r') --end;
+  if (end > starts_[line] && end < text_.size() && text_.data()[end] == '\n' && text_.data()[end - 1] == '\r') --end;
   return end;
 }
 
 std::string_view Document::LineText(size_t line) const {
   const size_t start = LineStart(line);
-  return std::string_view(text_).substr(start, LineEnd(line) - start);
+  return text_.view().substr(start, LineEnd(line) - start);
 }
 
 size_t Document::LineOf(size_t offset) const {
@@ -85,13 +85,13 @@ size_t Document::OffsetOf(Position at, PositionEncoding encoding) const {
 Position Document::PositionOf(size_t offset, PositionEncoding encoding) const {
   offset = std::min(offset, text_.size());
   const size_t line = LineOf(offset);
-  return {line, ColumnsOf(std::string_view(text_).substr(starts_[line]), offset - starts_[line], encoding)};
+  return {line, ColumnsOf(text_.view().substr(starts_[line]), offset - starts_[line], encoding)};
 }
 
 void Document::Replace(size_t from, size_t to, std::string_view with) {
   from = std::min(from, text_.size());
   to = std::clamp(to, from, text_.size());
-  text_.replace(from, to - from, with.data(), with.size());
+  text_.Replace(from, to, with);
   // The starts after a line feed in [from, to) go; those behind move.
   const auto first = std::upper_bound(starts_.begin(), starts_.end(), from);
   const auto last = std::upper_bound(first, starts_.end(), to);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lsp/text_store.h"
+
 namespace k4t::lsp {
 
 enum class PositionEncoding { kUtf16, kUtf8 };
@@ -27,9 +29,10 @@ class Document {
   // The largest text a document holds: its line starts are 32-bit offsets.
   static constexpr size_t kMostBytes = UINT32_MAX;
 
-  explicit Document(std::string text = {}) { Assign(std::move(text)); }
+  Document() { Assign(TextStore()); }
 
-  const std::string& text() const { return text_; }
+  // Never moves while the document is not changed.
+  std::string_view text() const { return text_.view(); }
   size_t line_count() const { return starts_.size(); }
   size_t LineStart(size_t line) const;
   // The end of `line`'s text: before its line feed and a CR in front of it.
@@ -42,14 +45,15 @@ class Document {
   size_t OffsetOf(Position at, PositionEncoding encoding) const;
   Position PositionOf(size_t offset, PositionEncoding encoding) const;
 
-  // The whole text anew, or [from, to) replaced by `with`.  An edit costs
+  // The whole text anew (its store becomes the document's: a message's
+  // body is not copied), or [from, to) replaced by `with`.  An edit costs
   // moving the text behind it once, far less than the parse that follows
   // each edit reads, and the text stays in one piece for that parse.
-  void Assign(std::string text);
+  void Assign(TextStore text);
   void Replace(size_t from, size_t to, std::string_view with);
 
  private:
-  std::string text_;
+  TextStore text_;
   std::vector<uint32_t> starts_;  // where each line begins; starts_[0] == 0
 };
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace k4t::lsp {
 namespace {
 
@@ -48,64 +52,93 @@ bool Hex4(std::string_view s, size_t at, uint32_t* value) {
   return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
+// Writes `c` in UTF-8 at `out`; returns the bytes written.
+size_t PutUtf8(char* out, uint32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
-// Decodes the string whose opening quote is at `open` into `out`; returns
-// the offset after its closing quote, or 0 for a string that is no JSON.
-size_t ReadString(std::string_view s, size_t open, std::string& out) {
+// Decodes the string whose opening quote is at `open` of `s` to `out` and
+// says in *length how many bytes it wrote; returns the offset after its
+// closing quote, or 0 for a string that is no JSON.  A string decoded
+// never has more bytes than it has in JSON: `out` may be in `s` itself, at
+// or before `open` + 1 (a long string is decoded where it lies).
+size_t DecodeString(const char* s, size_t n, size_t open, char* out, size_t* length) {
   size_t i = open + 1;
-  const size_t n = s.size();
+  char* o = out;
   for (;;) {
     size_t j = i;
+#ifdef __SSE2__
+    // Sixteen bytes at a time up to a quote, a backslash or a control
+    // character (a byte that min(byte, 0x1F) leaves as it is).
+    {
+      const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+      while (j + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+          j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+          break;
+        }
+        j += 16;
+      }
+    }
+#endif
     // Eight bytes at a time up to a quote, a backslash or a control character.
     while (j + 8 <= n) {
       uint64_t word;
-      std::memcpy(&word, s.data() + j, 8);
+      std::memcpy(&word, s + j, 8);
       if (HasByte(word, '"') | HasByte(word, '\\') | HasControl(word)) break;
       j += 8;
     }
     while (j < n && s[j] != '"' && s[j] != '\\' && static_cast<unsigned char>(s[j]) >= 0x20) ++j;
-    // A long string (a document) gets its room at once: growing it step
-    // by step would copy it again and again.
-    if (out.size() + (j - i) > 4096 && out.capacity() < n - open) out.reserve(n - open);
-    out.append(s.data() + i, j - i);
+    if (o != s + i) std::memmove(o, s + i, j - i);
+    o += j - i;
     if (j >= n || static_cast<unsigned char>(s[j]) < 0x20) return 0;
-    if (s[j] == '"') return j + 1;
+    if (s[j] == '"') {
+      *length = static_cast<size_t>(o - out);
+      return j + 1;
+    }
     if (j + 1 >= n) return 0;
     const char e = s[j + 1];
     i = j + 2;
     switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '"': *o++ = '"'; break;
+      case '\\': *o++ = '\\'; break;
+      case '/': *o++ = '/'; break;
+      case 'b': *o++ = '\b'; break;
+      case 'f': *o++ = '\f'; break;
+      case 'n': *o++ = '\n'; break;
+      case 'r': *o++ = '\r'; break;
+      case 't': *o++ = '\t'; break;
       case 'u': {
+        const std::string_view sv(s, n);
         uint32_t c;
-        if (!Hex4(s, i, &c)) return 0;
+        if (!Hex4(sv, i, &c)) return 0;
         i += 4;
         if (c >= 0xD800 && c <= 0xDBFF) {
           uint32_t low;
-          if (i + 1 >= n || s[i] != '\\' || s[i + 1] != 'u' || !Hex4(s, i + 2, &low) || low < 0xDC00 ||
+          if (i + 1 >= n || s[i] != '\\' || s[i + 1] != 'u' || !Hex4(sv, i + 2, &low) || low < 0xDC00 ||
               low > 0xDFFF)
             return 0;
           i += 6;
@@ -113,7 +146,8 @@ size_t ReadString(std::string_view s, size_t open, std::string& out) {
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
           return 0;
         }
-        AppendUtf8(out, c);
+        // 6 bytes (12 for a pair) read, at most 4 written.
+        o += PutUtf8(o, c);
         break;
       }
       default:
@@ -122,16 +156,39 @@ size_t ReadString(std::string_view s, size_t open, std::string& out) {
   }
 }
 
-// Puts the long strings back where their stand-ins are.
-void PutBack(nlohmann::json& value, std::vector<std::string>& strings) {
-  if (value.is_string()) {
-    std::string& s = value.get_ref<std::string&>();
-    if (s.size() > kStandInValue.size() && s.compare(0, kStandInValue.size(), kStandInValue) == 0) {
-      const size_t index = std::strtoul(s.c_str() + kStandInValue.size(), nullptr, 10);
-      if (index < strings.size()) s = std::move(strings[index]);
+// Whether the string whose opening quote is at `open` of `s` is long: it
+// has not ended within kLongString bytes of its JSON.
+bool IsLong(std::string_view s, size_t open) {
+  const size_t last = std::min(s.size(), open + kLongString);
+  for (size_t j = open + 1; j < last; ++j) {
+    if (s[j] == '"') return false;
+    if (s[j] == '\\') ++j;
+  }
+  return last - open >= kLongString;
+}
+
+// The index of the long string that `value` stands for, or `count`.
+size_t StandInIndex(const nlohmann::json& value, size_t count) {
+  if (!value.is_string()) return count;
+  const std::string& s = value.get_ref<const std::string&>();
+  if (s.size() <= kStandInValue.size() || s.compare(0, kStandInValue.size(), kStandInValue) != 0) return count;
+  const size_t index = std::strtoul(s.c_str() + kStandInValue.size(), nullptr, 10);
+  return index < count ? index : count;
+}
+
+// Puts the long strings back where their stand-ins are, but for the
+// members named "text" (a document's text, which LongStrings hands out).
+void PutBack(nlohmann::json& value, const LongStrings& strings) {
+  if (value.is_object()) {
+    for (auto item : value.items()) {
+      nlohmann::json& member = item.value();
+      if (item.key() == "text" && strings.Has(member)) continue;
+      PutBack(member, strings);
     }
-  } else if (value.is_structured()) {
+  } else if (value.is_array()) {
     for (auto& element : value) PutBack(element, strings);
+  } else if (strings.Has(value)) {
+    value = std::string(strings.Text(value));
   }
 }
 
@@ -206,7 +263,7 @@ bool MessageReader::HeaderLine(std::string& line) {
   }
 }
 
-MessageReader::Got MessageReader::Next(std::string& body) {
+MessageReader::Got MessageReader::Next(TextStore& body) {
   std::string line;
   bool have_length = false, bad_length = false;
   uint64_t length = 0;
@@ -253,7 +310,10 @@ MessageReader::Got MessageReader::Next(std::string& body) {
     }
     return Got::kTooLarge;
   }
-  body.resize(static_cast<size_t>(length));
+  // Nothing of the last body is kept: a store too small is dropped, not
+  // copied into a larger one.
+  if (length > body.capacity()) body = TextStore();
+  body.Resize(static_cast<size_t>(length));
   if (Take(body.data(), body.size()) != body.size()) return Got::kEnd;
   return Got::kMessage;
 }
@@ -268,41 +328,73 @@ bool WriteMessage(std::FILE* out, const nlohmann::json& message) {
   return std::fflush(out) == 0 && written;
 }
 
-bool ParseMessage(std::string_view body, nlohmann::json* message, std::string* error) {
+bool LongStrings::Has(const nlohmann::json& value) const {
+  return StandInIndex(value, spans_.size()) < spans_.size();
+}
+
+std::string_view LongStrings::Text(const nlohmann::json& value) const {
+  const size_t index = StandInIndex(value, spans_.size());
+  if (index == spans_.size()) return value.get_ref<const std::string&>();
+  return std::string_view(body_->data() + spans_[index].first, spans_[index].second);
+}
+
+TextStore LongStrings::Take(const nlohmann::json& value) {
+  const size_t index = StandInIndex(value, spans_.size());
+  // The only long string lies at the start of the body: the body becomes
+  // its store, the rest of it (the message around the text) dropped.
+  if (index == 0 && spans_.size() == 1 && spans_[0].first == 0) {
+    body_->Truncate(spans_[0].second);
+    spans_.clear();
+    return std::move(*body_);
+  }
+  return TextStore(Text(value));
+}
+
+bool ParseMessage(TextStore& body_store, nlohmann::json* message, LongStrings* strings, std::string* error) {
+  strings->body_ = &body_store;
+  strings->spans_.clear();
+  std::string_view body = body_store.view();
   std::string rest;  // the message with its long strings stood in for
-  std::vector<std::string> strings;
   if (body.size() >= kLongString) {
+    char* const bytes = body_store.data();
     rest.reserve(1024);
     size_t copied = 0;
-    std::string value;
+    size_t written = 0;  // the long strings decoded so far lie in [0, written)
+    char scratch[kLongString];
     for (size_t at = body.find('"'); at != std::string_view::npos; at = body.find('"', at)) {
-      value.clear();
-      const size_t after = ReadString(body, at, value);
+      size_t length = 0;
+      const bool long_string = IsLong(body, at);
+      if (long_string) rest.append(body.data() + copied, at - copied);
+      // A long string is decoded where the long strings before it end, over
+      // bytes that are kept in `rest` or were read already; a short one is
+      // only read (it stays in the message the library parses).
+      const size_t after = DecodeString(bytes, body.size(), at, long_string ? bytes + written : scratch, &length);
       if (after == 0) {
         *error = "a string that is not valid JSON at byte " + std::to_string(at);
         return false;
       }
-      if (value.size() >= kLongString) {
-        rest.append(body.data() + copied, at - copied);
+      if (long_string) {
         rest += '"';
         rest += kStandIn;
-        rest += std::to_string(strings.size());
+        rest += std::to_string(strings->spans_.size());
         rest += '"';
-        strings.push_back(std::move(value));
-        value = std::string();
+        strings->spans_.emplace_back(written, length);
+        written += length;
         copied = after;
       }
       at = after;
     }
-    rest.append(body.data() + copied, body.size() - copied);
-    body = rest;
+    if (!strings->spans_.empty()) {
+      rest.append(body.data() + copied, body.size() - copied);
+      body = rest;
+    }
   }
   *message = nlohmann::json::parse(body, nullptr, false);
   if (message->is_discarded()) {
     *error = "the message is not JSON";
     return false;
   }
-  if (!strings.empty()) PutBack(*message, strings);
+  if (!strings->spans_.empty()) PutBack(*message, *strings);
   return true;
 }
 

@@ -8,8 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "lsp/text_store.h"
 
 namespace k4t::lsp {
 
@@ -24,7 +28,8 @@ class MessageReader {
 
   // `most`: the largest message taken; a larger one is read past.
   MessageReader(std::FILE* in, size_t most);
-  Got Next(std::string& body);
+  // The body is read straight into `body` (a large one in pages of its own).
+  Got Next(TextStore& body);
 
  private:
   // One header line without its line end; false at the end of input.
@@ -46,10 +51,32 @@ class MessageReader {
 // Writes one framed message and flushes it; false if it could not be written.
 bool WriteMessage(std::FILE* out, const nlohmann::json& message);
 
+// The long strings of a parsed message, decoded in its body where they
+// lay.  Valid while the body is neither changed nor dropped.
+class LongStrings {
+ public:
+  // Whether `value` (a member "text" of the tree) stands for one of them.
+  bool Has(const nlohmann::json& value) const;
+  // The text of a string of the tree, long or not.
+  std::string_view Text(const nlohmann::json& value) const;
+  // The same text in a store of its own.  A document's text that is the
+  // message's only long string takes the body's store over (no copy): the
+  // body is left empty, and the other texts of the message are gone.
+  TextStore Take(const nlohmann::json& value);
+
+ private:
+  friend bool ParseMessage(TextStore&, nlohmann::json*, LongStrings*, std::string*);
+  TextStore* body_ = nullptr;
+  std::vector<std::pair<size_t, size_t>> spans_;  // offset and size of each in the body
+};
+
 // Parses a message.  The long strings of a message (a document's text) are
 // read by a loop of its own, several times faster than the library's, and
-// put into the tree in place; the rest is the library's.  False, and
-// `*error` says why, for a text that is no JSON.
-bool ParseMessage(std::string_view body, nlohmann::json* message, std::string* error);
+// decoded in place in `body` (unescaping never lengthens a string), the
+// first at its start; those of members named "text" stay in the tree as
+// stand-ins that `strings` resolves, the others are put into the tree.
+// The rest is the library's.  False, and `*error` says why, for a text
+// that is no JSON.
+bool ParseMessage(TextStore& body, nlohmann::json* message, LongStrings* strings, std::string* error);
 
 }  // namespace k4t::lsp

@@ -52,11 +52,11 @@ const std::string& StringAt(const json& object, const char* name) {
   return value.get_ref<const std::string&>();
 }
 
-// The string `name` of `object`, taken out of it (a document's text is
-// moved, not copied).
-std::string TakeStringAt(json& object, const char* name) {
-  StringAt(object, name);
-  return std::move(object[name].get_ref<std::string&>());
+// The text `name` of `object`: a document's text, which may lie in the
+// message's body (`strings`).
+std::string_view TextAt(const json& object, const char* name, const LongStrings& strings) {
+  StringAt(object, name);  // throws for what is no string
+  return strings.Text(Member(object, name));
 }
 
 size_t CountAt(const json& object, const char* name) {
@@ -96,8 +96,9 @@ class Server {
   Server(std::FILE* out, std::FILE* log, const ServerOptions& options)
       : out_(out), log_(log), options_(options), analyzer_(options.mode) {}
 
-  // Handles one message's bytes; false once the server is to end.
-  bool Handle(std::string_view body);
+  // Handles one message's bytes; false once the server is to end.  A
+  // document's text may take the body's store over (`body` left empty).
+  bool Handle(TextStore& body);
   int exit_status() const { return exit_status_; }
   bool output_failed() const { return output_failed_; }
   bool shut_down() const { return shut_down_; }
@@ -149,12 +150,13 @@ class Server {
   bool output_failed_ = false;
   int exit_status_ = 1;
   std::map<std::string, OpenDocument> documents_;
+  LongStrings strings_;  // of the message being handled
 };
 
-bool Server::Handle(std::string_view body) {
+bool Server::Handle(TextStore& body) {
   json message;
   std::string why;
-  if (!ParseMessage(body, &message, &why)) {
+  if (!ParseMessage(body, &message, &strings_, &why)) {
     Fail(nullptr, kParseError, why);
     return !output_failed_;
   }
@@ -260,11 +262,12 @@ OpenDocument& Server::Find(const json& params) {
 void Server::Open(json& params) {
   const json& item = Member(params, "textDocument");
   const std::string& uri = StringAt(item, "uri");
-  const std::string& text = StringAt(item, "text");
+  const std::string_view text = TextAt(item, "text", strings_);
   if (text.size() > Document::kMostBytes) throw BadParams{uri + " is larger than a document can be"};
   OpenDocument& open = documents_[uri];
-  // The message is dropped after this: its text becomes the document's.
-  open.document.Assign(TakeStringAt(params["textDocument"], "text"));
+  // The message is dropped after this: its text becomes the document's,
+  // in the body's own store when it can.
+  open.document.Assign(strings_.Take(Member(item, "text")));
   const json& version = Member(item, "version");
   open.version = version.is_number_integer() ? version.get<int64_t>() : 0;
   Publish(uri, open);
@@ -275,11 +278,11 @@ void Server::Change(json& params) {
   const std::string& uri = StringAt(Member(params, "textDocument"), "uri");
   if (!Member(params, "contentChanges").is_array()) throw BadParams{"\"contentChanges\" is not a list"};
   for (json& change : params["contentChanges"]) {
-    const std::string& text = StringAt(change, "text");
+    const std::string_view text = TextAt(change, "text", strings_);
     Document& document = open.document;
     if (!change.contains("range")) {
       if (text.size() > Document::kMostBytes) throw BadParams{uri + " would be larger than a document can be"};
-      document.Assign(TakeStringAt(change, "text"));
+      document.Assign(strings_.Take(Member(change, "text")));
       continue;
     }
     const json& range = Member(change, "range");
@@ -477,7 +480,7 @@ std::vector<std::string> TagCandidates(std::string_view tag) {
 
 std::optional<json> Server::NearMissFix(const std::string& uri, const OpenDocument& open, size_t offset) {
   const Document& document = open.document;
-  const std::string& text = document.text();
+  const std::string_view text = document.text();
   const size_t line_end = document.LineEnd(document.LineOf(offset));
   if (offset >= line_end || text.compare(offset, 2, "/*") != 0) return std::nullopt;
   const size_t close = text.find("*/", offset + 2);
@@ -548,7 +551,7 @@ int RunServer(std::FILE* in, std::FILE* out, std::FILE* log, const ServerOptions
   try {
     Server server(out, log, options);
     MessageReader reader(in, options.most_message);
-    std::string body;
+    TextStore body;
     for (;;) {
       const MessageReader::Got got = reader.Next(body);
       if (got == MessageReader::Got::kEnd) return server.shut_down() ? 0 : 1;
@@ -567,9 +570,9 @@ int RunServer(std::FILE* in, std::FILE* out, std::FILE* log, const ServerOptions
         server.Log(std::string("a message could not be handled: ") + e.what());
       }
       if (!go_on) return server.output_failed() ? 1 : server.exit_status();
-      // A large message's bytes are not kept for the next one: its text
-      // lives on in its document.
-      if (body.capacity() > (size_t{1} << 20)) std::string().swap(body);
+      // A large message's bytes are not kept for the next one (when its
+      // text lives on in its document, they are its store already).
+      if (body.capacity() > (size_t{1} << 20)) body = TextStore();
     }
   } catch (const std::exception& e) {
     std::fprintf(log, "k4t lsp: %s\n", e.what());

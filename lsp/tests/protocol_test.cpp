@@ -299,4 +299,37 @@ TEST(Lsp, LargeDocumentIsAnswered) {
   EXPECT_EQ((*run.Answer(2))["result"].size(), static_cast<size_t>(blocks));
 }
 
+// Texts long enough to be decoded where they lie in the message, with
+// every kind of escape, sent with non-ASCII characters escaped as \u (a
+// pair for the one past the BMP); a change with two whole texts.
+TEST(Lsp, LongEscapedTextsAreReadAsSent) {
+  auto text = [](const std::string& caption) {
+    std::string t = kLegacyStart + "/*~A:1*/\n/*~+:" + caption + "*/\n";
+    for (int l = 0; l < 100; ++l) t += "s = \"a\\\"b\";\t/ \b\f\r \xC3\xA9 \xF0\x9F\x98\x80 " + std::string(40, 'x') + "\n";
+    return t + "/*~E:A2*/\n";
+  };
+  const std::string first = "Open \"q\" \\ \xC3\xA9 \xF0\x9F\x98\x80", second = "One", third = "Two \xE2\x82\xAC";
+  const std::string uri = "file:///escaped.k4t";
+  auto symbols = [&](int id) {
+    return Frame(Request(id, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}}).dump(-1, ' ', true));
+  };
+  const Conversation run =
+      Serve(kInit + Frame(Open(uri, text(first)).dump(-1, ' ', true)) + symbols(2) +
+            Frame(Change(uri, 2, json::array({{{"text", text(second)}}, {{"text", text(third)}}})).dump(-1, ' ', true)) +
+            symbols(3) + kBye);
+  EXPECT_EQ(run.status, 0) << run.error;
+  const std::vector<json> lists = run.Published(uri);
+  ASSERT_EQ(lists.size(), 2u);
+  for (const json& list : lists) {
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["range"]["start"]["line"], 104);
+  }
+  ASSERT_NE(run.Answer(2), nullptr);
+  ASSERT_EQ((*run.Answer(2))["result"].size(), 1u);
+  EXPECT_EQ((*run.Answer(2))["result"][0]["name"], first);
+  ASSERT_NE(run.Answer(3), nullptr);
+  ASSERT_EQ((*run.Answer(3))["result"].size(), 1u);
+  EXPECT_EQ((*run.Answer(3))["result"][0]["name"], third);
+}
+
 }  // namespace
