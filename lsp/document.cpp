@@ -17,6 +17,7 @@ size_t SequenceLength(unsigned char lead) {
 
 // The line starts of `text` from `offset` on, each moved by `base`.
 void AddStarts(std::string_view text, size_t base, std::vector<uint32_t>& out) {
+  if (text.empty()) return;  // an empty store may have no bytes at all to point to
   const char* p = text.data();
   const char* end = p + text.size();
   while (const void* feed = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
