@@ -1,6 +1,9 @@
 # Shared set-up of the k4t end-to-end scripts: arguments, a scratch folder,
 # check helpers.  Sourced with the script's own arguments: K4T SOURCE [TO_LOCAL].
 set -u -o pipefail
+# No check ends a pipe with grep -q: it leaves before the writer is done,
+# and under pipefail the writer's SIGPIPE, which comes or not as the two
+# are scheduled, would fail the check now and then.  The checks read all.
 # The scripts work in a scratch folder: relative paths are taken from here.
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 k4t=$(absolute "$1")
@@ -28,7 +31,7 @@ check() {  # check NAME COMMAND... : the command must succeed
 skip() { echo "SKIPPED: $*" >&2; }
 crlf() { sed 's/$/\r/'; }  # text lines -> CR LF bytes
 lines() { tr -d '\r' < "$1"; }  # a captured text without CRs
-has_line() { lines "$2" | grep -qx -- "$1"; }
+has_line() { lines "$2" | grep -x -- "$1" >/dev/null; }
 finish() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
@@ -111,8 +114,8 @@ expect() {
     *) check "$label: a kind of expectation that run_row knows" false ;;
   esac
 }
-holds_line() { lines "$1" | grep -qxF -- "$2"; }
-holds_line_beginning() { lines "$1" | cut -c "1-${#2}" | grep -qxF -- "$2"; }
-holds() { lines "$1" | grep -qF -- "$2"; }
+holds_line() { lines "$1" | grep -xF -- "$2" >/dev/null; }
+holds_line_beginning() { lines "$1" | cut -c "1-${#2}" | grep -xF -- "$2" >/dev/null; }
+holds() { lines "$1" | grep -F -- "$2" >/dev/null; }
 lacks() { ! holds "$1" "$2"; }
 differs() { test -e "$1" && ! cmp -s "$1" "$2"; }

@@ -22,7 +22,7 @@ printf '/*~A:1*/\nlonger_numbered_text;\n/*~E:A1*/\n' | crlf > num_other.k4t
 "$k4t" prep other.k4t other.expected >/dev/null 2>&1
 "$k4t" numbered num_good.k4t num_good.expected >/dev/null 2>&1
 "$k4t" numbered num_other.k4t num_other.expected >/dev/null 2>&1
-no_temporaries() { ! ls -A "$1" | grep -q -e '^\.' -e '\.tmp$' -e '^k4t.*\.TMP$'; }
+no_temporaries() { ! ls -A "$1" | grep -e '^\.' -e '\.tmp$' -e '^k4t.*\.TMP$' >/dev/null; }
 
 # --- 1. a same-name source inside the destination -----------------------
 for mode in legacy numbered; do
@@ -337,7 +337,7 @@ if [ "$native" = yes ]; then
   # The run has the FIFO's output open: a file in the destination that is
   # not one of the old outputs (none has a name, where the system allows).
   here=$(pwd -P)
-  output_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q -e " $here/sig/dest/#[0-9]* (deleted)$" -e " $here/sig/dest/\.k4t"; }
+  output_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -e " $here/sig/dest/#[0-9]* (deleted)$" -e " $here/sig/dest/\.k4t" >/dev/null; }
   for sig in TERM INT KILL; do
     rm -rf sig && mkdir -p sig/in sig/dest
     cp num_mid.k4t sig/in/a.k4t; cp num_mid.k4t sig/in/c.k4t; mkfifo sig/in/b.k4t

@@ -18,7 +18,7 @@ plain_text() {
   done
 }
 same_lines() { diff <(lines "$1") "$2" >/dev/null; }  # a captured text, CRs dropped, against a file
-has_text_line() { lines "$2" | grep -qxF -- "$1"; }    # a line, word for word
+has_text_line() { lines "$2" | grep -xF -- "$1" >/dev/null; }    # a line, word for word
 spaces() { printf "%$1s" ''; }
 
 # --- 1. control characters in a source line -------------------------------

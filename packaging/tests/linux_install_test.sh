@@ -75,7 +75,7 @@ END
   "$k4t" --print-man-page >"$work/k4t.1"
   cmp -s "$work/k4t.1" "$prefix/share/man/man1/k4t.1" ||
     fail "share/man/man1/k4t.1 is what k4t --print-man-page prints"
-  head -1 "$prefix/share/man/man1/k4t.1" | grep -q '^\.TH K4T 1 ' ||
+  head -1 "$prefix/share/man/man1/k4t.1" | grep '^\.TH K4T 1 ' >/dev/null ||
     fail "k4t.1 begins with its .TH line: $(head -1 "$prefix/share/man/man1/k4t.1")"
   local completion=$prefix/share/bash-completion/completions/k4t
   "$k4t" --print-bash-completion >"$work/k4t.bash"
@@ -256,7 +256,7 @@ END
     if cmake -S "$scratch/project" -B "$scratch/build" -DCMAKE_PREFIX_PATH="$prefix" \
          -DWANTED="$version" -DMISTAKE="${mistake%%:*}" >"$scratch/log" 2>&1; then
       fail "k4t_convert rejects ${mistake%%:*}"
-    elif ! tr '\n' ' ' <"$scratch/log" | tr -s ' ' | grep -q "${mistake#*:}"; then
+    elif ! tr '\n' ' ' <"$scratch/log" | tr -s ' ' | grep "${mistake#*:}" >/dev/null; then
       fail "k4t_convert on ${mistake%%:*} says '${mistake#*:}': $(grep -A4 'Error' "$scratch/log")"
     fi
   done
@@ -287,7 +287,7 @@ deb() {
     fail "Description has a summary and a long description: $got"
   # Dependencies as dpkg-shlibdeps finds them: none for a static k4t.
   got=$(dpkg-deb -f "$deb" Depends)
-  if readelf -d "$tree/bin/k4t" 2>/dev/null | grep -q '(NEEDED)'; then
+  if readelf -d "$tree/bin/k4t" 2>/dev/null | grep '(NEEDED)' >/dev/null; then
     grep -q 'libc6' <<<"$got" || fail "a dynamically linked k4t depends on libc6, not '$got'"
   else
     [ -z "$got" ] || fail "a static k4t depends on nothing, not '$got'"
@@ -315,7 +315,7 @@ END
     >"$scratch/modes"
   [ ! -s "$scratch/modes" ] || fail "modes 755 for k4t and the folders, 644 for the rest: $(head -3 "$scratch/modes")"
   dpkg-deb -x "$deb" "$scratch/unpacked"
-  readelf -S "$scratch/unpacked/usr/bin/k4t" | grep -qE '\.(symtab|debug_info)\b' &&
+  readelf -S "$scratch/unpacked/usr/bin/k4t" | grep -E '\.(symtab|debug_info)\b' >/dev/null &&
     fail "usr/bin/k4t is stripped"
   cmp -s <(gzip -dc "$scratch/unpacked/usr/share/man/man1/k4t.1.gz") "$tree/share/man/man1/k4t.1" ||
     fail "k4t.1.gz holds the tree's k4t.1"
@@ -341,7 +341,7 @@ END
     fail "dpkg -i: $(tail -5 "$scratch/install.log")"
     finish
   fi
-  scratch_dpkg -s k4t 2>/dev/null | grep -qx 'Status: install ok installed' ||
+  scratch_dpkg -s k4t 2>/dev/null | grep -x 'Status: install ok installed' >/dev/null ||
     fail "dpkg records k4t as installed: $(scratch_dpkg -s k4t 2>&1 | grep Status)"
   scratch_dpkg -L k4t | while read -r entry; do [ -d "$root$entry" ] || echo ".$entry"; done |
     LC_ALL=C sort >"$scratch/listed"
@@ -361,7 +361,7 @@ END
   scratch_dpkg -r k4t >"$scratch/remove.log" 2>&1 || fail "dpkg -r k4t: $(tail -5 "$scratch/remove.log")"
   find "$root" -mindepth 1 -path "$root/var" -prune -o -print >"$scratch/left"
   [ ! -s "$scratch/left" ] || fail "dpkg -r k4t removes every file and folder: $(head -5 "$scratch/left" | tr '\n' ' ')"
-  scratch_dpkg -s k4t 2>/dev/null | grep -q 'Status: install ok installed' &&
+  scratch_dpkg -s k4t 2>/dev/null | grep 'Status: install ok installed' >/dev/null &&
     fail "dpkg no longer records k4t as installed"
   finish
 }

@@ -38,7 +38,7 @@ for name in K4TConvert.exe k4t.exe K4Tprep.dll; do
   got=$(awk -F'\t' -v n="$name" '$1 == n { print $2 "/" $3 }' "$work/versions" | sort -u | tr '\n' ' ')
   [ "$got" = "$expected/1031 " ] || fail "File-table version of $name: $expected/1031, got '$got'"
 done
-msiinfo suminfo "$msi" | grep -qx 'Template: x64;1031' || fail "summary template x64;1031: $(msiinfo suminfo "$msi" | grep Template)"
+msiinfo suminfo "$msi" | grep -x 'Template: x64;1031' >/dev/null || fail "summary template x64;1031: $(msiinfo suminfo "$msi" | grep Template)"
 
 [ "$failures" = 0 ] && echo "all checks passed"
 exit "$failures"
