@@ -69,10 +69,13 @@ void RunWatch::OnRunEnd(int result, bool) {
   heard_end_ = true;
   result_ = result;
   if (result != kAccepted) noteworthy_ = true;
-  // No block was closed: the other mode's tags may stand in the text.
+  // No block was closed: the other mode's tags may stand in the text.  The
+  // language tag is a legacy tag wherever it stands, so in a legacy run it
+  // is never one of them (and every legacy file holds one).
   if (!tagged_ && !noteworthy_) {
     const std::string_view text = legacy_ ? legacy_->scanner().text() : numbered_->scanner().text();
-    noteworthy_ = text.find("/*~") != std::string_view::npos;
+    for (size_t at = text.find("/*~"); at != std::string_view::npos && !noteworthy_; at = text.find("/*~", at + 3))
+      noteworthy_ = !legacy_ || text.compare(at + 3, kLanguageTagBody.size(), kLanguageTagBody) != 0;
   }
 }
 

@@ -28,7 +28,7 @@ struct FixedTag {
 
 constexpr FixedTag kFixedTags[] = {
     {"-*/", 3, {TAG_DASH, true}},
-    {"XSF_LANGUAGE: C/C++*/", 21, {TAG_LANGUAGE, true}},
+    {kLanguageTagBody.data(), kLanguageTagBody.size(), {TAG_LANGUAGE, true}},
     {"T*/", 3, {TAG_T, true}},
     {"I*/", 3, {TAG_I, false}},
     {"O*/", 3, {TAG_O, true}},

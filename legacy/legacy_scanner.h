@@ -19,6 +19,9 @@
 
 namespace k4t {
 
+// What follows "/*~" in the language tag, the tag that makes a K4T file.
+inline constexpr std::string_view kLanguageTagBody = "XSF_LANGUAGE: C/C++*/";
+
 struct LegacyTagRule;  // one row of the tag table
 
 // The scanner's steps per token are small: a call costs about as much as
