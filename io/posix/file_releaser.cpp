@@ -1,7 +1,5 @@
 #include "io/posix/file_releaser.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,9 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "io/posix/quiet_thread.h"
 
 namespace k4t::posix {
 namespace {
@@ -54,20 +52,11 @@ class FileReleaser {
   static constexpr std::chrono::milliseconds kGathering{20};
   size_t Batch() const { return std::min<size_t>(8, most_pending_); }
 
-  // Under the lock.  The thread is started with every signal blocked, so
-  // that the process's handlers run on the threads that do the work.
+  // Under the lock: the thread, started once (quiet_thread.h).
   bool Started() {
     if (state_ == State::kNotYet) {
-      sigset_t all, before;
-      sigfillset(&all);
-      pthread_sigmask(SIG_SETMASK, &all, &before);
-      try {
-        std::thread([this] { Run(); }).detach();
-        state_ = State::kRunning;
-      } catch (const std::system_error&) {
-        state_ = State::kUnavailable;  // no thread (a memory limit): closed in place
-      }
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      // Without one (a memory limit) each file is closed in place.
+      state_ = StartQuietThread([this] { Run(); }) ? State::kRunning : State::kUnavailable;
     }
     return state_ == State::kRunning;
   }

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,13 +16,12 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "io/posix/identity.h"
+#include "io/posix/quiet_thread.h"
 
 namespace k4t::posix {
 namespace {
@@ -185,20 +183,11 @@ class SpareMaker {
     return static_cast<size_t>(std::min<rlim_t>(16, files.rlim_cur / 64));
   }
 
-  // Under g_lock.  The thread is started with every signal blocked, so
-  // that the process's handlers run on the threads that do the work.
+  // Under g_lock: the thread, started once (quiet_thread.h).
   bool Started() {
     if (state_ == State::kNotYet) {
-      sigset_t all, before;
-      sigfillset(&all);
-      pthread_sigmask(SIG_SETMASK, &all, &before);
-      try {
-        std::thread([this] { Run(); }).detach();
-        state_ = State::kRunning;
-      } catch (const std::exception&) {  // no thread, or no memory for one
-        state_ = State::kUnavailable;  // each output makes its own file
-      }
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      // Without one each output makes its own file.
+      state_ = StartQuietThread([this] { Run(); }) ? State::kRunning : State::kUnavailable;
     }
     return state_ == State::kRunning;
   }
